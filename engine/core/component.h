@@ -1,0 +1,78 @@
+// A component: behaviour attached to a game object, called by the world at fixed points.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/message.h"
+#include "engine/core/ref.h"
+#include "engine/core/sequence.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class World;
+
+class Component : public std::enable_shared_from_this<Component> {
+ public:
+  Component() = default;
+  virtual ~Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+
+  // Creation step: once, when the object is first active in the hierarchy.
+  virtual void Awake() {}
+  // Each time the component becomes enabled and active.
+  virtual void OnEnable() {}
+  virtual void OnDisable() {}
+  // Before the first Update the component sees.
+  virtual void Start() {}
+  // Per-frame step.
+  virtual void Update() {}
+  // When the object or component is torn down.
+  virtual void OnDestroy() {}
+  // Debug overlays; called after rendering.
+  virtual void OnGUI() {}
+
+  GameObject& gameObject() const { return *owner_; }
+  Transform& transform() const;
+  World& world() const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool on);
+  // Enabled and its object active in the hierarchy.
+  bool isActiveAndEnabled() const;
+  bool IsAlive() const { return !destroyed_; }
+  bool started() const { return started_; }
+
+  // Runs the sequence at once, up to its first wait; it then belongs to this component.
+  void StartSequence(Sequence seq);
+  void StopAllSequences();
+
+  // By-name message handlers: SendMessage(obj, name, arg) reaches every handler of that name.
+  void RegisterMessage(std::string name, MessageHandler handler);
+  const std::vector<std::pair<std::string, MessageHandler>>& messageHandlers() const {
+    return handlers_;
+  }
+
+  template <class T>
+  Ref<T> SelfRef() {
+    return Ref<T>(std::static_pointer_cast<T>(shared_from_this()));
+  }
+
+ private:
+  friend class GameObject;
+  friend class World;
+  GameObject* owner_ = nullptr;  // the owning object outlives its components
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool destroyed_ = false;
+  bool enable_sent_ = false;  // OnEnable delivered without a matching OnDisable
+  std::vector<std::pair<std::string, MessageHandler>> handlers_;
+};
+
+}  // namespace engine

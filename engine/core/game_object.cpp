@@ -1,0 +1,66 @@
+#include "engine/core/game_object.h"
+
+#include "engine/core/world.h"
+
+namespace engine {
+
+GameObject::GameObject(World* world, std::string name)
+    : world_(world), name_(std::move(name)), transform_(this) {}
+
+bool GameObject::activeInHierarchy() const {
+  for (const Transform* t = &transform_; t; t = t->parent())
+    if (!t->gameObject().active_self_) return false;
+  return !destroyed_;
+}
+
+void GameObject::SetActive(bool active) {
+  if (active == active_self_ || destroyed_) return;
+  bool was = activeInHierarchy();
+  active_self_ = active;
+  if (was != activeInHierarchy()) world_->OnActiveChanged(this, was);
+}
+
+void GameObject::Attach(std::shared_ptr<Component> c) {
+  c->owner_ = this;
+  components_.push_back(c);
+  world_->OnAttach(this, std::move(c));
+}
+
+bool GameObject::SendMessage(std::string_view name, const MessageArg& arg) {
+  bool found = false;
+  // A handler may add components; iterate by index over the count at the start.
+  size_t n = components_.size();
+  for (size_t i = 0; i < n && i < components_.size(); ++i) {
+    std::shared_ptr<Component> c = components_[i];
+    if (!c->IsAlive()) continue;
+    auto handlers = c->messageHandlers();
+    for (auto& [key, handler] : handlers)
+      if (key == name) {
+        found = true;
+        handler(arg);
+      }
+  }
+  return found;
+}
+
+Transform& Component::transform() const { return owner_->transform(); }
+World& Component::world() const { return owner_->world(); }
+
+void Component::SetEnabled(bool on) {
+  if (on == enabled_) return;
+  enabled_ = on;
+  if (!destroyed_) owner_->world().OnEnabledChanged(this);
+}
+
+bool Component::isActiveAndEnabled() const {
+  return enabled_ && !destroyed_ && owner_->activeInHierarchy();
+}
+
+void Component::StartSequence(Sequence seq) { owner_->world().Start(this, std::move(seq)); }
+void Component::StopAllSequences() { owner_->world().StopSequences(this); }
+
+void Component::RegisterMessage(std::string name, MessageHandler handler) {
+  handlers_.emplace_back(std::move(name), std::move(handler));
+}
+
+}  // namespace engine

@@ -1,0 +1,64 @@
+// Position, rotation and scale of a game object relative to its parent; the object tree.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "engine/math/matrix4x4.h"
+#include "engine/math/quaternion.h"
+#include "engine/math/vector.h"
+
+namespace engine {
+
+class GameObject;
+
+class Transform {
+ public:
+  explicit Transform(GameObject* owner) : owner_(owner) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  GameObject& gameObject() const { return *owner_; }
+
+  Vector3 localPosition;
+  Quaternion localRotation;
+  Vector3 localScale{1, 1, 1};
+
+  // World-space position and rotation; the setters keep the parent as it is.
+  Vector3 position() const;
+  void SetPosition(Vector3 world);
+  Quaternion rotation() const;
+  void SetRotation(Quaternion world);
+  Vector3 localEulerAngles() const { return localRotation.eulerAngles(); }
+  void SetLocalEulerAngles(Vector3 deg) { localRotation = Quaternion::Euler(deg); }
+  // Product of the scales up the tree (ignores rotation skew).
+  Vector3 lossyScale() const;
+
+  Matrix4x4 localToWorldMatrix() const;
+  Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().Inverse(); }
+  Vector3 TransformPoint(Vector3 local) const { return localToWorldMatrix().MultiplyPoint3x4(local); }
+  Vector3 InverseTransformPoint(Vector3 world) const {
+    return worldToLocalMatrix().MultiplyPoint3x4(world);
+  }
+
+  // Tree. A null parent makes the object a root. With world_position_stays the world
+  // position, rotation and scale are kept; otherwise the local values are.
+  Transform* parent() const { return parent_; }
+  void SetParent(Transform* parent, bool world_position_stays = true);
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int i) const { return children_.at(i); }
+  const std::vector<Transform*>& children() const { return children_; }
+  // A direct child by name, or a path of names separated by '/'; nullptr when absent.
+  Transform* Find(std::string_view path) const;
+  int GetSiblingIndex() const;
+  bool IsChildOf(const Transform* ancestor) const;
+
+ private:
+  friend class World;
+  void DetachFromParent();
+  GameObject* owner_;
+  Transform* parent_ = nullptr;  // the tree is kept consistent on destruction
+  std::vector<Transform*> children_;
+};
+
+}  // namespace engine

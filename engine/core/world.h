@@ -1,0 +1,160 @@
+// The world: every game object, the frame loop, sequences, messages and deferred teardown.
+//
+// One frame (RunFrame):
+//   1. deliver by-name messages queued since the last frame;
+//   2. sample input;
+//   3. Start for every enabled, active component not yet started (creation order);
+//   4. Update for every started, enabled component of an active object (creation order);
+//   5. resume sequences waiting for the next frame or whose wait in seconds has passed;
+//   6. render, then OnGUI;
+//   7. resume sequences waiting for the end of the frame;
+//   8. tear down objects destroyed during the frame; load a requested scene.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/message.h"
+#include "engine/core/sequence.h"
+
+namespace engine {
+
+// What the host plugs into the frame: input sampling and rendering.
+class FrameHooks {
+ public:
+  virtual ~FrameHooks() = default;
+  virtual void SampleInput() {}
+  virtual void Render(World&) {}
+};
+
+using SceneBuilder = std::function<void(World&)>;
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // The world the static helpers (Find, Destroy, Instantiate) act on.
+  static World& Current();
+  static bool HasCurrent();
+  static void SetCurrent(World* world);
+
+  void SetHooks(FrameHooks* hooks) { hooks_ = hooks; }
+
+  // A new active root object, or a child of parent (local values identity).
+  GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+
+  // Batches creation: components added while a scope is open are awoken and enabled, in
+  // creation order, when the outermost scope closes.
+  class BuildScope {
+   public:
+    explicit BuildScope(World& w);
+    ~BuildScope();
+    BuildScope(const BuildScope&) = delete;
+    BuildScope& operator=(const BuildScope&) = delete;
+
+   private:
+    World& w_;
+  };
+
+  // References read as absent at once; freed at step 8.
+  void Destroy(GameObject* obj);
+  void Destroy(Component* c);
+  // Tears down at once; memory is still released only at step 8.
+  void DestroyImmediate(GameObject* obj);
+  void DontDestroyOnLoad(GameObject* obj);
+
+  // An active object by name, or by a path "root/child/grandchild"; nullptr when absent.
+  GameObject* Find(std::string_view name_or_path) const;
+  // Root objects in creation order (live ones only).
+  std::vector<GameObject*> Roots() const;
+  // Every live component of type T in creation order (active or not).
+  template <class T>
+  std::vector<T*> FindComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+      if (c->IsAlive())
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+  }
+
+  // Messages queued for step 1 of the next frame (the host's callbacks come this way).
+  void PostMessage(Ref<GameObject> target, std::string name, MessageArg arg = {});
+  // Resolved by object name at delivery; dropped with a warning when no such object.
+  void PostMessage(std::string object_name, std::string name, MessageArg arg = {});
+
+  // Scenes by name; LoadScene replaces every object not kept across loads at step 8 of the
+  // current frame (or at once between frames when no frame is running).
+  static void RegisterScene(std::string name, SceneBuilder builder);
+  static bool HasScene(const std::string& name);
+  void LoadScene(const std::string& name);
+  const std::string& sceneName() const { return scene_name_; }
+
+  // Runs one frame of dt seconds.
+  void RunFrame(float dt);
+  bool inFrame() const { return in_frame_; }
+  int step() const { return step_; }
+  std::int64_t frame() const { return frame_; }
+
+  // Tears down every object (kept ones too) and ends every sequence.
+  void Clear();
+
+  // Sequence plumbing (used by Component and the awaiters).
+  void Start(Component* owner, Sequence seq);
+  void StopSequences(Component* owner);
+  void Suspend(SequenceRecord* r, std::coroutine_handle<> leaf, SequenceWait wait, double seconds);
+  int sequenceCount() const;
+
+  // Activation plumbing (used by GameObject and Component).
+  void OnAttach(GameObject* obj, std::shared_ptr<Component> c);
+  void OnActiveChanged(GameObject* obj, bool was_active);
+  void OnEnabledChanged(Component* c);
+
+ private:
+  struct Message {
+    Ref<GameObject> target;
+    std::string object_name;
+    std::string name;
+    MessageArg arg;
+  };
+  void Resume(SequenceRecord* r);
+  void EndRecord(SequenceRecord* r);
+  void CompactSequences();
+  void AwakeAndEnable(Component* c);
+  void MarkDestroyed(GameObject* obj);
+  void TearDown(GameObject* obj);
+  void TearDownPending();
+  void DeliverMessages();
+  void DoLoadScene();
+
+  FrameHooks* hooks_ = nullptr;
+  std::vector<std::shared_ptr<GameObject>> objects_;
+  std::vector<std::shared_ptr<Component>> components_;
+  std::vector<Component*> pending_awake_;
+  int build_depth_ = 0;
+  std::vector<GameObject*> pending_destroy_;
+  std::vector<std::shared_ptr<GameObject>> graveyard_;
+  std::vector<std::shared_ptr<Component>> component_graveyard_;
+  std::deque<Message> messages_;
+  std::vector<std::unique_ptr<SequenceRecord>> sequences_;
+  bool in_frame_ = false;
+  int step_ = 0;
+  std::int64_t frame_ = 0;
+  std::string scene_name_;
+  std::string pending_scene_;
+};
+
+// Shorthands on the current world.
+inline GameObject* Find(std::string_view name) { return World::Current().Find(name); }
+inline void Destroy(GameObject* obj) { World::Current().Destroy(obj); }
+inline void Destroy(Component* c) { World::Current().Destroy(c); }
+
+}  // namespace engine
