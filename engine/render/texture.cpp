@@ -1,0 +1,171 @@
+#include "engine/render/texture.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <memory>
+#include <utility>
+
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* f) const {
+    if (f) std::fclose(f);
+  }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+std::string BaseName(const std::string& file) {
+  std::size_t slash = file.find_last_of("/\\");
+  std::string base = slash == std::string::npos ? file : file.substr(slash + 1);
+  std::size_t dot = base.rfind('.');
+  return dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
+}
+
+// Decodes an open PNG file into 8-bit RGBA. Returns false with *error set on failure.
+bool DecodePng(std::FILE* f, int* w, int* h, std::vector<std::uint8_t>* out, std::string* error) {
+  png_byte sig[8];
+  if (std::fread(sig, 1, 8, f) != 8 || png_sig_cmp(sig, 0, 8) != 0) {
+    *error = "not a PNG file";
+    return false;
+  }
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) {
+    *error = "out of memory";
+    return false;
+  }
+  png_infop info = png_create_info_struct(png);
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    *error = "out of memory";
+    return false;
+  }
+  // No local with a destructor is changed after the jump point: rows go straight into *out.
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    *error = "corrupt PNG data";
+    return false;
+  }
+  png_init_io(png, f);
+  png_set_sig_bytes(png, 8);
+  png_read_info(png, info);
+  png_uint_32 width = png_get_image_width(png, info);
+  png_uint_32 height = png_get_image_height(png, info);
+  int type = png_get_color_type(png, info);
+  int depth = png_get_bit_depth(png, info);
+  if (width == 0 || height == 0 || width > 16384 || height > 16384) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    *error = "unsupported image size";
+    return false;
+  }
+  if (depth == 16) png_set_strip_16(png);
+  if (type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+  if (type == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
+  if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
+  if (type == PNG_COLOR_TYPE_RGB || type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_PALETTE)
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+  if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+  int passes = png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  if (png_get_rowbytes(png, info) != width * 4) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    *error = "unsupported pixel layout";
+    return false;
+  }
+  out->assign(static_cast<std::size_t>(width) * height * 4, 0);
+  for (int pass = 0; pass < passes; ++pass) {
+    for (png_uint_32 y = 0; y < height; ++y)
+      png_read_row(png, out->data() + static_cast<std::size_t>(y) * width * 4, nullptr);
+  }
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  *w = static_cast<int>(width);
+  *h = static_cast<int>(height);
+  return true;
+}
+
+}  // namespace
+
+Texture::Texture(int width, int height, std::string name)
+    : width_(width > 0 ? width : 0),
+      height_(height > 0 ? height : 0),
+      name_(std::move(name)),
+      pixels_(static_cast<std::size_t>(width_) * height_ * 4, 0) {}
+
+bool Texture::SetPixels(int width, int height, std::vector<std::uint8_t> rgba) {
+  if (width < 0 || height < 0 ||
+      rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+    Log::Error("Texture.SetPixels: pixel data does not match the size");
+    return false;
+  }
+  width_ = width;
+  height_ = height;
+  pixels_ = std::move(rgba);
+  ++version_;
+  return true;
+}
+
+std::shared_ptr<Texture> Texture::LoadPng(const std::string& file) {
+  FilePtr f(std::fopen(file.c_str(), "rb"));
+  if (!f) {
+    Log::Error("Texture: cannot open \"" + file + "\"");
+    return nullptr;
+  }
+  int w = 0, h = 0;
+  std::vector<std::uint8_t> rgba;
+  std::string error;
+  if (!DecodePng(f.get(), &w, &h, &rgba, &error)) {
+    Log::Error("Texture: cannot read \"" + file + "\": " + error);
+    return nullptr;
+  }
+  auto tex = std::make_shared<Texture>();
+  tex->width_ = w;
+  tex->height_ = h;
+  tex->pixels_ = std::move(rgba);
+  tex->name_ = BaseName(file);
+  return tex;
+}
+
+bool Texture::SavePng(const std::string& file, int width, int height,
+                      const std::vector<std::uint8_t>& rgba) {
+  if (width <= 0 || height <= 0 ||
+      rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+    Log::Error("Texture: cannot save \"" + file + "\": pixel data does not match the size");
+    return false;
+  }
+  FilePtr f(std::fopen(file.c_str(), "wb"));
+  if (!f) {
+    Log::Error("Texture: cannot create \"" + file + "\"");
+    return false;
+  }
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!png || !info) {
+    png_destroy_write_struct(&png, info ? &info : nullptr);
+    Log::Error("Texture: cannot save \"" + file + "\": out of memory");
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    Log::Error("Texture: cannot save \"" + file + "\": write failed");
+    return false;
+  }
+  png_init_io(png, f.get());
+  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y)
+    png_write_row(png, rgba.data() + static_cast<std::size_t>(y) * width * 4);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  if (std::fflush(f.get()) != 0) {
+    Log::Error("Texture: cannot save \"" + file + "\": write failed");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace engine
