@@ -19,8 +19,6 @@ Registry& registry() {
 
 }  // namespace
 
-Shader::Shader(std::string name) : name_(std::move(name)) {}
-
 std::shared_ptr<Shader> Shader::Find(std::string_view name) {
   Registry& r = registry();
   std::lock_guard<std::mutex> lock(r.mu);

@@ -89,22 +89,16 @@ bool DecodePng(std::FILE* f, int* w, int* h, std::vector<std::uint8_t>* out, std
 
 }  // namespace
 
-Texture::Texture(int width, int height, std::string name)
-    : width_(width > 0 ? width : 0),
-      height_(height > 0 ? height : 0),
-      name_(std::move(name)),
-      pixels_(static_cast<std::size_t>(width_) * height_ * 4, 0) {}
-
 bool Texture::SetPixels(int width, int height, std::vector<std::uint8_t> rgba) {
   if (width < 0 || height < 0 ||
       rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
     Log::Error("Texture.SetPixels: pixel data does not match the size");
     return false;
   }
-  width_ = width;
-  height_ = height;
-  pixels_ = std::move(rgba);
-  ++version_;
+  this->width = width;
+  this->height = height;
+  pixels = std::move(rgba);
+  ++version;
   return true;
 }
 
@@ -122,10 +116,10 @@ std::shared_ptr<Texture> Texture::LoadPng(const std::string& file) {
     return nullptr;
   }
   auto tex = std::make_shared<Texture>();
-  tex->width_ = w;
-  tex->height_ = h;
-  tex->pixels_ = std::move(rgba);
-  tex->name_ = BaseName(file);
+  tex->width = w;
+  tex->height = h;
+  tex->pixels = std::move(rgba);
+  tex->name = BaseName(file);
   return tex;
 }
 
