@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/world.h"
+#include "recorder.h"
+
+using engine::World;
+using test::Journal;
+using test::Recorder;
+
+TEST(World, BuildScopeAwakensEverythingAfterCreationThenStartsNextFrame) {
+  Journal j;
+  World w;
+  {
+    World::BuildScope scope(w);
+    auto* a = w.CreateObject("a");
+    a->AddComponent<Recorder>(&j, "a");
+    auto* b = w.CreateObject("b", a);
+    b->AddComponent<Recorder>(&j, "b");
+    EXPECT_TRUE(j.empty()) << "nothing is awoken before the scope closes";
+  }
+  EXPECT_EQ(j, (Journal{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}));
+  j.clear();
+  w.RunFrame(1 / 60.0f);
+  EXPECT_EQ(j, (Journal{"a.Start", "b.Start", "a.Update", "b.Update"}));
+}
+
+TEST(World, FrameStepsRunInOrder) {
+  Journal j;
+  World w;
+  test::JournalHooks hooks(&j);
+  w.SetHooks(&hooks);
+  auto* o = w.CreateObject("o");
+  auto* r = o->AddComponent<Recorder>(&j, "c");
+  r->RegisterMessage("Ping", [&](const engine::MessageArg&) { j.push_back("message"); });
+  r->StartSequence([](Journal* jj) -> engine::Sequence {
+    co_await engine::NextFrame{};
+    jj->push_back("next-frame");
+    co_await engine::EndOfFrame{};
+    jj->push_back("end-of-frame");
+  }(&j));
+  w.PostMessage(o->SelfRef(), "Ping");
+  j.clear();
+  w.RunFrame(0.016f);
+  EXPECT_EQ(j, (Journal{"message", "input", "c.Start", "c.Update", "next-frame", "render",
+                        "end-of-frame"}));
+}
+
+TEST(World, InactiveObjectIsAwokenWhenFirstActivated) {
+  Journal j;
+  World w;
+  auto* parent = w.CreateObject("p");
+  parent->SetActive(false);
+  auto* child = w.CreateObject("c", parent);
+  child->AddComponent<Recorder>(&j, "c");
+  w.RunFrame(0.016f);
+  EXPECT_TRUE(j.empty());
+  parent->SetActive(true);
+  EXPECT_EQ(j, (Journal{"c.Awake", "c.OnEnable"}));
+  w.RunFrame(0.016f);
+  EXPECT_EQ(j.back(), "c.Update");
+  parent->SetActive(false);
+  EXPECT_EQ(j.back(), "c.OnDisable");
+  j.clear();
+  w.RunFrame(0.016f);
+  EXPECT_TRUE(j.empty()) << "no Update for an inactive object";
+}
+
+TEST(World, ComponentAddedDuringUpdateStartsNextFrame) {
+  Journal j;
+  World w;
+  struct Spawner : engine::Component {
+    Journal* j;
+    bool done = false;
+    explicit Spawner(Journal* jj) : j(jj) {}
+    void Update() override {
+      if (done) return;
+      done = true;
+      gameObject().AddComponent<Recorder>(j, "late");
+    }
+  };
+  auto* o = w.CreateObject("o");
+  o->AddComponent<Spawner>(&j);
+  w.RunFrame(0.016f);
+  EXPECT_EQ(j, (Journal{"late.Awake", "late.OnEnable"}));
+  j.clear();
+  w.RunFrame(0.016f);
+  EXPECT_EQ(j, (Journal{"late.Start", "late.Update"}));
+}
+
+TEST(World, FindByNameAndPathSkipsInactive) {
+  World w;
+  auto* root = w.CreateObject("root");
+  auto* mid = w.CreateObject("mid", root);
+  auto* leaf = w.CreateObject("leaf", mid);
+  EXPECT_EQ(w.Find("leaf"), leaf);
+  EXPECT_EQ(w.Find("root/mid/leaf"), leaf);
+  EXPECT_EQ(w.Find("mid/leaf"), nullptr) << "a path starts at a root";
+  mid->SetActive(false);
+  EXPECT_EQ(w.Find("leaf"), nullptr);
+}
+
+TEST(World, LoadSceneKeepsPersistentObjects) {
+  World w;
+  World::RegisterScene("test-scene", [](World& world) { world.CreateObject("fresh"); });
+  auto* keep = w.CreateObject("keep");
+  w.DontDestroyOnLoad(keep);
+  auto* gone = w.CreateObject("gone");
+  auto gone_ref = gone->SelfRef();
+  w.LoadScene("test-scene");
+  EXPECT_TRUE(w.Find("keep"));
+  EXPECT_TRUE(w.Find("fresh"));
+  EXPECT_FALSE(gone_ref);
+  EXPECT_EQ(w.sceneName(), "test-scene");
+}
