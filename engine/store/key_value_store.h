@@ -1,0 +1,73 @@
+// Persistent key-value store of 32-bit ints and strings, the way the game keeps its progress.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace engine {
+
+// A stored value: a key holds either an int or a string, never both.
+using StoreValue = std::variant<int32_t, std::string>;
+
+// Reads and writes go to an in-memory view that always shows the latest writes, flushed or not.
+// Flush() makes every change since the previous successful flush durable as one unit; a change
+// that was not flushed may be lost when the process ends.
+//
+// A key written with SetString reads as absent for GetInt (and the other way round); a Set of
+// either kind replaces whatever the key held.
+class KeyValueStore {
+ public:
+  virtual ~KeyValueStore() = default;
+  KeyValueStore(const KeyValueStore&) = delete;
+  KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+  // The int stored under key, or default_value when the key is absent or holds a string.
+  int32_t GetInt(std::string_view key, int32_t default_value = 0) const;
+  void SetInt(std::string_view key, int32_t value);
+  // The string stored under key, or default_value when the key is absent or holds an int.
+  std::string GetString(std::string_view key, std::string_view default_value = "") const;
+  void SetString(std::string_view key, std::string_view value);
+  bool HasKey(std::string_view key) const;
+  // Deleting an absent key does nothing.
+  void DeleteKey(std::string_view key);
+
+  // Commits every key set or deleted since the last successful flush as one unit. Returns false
+  // when that failed: the failure is logged, the changes stay pending and the next Flush retries
+  // them, so nothing is lost silently.
+  bool Flush();
+
+  // Number of keys changed since the last successful flush.
+  int pending_count() const { return static_cast<int>(dirty_.size()); }
+
+ protected:
+  KeyValueStore() = default;
+
+  // One change to commit: value is absent for a deleted key.
+  struct Change {
+    std::string key;
+    std::optional<StoreValue> value;
+  };
+  // Makes changes durable, all or nothing; may be called with no changes. False on failure
+  // (the implementation logs it).
+  virtual bool Commit(const std::vector<Change>& changes) = 0;
+
+  // Fills the view with a value already durable (loading), without marking it changed.
+  void LoadValue(std::string key, StoreValue value);
+  // Replaces the whole view with durable values and forgets pending changes.
+  void ResetView(std::map<std::string, StoreValue, std::less<>> values);
+  const std::map<std::string, StoreValue, std::less<>>& view() const { return values_; }
+
+ private:
+  void MarkDirty(std::string_view key);
+
+  std::map<std::string, StoreValue, std::less<>> values_;
+  std::set<std::string, std::less<>> dirty_;
+};
+
+}  // namespace engine

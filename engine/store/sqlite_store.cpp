@@ -1,0 +1,318 @@
+#include "engine/store/sqlite_store.h"
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <limits>
+#include <system_error>
+#include <utility>
+
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A second process holding the file (a second copy of the app, a test) makes a flush wait this
+// long before it fails and keeps its changes for the next one.
+constexpr int kBusyTimeoutMs = 100;
+
+// Files SQLite keeps beside the store; they travel with it when it is set aside.
+constexpr const char* kSideFiles[] = {"-wal", "-shm", "-journal"};
+
+using ValueMap = std::map<std::string, StoreValue, std::less<>>;
+
+struct OpenError {
+  int code = SQLITE_OK;
+  std::string message;
+};
+
+struct Opened {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* stmts[6] = {};
+  ValueMap values;
+  int ignored = 0;  // rows whose value is neither a 32-bit int nor text
+};
+
+constexpr const char* kStatementSql[6] = {
+    "SELECT key, value FROM kv",
+    "INSERT INTO kv (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = "
+    "excluded.value",
+    "DELETE FROM kv WHERE key = ?1",
+    "BEGIN IMMEDIATE",
+    "COMMIT",
+    "ROLLBACK",
+};
+
+void CloseOpened(Opened& o) {
+  for (sqlite3_stmt*& s : o.stmts) {
+    sqlite3_finalize(s);
+    s = nullptr;
+  }
+  sqlite3_close_v2(o.db);
+  o.db = nullptr;
+}
+
+// Runs one statement to its end; the first column of its first row, if any, goes to first_text.
+bool RunSql(sqlite3* db, const char* sql, OpenError* err, std::string* first_text = nullptr) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+  bool first = true;
+  while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+    rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW && first && first_text) {
+      const unsigned char* t = sqlite3_column_text(stmt, 0);
+      *first_text = t ? reinterpret_cast<const char*>(t) : "";
+    }
+    if (rc == SQLITE_ROW) first = false;
+  }
+  if (rc != SQLITE_DONE) *err = {rc, sqlite3_errmsg(db)};
+  sqlite3_finalize(stmt);
+  return rc == SQLITE_DONE;
+}
+
+bool ReadAll(Opened& o, OpenError* err) {
+  sqlite3_stmt* stmt = o.stmts[0];
+  int rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    const char* k = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    std::string key(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
+    int type = sqlite3_column_type(stmt, 1);
+    if (type == SQLITE_INTEGER) {
+      sqlite3_int64 v = sqlite3_column_int64(stmt, 1);
+      if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) {
+        ++o.ignored;
+        continue;
+      }
+      o.values.insert_or_assign(std::move(key), static_cast<int32_t>(v));
+    } else if (type == SQLITE_TEXT) {
+      const char* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+      o.values.insert_or_assign(
+          std::move(key),
+          std::string(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 1))));
+    } else {
+      ++o.ignored;
+    }
+  }
+  if (rc != SQLITE_DONE) *err = {rc, sqlite3_errmsg(o.db)};
+  sqlite3_reset(stmt);
+  return rc == SQLITE_DONE;
+}
+
+// Looks at an existing file through a read-only connection, which can neither checkpoint nor
+// delete a -wal file, so a file found damaged is set aside exactly as it was found.
+bool CheckExisting(const std::string& path, OpenError* err) {
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  bool ok = rc == SQLITE_OK;
+  if (!ok) *err = {rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)};
+  if (ok) {
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  }
+  std::string check, has_table;
+  ok = ok && RunSql(db, "PRAGMA quick_check", err, &check);
+  if (ok && check != "ok") {
+    *err = {SQLITE_CORRUPT, "integrity check failed: " + check};
+    ok = false;
+  }
+  ok = ok && RunSql(db, "SELECT count(*) FROM sqlite_schema WHERE name = 'kv'", err, &has_table);
+  if (ok && has_table != "0") {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, kStatementSql[0], -1, &stmt, nullptr) != SQLITE_OK) {
+      // A "kv" of another layout: the file is not ours.
+      *err = {SQLITE_CORRUPT, std::string("unexpected table layout: ") + sqlite3_errmsg(db)};
+      ok = false;
+    }
+    sqlite3_finalize(stmt);
+  }
+  sqlite3_close_v2(db);
+  return ok;
+}
+
+// Opens the file for use and reads it. On failure everything is closed again.
+bool OpenForUse(const std::string& path, Opened& o, OpenError* err) {
+  int rc =
+      sqlite3_open_v2(path.c_str(), &o.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) {
+    *err = {rc, o.db ? sqlite3_errmsg(o.db) : sqlite3_errstr(rc)};
+    CloseOpened(o);
+    return false;
+  }
+  sqlite3_extended_result_codes(o.db, 1);
+  sqlite3_busy_timeout(o.db, kBusyTimeoutMs);
+  std::string mode;
+  bool ok =
+      RunSql(o.db, "PRAGMA journal_mode=WAL", err, &mode) &&
+      RunSql(o.db, "PRAGMA synchronous=NORMAL", err) &&
+      RunSql(o.db,
+             "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID",
+             err);
+  for (int i = 0; ok && i < 6; ++i) {
+    rc = sqlite3_prepare_v3(o.db, kStatementSql[i], -1, SQLITE_PREPARE_PERSISTENT, &o.stmts[i],
+                            nullptr);
+    if (rc != SQLITE_OK) {
+      *err = {rc, sqlite3_errmsg(o.db)};
+      ok = false;
+    }
+  }
+  ok = ok && ReadAll(o, err);
+  if (!ok) {
+    CloseOpened(o);
+    return false;
+  }
+  if (mode != "wal")
+    Log::Warning("store: " + path + ": WAL journal unavailable, using \"" + mode + "\"");
+  return true;
+}
+
+// Failures that say the file itself cannot serve as a store, as opposed to a store that is
+// fine but busy, or a machine short of memory.
+bool IsDamage(const OpenError& err) {
+  switch (err.code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOMEM:
+    case SQLITE_INTERRUPT:
+      return false;
+    default:
+      return true;
+  }
+}
+
+bool Exists(const fs::path& p) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(p, ec));
+}
+
+// Renames path and its side files to the first free "<path>.damaged-<n>". On failure, why says
+// what went wrong; the caller must not open a fresh store then (a stale WAL would be applied).
+bool SetAside(const std::string& path, std::string* aside, std::string* why) {
+  for (int n = 1;; ++n) {
+    *aside = path + ".damaged-" + std::to_string(n);
+    bool free = !Exists(*aside);
+    for (const char* side : kSideFiles) free = free && !Exists(*aside + side);
+    if (free) break;
+  }
+  std::error_code ec;
+  fs::rename(path, *aside, ec);
+  for (const char* side : kSideFiles) {
+    if (ec) break;
+    if (Exists(path + side)) fs::rename(path + side, *aside + side, ec);
+  }
+  if (ec) *why = ec.message();
+  return !ec;
+}
+
+}  // namespace
+
+std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path) {
+  std::error_code ec;
+  bool is_file = Exists(path) && !fs::is_directory(path, ec);
+  OpenError err;
+  if (is_file && !CheckExisting(path, &err)) {
+    if (!IsDamage(err)) {
+      Log::Error("store: " + path + ": cannot open (" + err.message +
+                 "); progress will not be saved");
+      return nullptr;
+    }
+    std::string aside, why;
+    if (!SetAside(path, &aside, &why)) {
+      Log::Error("store: " + path + ": " + err.message + "; could not set it aside (" + why +
+                 "); progress will not be saved");
+      return nullptr;
+    }
+    Log::Error("store: " + path + ": " + err.message + "; set aside as " + aside);
+  }
+  Opened o;
+  if (!OpenForUse(path, o, &err)) {
+    Log::Error("store: " + path + ": cannot open (" + err.message +
+               "); progress will not be saved");
+    return nullptr;
+  }
+  if (o.ignored > 0) {
+    Log::Warning("store: " + path + ": " + std::to_string(o.ignored) +
+                 " values that are neither a 32-bit int nor text ignored");
+  }
+  Statements s{o.stmts[0], o.stmts[1], o.stmts[2], o.stmts[3], o.stmts[4], o.stmts[5]};
+  auto store = std::unique_ptr<SqliteStore>(new SqliteStore(path, o.db, s));
+  store->ResetView(std::move(o.values));
+  return store;
+}
+
+SqliteStore::SqliteStore(std::string path, sqlite3* db, Statements statements)
+    : path_(std::move(path)), db_(db), stmts_(statements) {}
+
+SqliteStore::~SqliteStore() {
+  if (pending_count() > 0) Flush();
+  for (sqlite3_stmt* s : {stmts_.select_all, stmts_.upsert, stmts_.erase, stmts_.begin,
+                          stmts_.commit, stmts_.rollback}) {
+    sqlite3_finalize(s);
+  }
+  sqlite3_close_v2(db_);
+}
+
+namespace {
+
+// Runs a statement that returns no rows; on failure the reason goes to why.
+bool StepDone(sqlite3* db, sqlite3_stmt* stmt, std::string* why) {
+  int rc = sqlite3_step(stmt);
+  if (rc != SQLITE_DONE && why) *why = sqlite3_errmsg(db);
+  sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
+  return rc == SQLITE_DONE;
+}
+
+}  // namespace
+
+bool SqliteStore::WriteChange(const Change& change, std::string* why) {
+  sqlite3_stmt* stmt = change.value ? stmts_.upsert : stmts_.erase;
+  sqlite3_bind_text64(stmt, 1, change.key.data(), change.key.size(), SQLITE_STATIC, SQLITE_UTF8);
+  if (change.value) {
+    if (const int32_t* i = std::get_if<int32_t>(&*change.value)) {
+      sqlite3_bind_int(stmt, 2, *i);
+    } else {
+      const std::string& s = std::get<std::string>(*change.value);
+      sqlite3_bind_text64(stmt, 2, s.data(), s.size(), SQLITE_STATIC, SQLITE_UTF8);
+    }
+  }
+  // Bound texts are not copied (SQLITE_STATIC); StepDone clears them before change goes away.
+  return StepDone(db_, stmt, why);
+}
+
+bool SqliteStore::Commit(const std::vector<Change>& changes) {
+  if (changes.empty()) return true;
+  std::string why;
+  if (!StepDone(db_, stmts_.begin, &why)) {
+    ReportFlushFailure(why, changes.size());
+    return false;
+  }
+  bool ok = true;
+  for (const Change& c : changes) {
+    if (!(ok = WriteChange(c, &why))) break;
+  }
+  ok = ok && StepDone(db_, stmts_.commit, &why);
+  if (!ok) {
+    // After some I/O errors SQLite has already rolled back; otherwise undo the partial write.
+    if (!sqlite3_get_autocommit(db_)) StepDone(db_, stmts_.rollback, nullptr);
+    ReportFlushFailure(why, changes.size());
+    return false;
+  }
+  if (failed_flushes_ > 0) {
+    Log::Plain("store: " + path_ + ": flush succeeded after " + std::to_string(failed_flushes_) +
+               " failed attempts");
+  }
+  failed_flushes_ = 0;
+  return true;
+}
+
+void SqliteStore::ReportFlushFailure(const std::string& what, size_t change_count) {
+  // Every flush of a run of failures fails the same way; one line says it, the rest are counted.
+  if (failed_flushes_++ == 0) {
+    Log::Error("store: " + path_ + ": flush failed (" + what + "); " +
+               std::to_string(change_count) + " changes kept for the next flush");
+  }
+}
+
+}  // namespace engine

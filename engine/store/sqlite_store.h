@@ -1,0 +1,60 @@
+// The key-value store kept in an SQLite file in the app's data folder.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/store/key_value_store.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+// One table of key -> int or text. The whole table is read into memory when the store opens
+// (it holds a few dozen keys), so reads never touch the disk; writes wait in memory until
+// Flush(), which writes them in one transaction.
+//
+// Durability: the file is in WAL mode with synchronous=NORMAL. A commit has reached the
+// operating system before Flush() returns, so it survives the process being killed at any
+// point; only a power loss or OS crash can lose the last commits (never corrupt the file).
+// A process kill is what the game must survive; a full fsync per flush would cost milliseconds
+// on a phone for a protection it does not need.
+class SqliteStore final : public KeyValueStore {
+ public:
+  // Opens the store at path (e.g. "<data-dir>/prefs.sqlite"), creating it when missing. A file
+  // that is not a readable store is set aside as "<path>.damaged-<n>" (its -wal and -shm files
+  // as "<path>.damaged-<n>-wal" / "-shm"; never deleted), with one error line, and a fresh store
+  // starts from defaults. Absent (and logged) when no store can be opened at all: a missing
+  // folder, a file locked by another process, a file that cannot be set aside.
+  static std::unique_ptr<SqliteStore> Open(const std::string& path);
+
+  // Flushes pending changes first, so an orderly shutdown keeps them.
+  ~SqliteStore() override;
+
+  const std::string& path() const { return path_; }
+
+ protected:
+  bool Commit(const std::vector<Change>& changes) override;
+
+ private:
+  struct Statements {
+    sqlite3_stmt* select_all = nullptr;
+    sqlite3_stmt* upsert = nullptr;
+    sqlite3_stmt* erase = nullptr;
+    sqlite3_stmt* begin = nullptr;
+    sqlite3_stmt* commit = nullptr;
+    sqlite3_stmt* rollback = nullptr;
+  };
+
+  SqliteStore(std::string path, sqlite3* db, Statements statements);
+  bool WriteChange(const Change& change, std::string* why);
+  void ReportFlushFailure(const std::string& what, size_t change_count);
+
+  std::string path_;
+  sqlite3* db_;
+  Statements stmts_;
+  int failed_flushes_ = 0;  // consecutive failures; the first of a run is logged
+};
+
+}  // namespace engine
