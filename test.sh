@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds, runs every test; then builds and runs the tests again with
+# AddressSanitizer + UndefinedBehaviorSanitizer, and the fuzz smoke run under clang.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+scripts/install-deps.sh
+
+jobs=$(nproc)
+export CCACHE_DIR="${CCACHE_DIR:-$PWD/build/.ccache}"
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+# Rendering tests use SDL's offscreen driver and Mesa's software rasteriser; audio is silent.
+export SDL_VIDEODRIVER=offscreen
+export SDL_AUDIODRIVER=dummy
+export LIBGL_ALWAYS_SOFTWARE=1
+
+echo "== build (Release)"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+ninja -C build
+echo "== tests"
+ctest --test-dir build --output-on-failure -j"$jobs"
+
+echo "== build (AddressSanitizer + UndefinedBehaviorSanitizer)"
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNIMBET_SANITIZE=ON \
+  -DNIMBET_BENCH=OFF >/dev/null
+ninja -C build/asan
+echo "== tests under the sanitizers"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build/asan --output-on-failure -j"$jobs"
+
+if [ -f fuzz/CMakeLists.txt ]; then
+  echo "== fuzz smoke run (clang, libFuzzer + sanitizers)"
+  cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNIMBET_FUZZ=ON \
+    -DNIMBET_SANITIZE=ON -DNIMBET_BENCH=OFF -DNIMBET_GL=OFF \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+  ninja -C build/fuzz fuzz_all
+  ctest --test-dir build/fuzz --output-on-failure -L fuzz
+fi
+echo "== all tests passed"

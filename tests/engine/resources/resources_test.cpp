@@ -1,0 +1,94 @@
+#include "engine/resources/resources.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+
+namespace fs = std::filesystem;
+using engine::Resources;
+
+namespace {
+
+struct TextAsset {
+  std::string text;
+};
+struct OtherAsset {};
+
+class ResourcesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("nimbet_res_" + std::to_string(::getpid()));
+    fs::create_directories(root_ / "se");
+    std::ofstream(root_ / "se" / "jump.txt") << "boing";
+    Resources::Reset();
+    Resources::SetRoot(root_.string());
+    Resources::RegisterLoader<TextAsset>("txt", [this](const std::string& file) {
+      ++loads_;
+      std::ifstream in(file);
+      auto a = std::make_shared<TextAsset>();
+      std::getline(in, a->text);
+      return a;
+    });
+  }
+  void TearDown() override {
+    Resources::Reset();
+    fs::remove_all(root_);
+  }
+  fs::path root_;
+  int loads_ = 0;
+};
+
+}  // namespace
+
+TEST_F(ResourcesTest, LoadsByPathWithoutExtensionAndShares) {
+  auto a = Resources::Load<TextAsset>("se/jump");
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->text, "boing");
+  EXPECT_EQ(Resources::Load<TextAsset>("se/jump"), a);
+  EXPECT_EQ(loads_, 1);
+}
+
+TEST_F(ResourcesTest, MissingOrMistypedIsAbsentAndLoggedOnce) {
+  engine::LogCapture log;
+  EXPECT_FALSE(Resources::Load<TextAsset>("se/none"));
+  EXPECT_FALSE(Resources::Load<TextAsset>("se/none"));
+  EXPECT_EQ(log.Count("se/none", engine::LogLevel::Warning), 1);
+  ASSERT_TRUE(Resources::Load<TextAsset>("se/jump"));
+  EXPECT_FALSE(Resources::Load<OtherAsset>("se/jump"));
+  EXPECT_FALSE(Resources::Load<TextAsset>("../etc/passwd")) << "paths stay inside the root";
+}
+
+TEST_F(ResourcesTest, UnloadReleasesOnlyUnreferencedAssets) {
+  auto held = Resources::Load<TextAsset>("se/jump");
+  EXPECT_EQ(Resources::UnloadUnusedAssets(), 0);
+  held.reset();
+  EXPECT_EQ(Resources::UnloadUnusedAssets(), 1);
+  ASSERT_TRUE(Resources::Load<TextAsset>("se/jump"));
+  EXPECT_EQ(loads_, 2) << "reloaded from the file after release";
+}
+
+TEST(Templates, InstantiateBuildsInOneScopeThenAwakens) {
+  struct Probe : engine::Component {
+    bool sibling_seen = false;
+    void Awake() override { sibling_seen = engine::World::Current().Find("sibling") != nullptr; }
+  };
+  engine::World w;
+  engine::World::SetCurrent(&w);
+  engine::Templates::Register("prefab/Probe", [](engine::World& world) {
+    auto* root = world.CreateObject("probe");
+    root->AddComponent<Probe>();
+    world.CreateObject("sibling", root);
+    return root;
+  });
+  auto* root = engine::Templates::Instantiate("prefab/Probe", w);
+  ASSERT_TRUE(root);
+  EXPECT_TRUE(root->GetComponent<Probe>()->sibling_seen);
+  engine::LogCapture log;
+  EXPECT_EQ(engine::Templates::Instantiate("prefab/None", w), nullptr);
+  EXPECT_TRUE(log.Contains("prefab/None"));
+  engine::Templates::Reset();
+}
