@@ -1,0 +1,11 @@
+#include "anim/model/kf_animation.h"
+
+#include "engine/core/time.h"
+
+void KfAnimation::UpdateImportedTime() { SetImportedTime(engine::Time::SystemLocalTicks()); }
+
+void KfAnimation::SetImportedTime(int64_t stamp) {
+  const auto bits = static_cast<uint64_t>(stamp);
+  ImportedTime = static_cast<int32_t>(static_cast<uint32_t>(bits & 0xFFFFFFFFu));
+  ImportedTimeHigh = static_cast<int32_t>(static_cast<uint32_t>(bits >> 32));
+}

@@ -1,0 +1,49 @@
+// An animation asset: frame range, scale, images and the part resources. Immutable once
+// loaded; shared by every sprite that plays it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "anim/model/kf_image_file.h"
+
+class KfPartRes;  // anim/player: the part resources the asset owns
+
+class KfAnimation {
+ public:
+  KfAnimation() = default;
+  // Parts refer back to their animation, so an animation keeps its address: create it with
+  // std::make_shared and fill it in place.
+  KfAnimation(const KfAnimation&) = delete;
+  KfAnimation& operator=(const KfAnimation&) = delete;
+
+  // The asset's name (resource name), compared by KfAssetDatabase::GetAnime.
+  std::string name;
+  // Path of the exported file the asset was made from; playback does not read it.
+  std::string OriginalPath;
+  bool UseScaleFactor = false;
+  // Multiplies every corner position of every part's quad.
+  float ScaleFactor = 1;
+  // Frames per second; usually 30 or 60.
+  int32_t FPS = 0;
+  // Last frame number; frames run 0..EndFrame.
+  int32_t EndFrame = 0;
+  // Flips of non-root parts apply to their image only.
+  bool hvFlipForImageOnly = false;
+  std::vector<std::shared_ptr<KfImageFile>> ImageList;
+  // In part-index order; a parent always before its children.
+  std::vector<std::shared_ptr<KfPartRes>> PartList;
+  // Low and high 32 bits of the import stamp.
+  int32_t ImportedTime = 0;
+  int32_t ImportedTimeHigh = 0;
+
+  // Sets the stamp to the current local date and time (100-ns ticks since 0001-01-01).
+  void UpdateImportedTime();
+  // Sets the stamp to the given 64-bit value (reproducible imports).
+  void SetImportedTime(int64_t stamp);
+  bool EqualsImportedTime(int32_t importedTime, int32_t importedTimeHigh) const {
+    return ImportedTime == importedTime && ImportedTimeHigh == importedTimeHigh;
+  }
+};

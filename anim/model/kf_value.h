@@ -1,0 +1,84 @@
+// Type-erased key values and the interfaces of structured value objects.
+//
+// A key value passes type-erased where one operation serves every attribute: a bool, an int,
+// a float, or a shared structured value object. "The same value object" means the same
+// pointer; structured values have no value equality.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <variant>
+
+struct KfCurveParams;
+
+// A value or argument of the wrong kind inside the animation data model. Never crosses a
+// component operation or a frame step: the builders catch it and log.
+class KfTypeError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Base of every structured value (colour blend, palette, vertex, user data, sound, and the
+// point, rect and colour records they are made of).
+class KfValueObject {
+ public:
+  virtual ~KfValueObject() = default;
+  // Field names and values in declaration order; nothing depends on the text.
+  virtual std::string ToString() const = 0;
+
+ protected:
+  KfValueObject() = default;
+  KfValueObject(const KfValueObject&) = default;
+  KfValueObject& operator=(const KfValueObject&) = default;
+};
+
+using KfObject = std::shared_ptr<KfValueObject>;
+
+// bool, int32, float or a structured value (which may be absent: a null pointer).
+using KfValue = std::variant<bool, int32_t, float, KfObject>;
+
+// Value objects that move between keys. time is the normalised position between the keys
+// (0 at start's key, 1 at end's); startTime and endTime are their frame numbers.
+class KfInterpolatable : public KfValueObject {
+ public:
+  // A fresh object of the receiver's class filled from start and end; the receiver is unchanged.
+  // Raises KfTypeError when start or end is not of the receiver's class.
+  virtual KfObject GetInterpolated(const KfCurveParams& curve, float time,
+                                   const KfValueObject& start, const KfValueObject& end,
+                                   int32_t startTime, int32_t endTime) const = 0;
+  // Fills the receiver from start and end and returns it. Raises KfTypeError as above.
+  virtual KfValueObject& Interpolate(const KfCurveParams& curve, float time,
+                                     const KfValueObject& start, const KfValueObject& end,
+                                     int32_t startTime, int32_t endTime) = 0;
+
+ protected:
+  KfInterpolatable() = default;
+  KfInterpolatable(const KfInterpolatable&) = default;
+  KfInterpolatable& operator=(const KfInterpolatable&) = default;
+};
+
+// Structured key values that can be cloned; the value handed to key callbacks.
+class KfAttrValueInterface {
+ public:
+  virtual ~KfAttrValueInterface() = default;
+  // A new object equal to the receiver.
+  virtual KfObject Clone() const = 0;
+
+ protected:
+  KfAttrValueInterface() = default;
+  KfAttrValueInterface(const KfAttrValueInterface&) = default;
+  KfAttrValueInterface& operator=(const KfAttrValueInterface&) = default;
+};
+
+// Debug text of a type-erased value: "True"/"False", the number, the object's text, or ""
+// for an absent object.
+std::string KfValueText(const KfValue& v);
+
+// Shortest text that reads back as the same float ("2.5", "NaN", "Infinity").
+std::string KfFloatText(float f);
+
+// The value as a number for interpolation: bool 1 or 0, int or float as is. Raises
+// KfTypeError for a structured value.
+float KfValueToFloat(const KfValue& v);
