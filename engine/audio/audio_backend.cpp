@@ -1,0 +1,51 @@
+#include "engine/audio/audio_backend.h"
+
+#include <utility>
+
+namespace engine {
+namespace {
+
+// Never destroyed: sources torn down during static destruction still reach a backend.
+std::unique_ptr<AudioBackend>& current() {
+  static auto* b = new std::unique_ptr<AudioBackend>(std::make_unique<SilentAudio>());
+  return *b;
+}
+
+}  // namespace
+
+VoiceId AudioBackend::NewVoiceId() {
+  static VoiceId next = 0;
+  return ++next;
+}
+
+VoiceId SilentAudio::Start(const std::shared_ptr<AudioClip>& clip, double offset, float volume,
+                           bool loop) {
+  if (!clip) return 0;
+  VoiceId id = NewVoiceId();
+  voices_[id] = Voice{clip, offset, volume, loop, false};
+  return id;
+}
+
+void SilentAudio::SetVolume(VoiceId voice, float volume) {
+  if (auto it = voices_.find(voice); it != voices_.end()) it->second.volume = volume;
+}
+
+void SilentAudio::Pause(VoiceId voice) {
+  if (auto it = voices_.find(voice); it != voices_.end()) it->second.paused = true;
+}
+
+void SilentAudio::Resume(VoiceId voice) {
+  if (auto it = voices_.find(voice); it != voices_.end()) it->second.paused = false;
+}
+
+void SilentAudio::Stop(VoiceId voice) { voices_.erase(voice); }
+
+AudioBackend& Audio::backend() { return *current(); }
+
+void Audio::SetBackend(std::unique_ptr<AudioBackend> backend) {
+  current() = backend ? std::move(backend) : std::make_unique<SilentAudio>();
+}
+
+void Audio::Reset() { current() = std::make_unique<SilentAudio>(); }
+
+}  // namespace engine
