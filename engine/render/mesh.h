@@ -1,0 +1,102 @@
+// A mesh: vertex arrays (positions, uvs, a second uv set, colours, normals) and sub-meshes
+// of triangles drawn in index order. Each array has a version that changes whenever the
+// array is set, so a backend uploads only the arrays that changed since its last upload.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/math/color.h"
+#include "engine/math/rect.h"
+#include "engine/math/vector.h"
+
+namespace engine {
+
+class Mesh {
+ public:
+  explicit Mesh(std::string name = {}) : name(std::move(name)) {}
+  Mesh(const Mesh&) = delete;
+  Mesh& operator=(const Mesh&) = delete;
+
+  std::string name;
+
+  // Positions in the owner's local space. A new count resizes the other non-empty arrays to
+  // match (new entries zero, colours white) and drops sub-meshes that index past the end,
+  // with a warning. The bounds are recalculated. Same-count writes reuse the storage.
+  void SetVertices(std::span<const Vector3> v);
+  const std::vector<Vector3>& vertices() const { return vertices_; }
+  int vertexCount() const { return static_cast<int>(vertices_.size()); }
+
+  // The other arrays are empty (the backend uses defaults: uv 0, colour white, normal -z)
+  // or hold one entry per vertex. A set of another length logs an error and is ignored.
+  bool SetUV(std::span<const Vector2> uv);
+  bool SetUV2(std::span<const Vector2> uv2);  // second texture-coordinate set
+  bool SetColors(std::span<const Color> colors);
+  bool SetNormals(std::span<const Vector3> normals);
+  const std::vector<Vector2>& uv() const { return uv_; }
+  const std::vector<Vector2>& uv2() const { return uv2_; }
+  const std::vector<Color>& colors() const { return colors_; }
+  const std::vector<Vector3>& normals() const { return normals_; }
+
+  // Sub-meshes. Growing adds empty sub-meshes; shrinking drops the last ones.
+  void SetSubMeshCount(int count);
+  int subMeshCount() const { return static_cast<int>(submeshes_.size()); }
+  // Triangle list of a sub-mesh (3 vertex indices per triangle, possibly empty). False plus
+  // an error line when the sub-mesh does not exist, the count is not a multiple of 3 or an
+  // index is outside the vertex array; the sub-mesh is then unchanged.
+  bool SetTriangles(std::span<const int> indices, int submesh);
+  // Empty for a sub-mesh that does not exist.
+  const std::vector<int>& GetTriangles(int submesh) const;
+  // Sum of the sub-meshes' index counts.
+  int indexCount() const;
+
+  // Local-space box around every vertex; centre 0 and size 0 without vertices.
+  const Bounds& bounds() const { return bounds_; }
+  void RecalculateBounds();
+  // Area-weighted vertex normals from every sub-mesh's triangles; unused vertices get (0, 0, -1).
+  void RecalculateNormals();
+
+  // Empties every array and sub-mesh (storage kept) and bumps every version.
+  void Clear();
+
+  // Versions start at 0 (never set) and grow by one per change of that array.
+  std::uint64_t verticesVersion() const { return vertices_version_; }
+  std::uint64_t uvVersion() const { return uv_version_; }
+  std::uint64_t uv2Version() const { return uv2_version_; }
+  std::uint64_t colorsVersion() const { return colors_version_; }
+  std::uint64_t normalsVersion() const { return normals_version_; }
+  // Any sub-mesh's triangles or the sub-mesh count.
+  std::uint64_t trianglesVersion() const { return triangles_version_; }
+
+  // Filled in by the render backend (its buffers and the versions it uploaded); opaque here.
+  std::shared_ptr<void> backend;
+
+ private:
+  struct SubMesh {
+    std::vector<int> indices;
+    int maxIndex = -1;
+  };
+  template <class T>
+  bool SetArray(std::vector<T>& dst, std::span<const T> src, std::uint64_t& version,
+                const char* what);
+  void MatchVertexCount();
+
+  std::vector<Vector3> vertices_;
+  std::vector<Vector2> uv_;
+  std::vector<Vector2> uv2_;
+  std::vector<Color> colors_;
+  std::vector<Vector3> normals_;
+  std::vector<SubMesh> submeshes_;
+  Bounds bounds_;
+  std::uint64_t vertices_version_ = 0;
+  std::uint64_t uv_version_ = 0;
+  std::uint64_t uv2_version_ = 0;
+  std::uint64_t colors_version_ = 0;
+  std::uint64_t normals_version_ = 0;
+  std::uint64_t triangles_version_ = 0;
+};
+
+}  // namespace engine

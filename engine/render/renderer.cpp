@@ -1,0 +1,59 @@
+#include "engine/render/renderer.h"
+
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+
+namespace engine {
+namespace {
+
+ComponentRegistry<Renderer>& MutableRegistry() {
+  static ComponentRegistry<Renderer> r;
+  return r;
+}
+
+}  // namespace
+
+const ComponentRegistry<Renderer>& Renderer::registry() { return MutableRegistry(); }
+
+Renderer::~Renderer() { MutableRegistry().Remove(this); }
+void Renderer::Awake() { MutableRegistry().Add(this); }
+void Renderer::OnDestroy() { MutableRegistry().Remove(this); }
+
+void Renderer::SetSharedMaterials(std::span<const std::shared_ptr<Material>> materials) {
+  materials_.assign(materials.begin(), materials.end());
+  ++materials_version_;
+}
+
+std::shared_ptr<Material> Renderer::sharedMaterial() const {
+  return materials_.empty() ? nullptr : materials_.front();
+}
+
+void Renderer::SetSharedMaterial(std::shared_ptr<Material> material) {
+  materials_.resize(1);
+  materials_[0] = std::move(material);
+  ++materials_version_;
+}
+
+Bounds Renderer::bounds() const {
+  const Mesh* mesh = drawMesh();
+  if (!mesh || mesh->vertexCount() == 0) return Bounds(transform().position(), Vector3{});
+  return TransformBounds(mesh->bounds(), transform().localToWorldMatrix());
+}
+
+Bounds TransformBounds(const Bounds& local, const Matrix4x4& m) {
+  // Centre moves as a point; each world half-extent sums the absolute matrix row times the
+  // local half-extents (the box of the eight transformed corners).
+  Vector3 c = m.MultiplyPoint3x4(local.center);
+  Vector3 e = local.extents;
+  Vector3 w{std::fabs(m(0, 0)) * e.x + std::fabs(m(0, 1)) * e.y + std::fabs(m(0, 2)) * e.z,
+            std::fabs(m(1, 0)) * e.x + std::fabs(m(1, 1)) * e.y + std::fabs(m(1, 2)) * e.z,
+            std::fabs(m(2, 0)) * e.x + std::fabs(m(2, 1)) * e.y + std::fabs(m(2, 2)) * e.z};
+  Bounds b;
+  b.center = c;
+  b.extents = w;
+  return b;
+}
+
+}  // namespace engine

@@ -1,0 +1,61 @@
+// A renderer: draws a mesh with one material per sub-mesh, in a sorting order.
+// Derived renderers name the mesh they draw; MeshRenderer takes it from the MeshFilter.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/math/rect.h"
+#include "engine/render/component_registry.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+
+namespace engine {
+
+enum class ShadowCastingMode { Off, On, TwoSided, ShadowsOnly };
+
+class Renderer : public Component {
+ public:
+  Renderer() = default;
+  ~Renderer() override;
+
+  // Registers the renderer for drawing. Derived classes that override these call them.
+  void Awake() override;
+  void OnDestroy() override;
+
+  // Sub-mesh i draws with material i; a missing or absent entry draws nothing.
+  const std::vector<std::shared_ptr<Material>>& sharedMaterials() const { return materials_; }
+  // Replaces the list; a list of the same length is rewritten in place.
+  void SetSharedMaterials(std::span<const std::shared_ptr<Material>> materials);
+  // The first material, or absent.
+  std::shared_ptr<Material> sharedMaterial() const;
+  // Makes the list this one material.
+  void SetSharedMaterial(std::shared_ptr<Material> material);
+  // Changes whenever the material list is set.
+  std::uint64_t materialsVersion() const { return materials_version_; }
+
+  // Within one camera, lower orders draw first (further back).
+  int sortingOrder = 0;
+  // Stored for backends with shadows; this engine draws none.
+  ShadowCastingMode shadowCastingMode = ShadowCastingMode::On;
+  bool receiveShadows = true;
+
+  // The mesh to draw; absent when there is none.
+  virtual const Mesh* drawMesh() const = 0;
+  // World-space box around the drawn mesh; with no mesh, size 0 at the object's position.
+  Bounds bounds() const;
+
+  static const ComponentRegistry<Renderer>& registry();
+
+ private:
+  std::vector<std::shared_ptr<Material>> materials_;
+  std::uint64_t materials_version_ = 0;
+};
+
+// World-space axis-aligned box around a local box moved by an affine matrix.
+Bounds TransformBounds(const Bounds& local, const Matrix4x4& local_to_world);
+
+}  // namespace engine
