@@ -1,0 +1,76 @@
+// Little-endian byte writer and bounds-checked byte reader for .kfa assets.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Appends little-endian fields to a growing buffer.
+class KfaByteWriter {
+ public:
+  void U8(uint8_t v) { bytes_.push_back(v); }
+  void Bool(bool v) { bytes_.push_back(v ? 1 : 0); }
+  void U32(uint32_t v);
+  void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
+  void F32(float v);
+  // A u32 byte length followed by the bytes.
+  void String(std::string_view s);
+  // Overwrites 4 bytes at offset (for sizes and checksums written after the payload).
+  void PatchU32(size_t offset, uint32_t v);
+
+  size_t size() const { return bytes_.size(); }
+  const std::vector<uint8_t>& bytes() const { return bytes_; }
+  std::vector<uint8_t> Take() { return std::move(bytes_); }
+
+ private:
+  std::vector<uint8_t> bytes_;
+};
+
+// Reads little-endian fields from a byte span. The first failure is kept with the byte offset
+// where it happened; every later read fails too and returns zero, so callers may read a whole
+// record and test ok() once, as long as they test it before using a count or an index.
+class KfaByteReader {
+ public:
+  explicit KfaByteReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+
+  uint8_t U8();
+  uint32_t U32();
+  int32_t I32();
+  float F32();
+  // A finite float; NaN and infinities are a fault.
+  float FiniteF32();
+  // A flag byte: 0 or 1, anything else is a fault.
+  bool Bool();
+  // An int32 in [lo, hi]; what names the field in the error.
+  int32_t I32In(int32_t lo, int32_t hi, std::string_view what);
+  // A u32 element count. Each element needs at least min_element_bytes bytes, so a count that
+  // could not fit in what is left of the input fails here, before anything is allocated.
+  uint32_t Count(size_t min_element_bytes, uint32_t max_count, std::string_view what);
+  // A string written by KfaByteWriter::String, at most max_bytes long.
+  std::string String(uint32_t max_bytes, std::string_view what);
+
+  // Records a fault at the given offset unless one was recorded before.
+  void FailAt(size_t offset, std::string message);
+  void Fail(std::string message) { FailAt(offset_, std::move(message)); }
+
+  bool ok() const { return error_.empty(); }
+  size_t offset() const { return offset_; }
+  size_t remaining() const { return bytes_.size() - offset_; }
+  size_t size() const { return bytes_.size(); }
+  // "truncated at byte 812" and the like; empty while ok().
+  const std::string& error() const { return error_; }
+
+ private:
+  // True when n more bytes can be read; otherwise records the truncation.
+  bool Need(size_t n);
+
+  std::span<const uint8_t> bytes_;
+  size_t offset_ = 0;
+  std::string error_;
+};
+
+// CRC-32 (the zlib polynomial) of bytes, continuing from crc.
+uint32_t KfaCrc32(std::span<const uint8_t> bytes, uint32_t crc = 0);

@@ -1,0 +1,34 @@
+#include "anim/io/kfa_loader.h"
+
+#include <filesystem>
+
+#include "anim/io/kfa_reader.h"
+#include "engine/core/log.h"
+#include "engine/render/texture.h"
+#include "engine/resources/resources.h"
+
+std::shared_ptr<KfAnimation> LoadKfaAsset(const std::string& path) {
+  std::shared_ptr<KfAnimation> anim = ReadKfaFile(path);
+  if (!anim) return nullptr;
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(path).parent_path();
+  const std::string name = fs::path(path).filename().string();
+  for (const auto& image : anim->ImageList) {
+    // The reader has checked that the path stays inside the asset's folder.
+    image->texture = engine::Texture::LoadPng((dir / image->path).string());
+    if (!image->texture) {
+      engine::Log::Error("kfa: " + name + ": image " + image->path + " has no texture");
+    } else if (image->texture->width != image->width || image->texture->height != image->height) {
+      engine::Log::Warning("kfa: " + name + ": image " + image->path + " is " +
+                           std::to_string(image->texture->width) + "x" +
+                           std::to_string(image->texture->height) + ", imported as " +
+                           std::to_string(image->width) + "x" + std::to_string(image->height));
+    }
+    image->PrepareMaterials();
+  }
+  return anim;
+}
+
+void RegisterKfaLoader() {
+  engine::Resources::RegisterLoader<KfAnimation>("kfa", &LoadKfaAsset);
+}

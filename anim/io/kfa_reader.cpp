@@ -1,0 +1,321 @@
+#include "anim/io/kfa_reader.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "anim/io/kfa_bytes.h"
+#include "anim/io/kfa_format.h"
+#include "anim/io/kfa_values.h"
+#include "anim/player/kf_part_res.h"
+#include "engine/core/log.h"
+
+namespace {
+
+// Smallest encodings, used to bound counts by the bytes that are left.
+constexpr size_t kMinKeyBytes = 10;  // time, value type, curve flag, one value byte
+constexpr size_t kMinSlotBytes = 4;
+constexpr size_t kMinImageBytes = 16;
+// Name, 14 ints, 21 inheritance params, flags, transparency, frame count, two geometry flags
+// and 21 empty tracks.
+constexpr size_t kMinPartBytes = 4 + 14 * 4 + 21 * 5 + 4 + 1 + 4 + 2 + 21 * 8;
+
+template <class E>
+E ReadEnum(KfaByteReader& r, std::string_view what) {
+  return static_cast<E>(r.I32In(0, static_cast<int32_t>(E::Num) - 1, what));
+}
+
+std::string ReadText(KfaByteReader& r, std::string_view what) {
+  size_t at = r.offset();
+  std::string s = r.String(kKfaMaxStringBytes, what);
+  if (r.ok() && !KfaIsUtf8(s)) r.FailAt(at, std::string(what) + " is not UTF-8");
+  return s;
+}
+
+int32_t IntBoundOf(KfKeyAttr attr) {
+  switch (attr) {
+    case KfKeyAttr::ImageOffsetX:
+    case KfKeyAttr::ImageOffsetY:
+    case KfKeyAttr::ImageOffsetW:
+    case KfKeyAttr::ImageOffsetH:
+    case KfKeyAttr::OriginOffsetX:
+    case KfKeyAttr::OriginOffsetY:
+      return kKfaMaxCoord;
+    default:
+      return kKfaAnyInt;
+  }
+}
+
+template <class Key>
+void ReadKeys(KfaByteReader& r, KfKeyAttr attr, std::vector<Key>& keys) {
+  using T = typename Key::ValueKind;
+  uint32_t n = r.Count(kMinKeyBytes, kKfaMaxKeyTime + 1u, "key");
+  keys.resize(n);
+  int32_t previous = -1;
+  for (Key& k : keys) {
+    size_t at = r.offset();
+    k._Time = r.I32In(0, kKfaMaxKeyTime, "key frame");
+    if (r.ok() && k._Time <= previous) r.FailAt(at, "key frames out of order");
+    previous = k._Time;
+    k._ValueType = ReadEnum<KfKeyValueType>(r, "key value type");
+    k._Curve = KfaReadCurve(r);
+    if constexpr (Key::kIsPlain) {
+      KfaReadValue(r, k.Value, IntBoundOf(attr));
+    } else {
+      auto value = std::make_shared<T>();
+      KfaReadValue(r, *value, IntBoundOf(attr));
+      k.Value = std::move(value);
+    }
+    if (!r.ok()) return;
+  }
+}
+
+template <class Key, class Slot>
+void ReadSlotValue(KfaByteReader& r, KfKeyAttr attr, const std::vector<Key>& keys, Slot& s) {
+  using T = typename Slot::ValueKind;
+  if constexpr (Slot::kIsPlain) {
+    KfaReadValue(r, s._Value, IntBoundOf(attr));
+  } else {
+    size_t at = r.offset();
+    uint8_t source = r.U8();
+    if (source == 1) {
+      size_t index_at = r.offset();
+      uint32_t k = r.U32();
+      if (r.ok() && k >= keys.size()) r.FailAt(index_at, "key index out of range");
+      if (r.ok()) s._Value = keys[k].Value;
+    } else if (source == 2) {
+      auto value = std::make_shared<T>();
+      KfaReadValue(r, *value, IntBoundOf(attr));
+      s._Value = std::move(value);
+    } else {
+      r.FailAt(at, "bad value source " + std::to_string(source));
+    }
+  }
+  s._RefKeyIndex = -1;
+}
+
+template <class Key, class Slot>
+void ReadTrack(KfaByteReader& r, KfKeyAttr attr, bool flagged, int32_t frame_num,
+               std::vector<Key>& keys, std::vector<Slot>& slots) {
+  size_t at = r.offset();
+  ReadKeys(r, attr, keys);
+  if (r.ok() && flagged != !keys.empty()) r.FailAt(at, "attribute flag does not match its keys");
+  at = r.offset();
+  uint32_t n = r.Count(kMinSlotBytes, static_cast<uint32_t>(kKfaMaxFrames), "frame value");
+  if (!r.ok()) return;
+  bool length_ok = flagged ? (n == 1 || n == static_cast<uint32_t>(frame_num)) : n == 0;
+  if (!length_ok) {
+    r.FailAt(at, "value array of length " + std::to_string(n));
+    return;
+  }
+  slots.resize(n);
+  const int32_t last_key = static_cast<int32_t>(keys.size()) - 1;
+  for (Slot& s : slots) {
+    int32_t ref = r.I32In(-1, last_key, "key index");
+    if (ref == -1 && r.ok()) {
+      ReadSlotValue(r, attr, keys, s);
+    } else {
+      s._RefKeyIndex = ref;
+    }
+    if (!r.ok()) return;
+  }
+}
+
+void ReadInheritance(KfaByteReader& r, KfInheritanceState& state) {
+  state.Type = ReadEnum<KfInheritanceType>(r, "inheritance type");
+  for (auto& slot : state.Values) {
+    KfInheritanceParam p;
+    p.Use = r.Bool();
+    p.Rate = r.FiniteF32();
+    slot = p;
+  }
+}
+
+void ReadGeometry(KfaByteReader& r, KfPartRes& part) {
+  if (r.Bool()) {
+    part.UVs.resize(4);
+    for (engine::Vector2& uv : part.UVs) {
+      uv.x = r.FiniteF32();
+      uv.y = r.FiniteF32();
+    }
+  }
+  if (r.Bool()) {
+    part.OrgVertices.resize(4);
+    for (engine::Vector3& v : part.OrgVertices) {
+      v.x = r.FiniteF32();
+      v.y = r.FiniteF32();
+      v.z = r.FiniteF32();
+    }
+  }
+}
+
+struct PartContext {
+  int32_t index;
+  int32_t part_count;
+  int32_t image_count;
+  int32_t frame_num;
+};
+
+void ReadPartHead(KfaByteReader& r, KfPartRes& part, const PartContext& c) {
+  part.Name = ReadText(r, "part name");
+  part.Type = ReadEnum<KfPartType>(r, "part type");
+  part.PicArea.Left = r.I32In(-kKfaMaxCoord, kKfaMaxCoord, "picture area");
+  part.PicArea.Top = r.I32In(-kKfaMaxCoord, kKfaMaxCoord, "picture area");
+  part.PicArea.Right = r.I32In(-kKfaMaxCoord, kKfaMaxCoord, "picture area");
+  part.PicArea.Bottom = r.I32In(-kKfaMaxCoord, kKfaMaxCoord, "picture area");
+  part.OriginX = r.I32In(-kKfaMaxCoord, kKfaMaxCoord, "origin");
+  part.OriginY = r.I32In(-kKfaMaxCoord, kKfaMaxCoord, "origin");
+  part.MyId = r.I32In(c.index, c.index, "part id");
+  // Parents come before their children; -1 is no parent.
+  part.ParentId = r.I32In(-1, c.index - 1, "parent");
+  part.ChildNum = r.I32In(0, c.part_count - 1, "child count");
+  size_t image_at = r.offset();
+  part.SrcObjId = r.I32In(0, INT32_MAX, "image index");
+  // Every part but the root draws its image, so it must exist.
+  if (r.ok() && c.index != 0 && part.SrcObjId >= c.image_count)
+    r.FailAt(image_at, "image index " + std::to_string(part.SrcObjId) + " out of range");
+  part.SrcObjType = ReadEnum<KfSourceObjectType>(r, "source object type");
+  part.AlphaBlendType = ReadEnum<KfAlphaBlendOperation>(r, "alpha blend");
+  ReadInheritance(r, part.InheritState);
+  part._hasAttrFlags = static_cast<KfKeyAttrFlags>(
+      r.I32In(0, static_cast<int32_t>(KfKeyAttrFlags::AllMask), "attribute flags"));
+  part.HasTrancparency = r.Bool();
+  part.FrameNum = r.I32In(c.frame_num, c.frame_num, "frame count");
+  size_t geometry_at = r.offset();
+  ReadGeometry(r, part);
+  bool quad = part.Type == KfPartType::Normal || part.Type == KfPartType::Bound;
+  if (r.ok() && quad && part.OrgVertices.empty())
+    r.FailAt(geometry_at, "quad part without corners");
+  if (r.ok() && part.Type == KfPartType::Normal && part.UVs.empty())
+    r.FailAt(geometry_at, "drawn part without texture coordinates");
+}
+
+void ReadPart(KfaByteReader& r, KfPartRes& part, const PartContext& c) {
+  ReadPartHead(r, part, c);
+  for (int32_t a = 0; a < kKfKeyAttrNum && r.ok(); ++a) {
+    const auto attr = static_cast<KfKeyAttr>(a);
+    const bool flagged = part.HasAttrFlags(KfFlagOf(attr));
+    part.VisitAttr(attr, [&](auto& keys, auto& slots) {
+      ReadTrack(r, attr, flagged, c.frame_num, keys, slots);
+    });
+  }
+}
+
+void ReadImages(KfaByteReader& r, KfAnimation& anim) {
+  uint32_t n = r.Count(kMinImageBytes, kKfaMaxImages, "image");
+  for (uint32_t i = 0; i < n && r.ok(); ++i) {
+    auto image = std::make_shared<KfImageFile>();
+    size_t at = r.offset();
+    image->path = ReadText(r, "image path");
+    if (r.ok() && !KfaIsSafeImagePath(image->path))
+      r.FailAt(at, "image path \"" + image->path + "\" leaves the asset folder");
+    image->width = r.I32In(1, kKfaMaxImageSide, "image width");
+    image->height = r.I32In(1, kKfaMaxImageSide, "image height");
+    image->bpp = r.I32In(1, 64, "bits per pixel");
+    anim.ImageList.push_back(std::move(image));
+  }
+}
+
+void ReadAnimation(KfaByteReader& r, const std::shared_ptr<KfAnimation>& anim) {
+  anim->name = ReadText(r, "name");
+  anim->OriginalPath = ReadText(r, "original path");
+  anim->UseScaleFactor = r.Bool();
+  anim->ScaleFactor = r.FiniteF32();
+  anim->FPS = r.I32In(1, 1000, "frame rate");
+  anim->EndFrame = r.I32In(0, kKfaMaxFrames - 1, "end frame");
+  anim->hvFlipForImageOnly = r.Bool();
+  anim->ImportedTime = r.I32();
+  anim->ImportedTimeHigh = r.I32();
+  ReadImages(r, *anim);
+  uint32_t n = r.Count(kMinPartBytes, kKfaMaxParts, "part");
+  PartContext c{0, static_cast<int32_t>(n), static_cast<int32_t>(anim->ImageList.size()),
+                anim->EndFrame + 1};
+  for (uint32_t i = 0; i < n && r.ok(); ++i) {
+    auto part = std::make_shared<KfPartRes>();
+    c.index = static_cast<int32_t>(i);
+    ReadPart(r, *part, c);
+    part->AnimeRes = anim;
+    if (part->SrcObjId < c.image_count) part->imageFile = anim->ImageList[part->SrcObjId];
+    anim->PartList.push_back(std::move(part));
+  }
+}
+
+// Magic, version, payload length and checksum; leaves r at the payload.
+void ReadHeader(KfaByteReader& r, const KfaReadOptions& options, std::span<const uint8_t> bytes) {
+  for (uint8_t m : kKfaMagic) {
+    if (r.U8() != m && r.ok()) r.FailAt(0, "not a .kfa file");
+  }
+  size_t at = r.offset();
+  uint32_t version = r.U32();
+  if (r.ok() && version != kKfaVersion)
+    r.FailAt(at, "format version " + std::to_string(version) + " not supported");
+  at = r.offset();
+  uint32_t length = r.U32();
+  uint32_t crc = r.U32();
+  if (!r.ok()) return;
+  if (length > r.remaining()) {
+    r.FailAt(r.size(), "truncated");
+  } else if (length < r.remaining()) {
+    r.FailAt(kKfaHeaderBytes + static_cast<size_t>(length), "unexpected bytes after the asset");
+  } else if (options.verify_checksum && KfaCrc32(bytes.subspan(kKfaHeaderBytes)) != crc) {
+    r.FailAt(at + 4, "checksum mismatch");
+  }
+}
+
+}  // namespace
+
+bool KfaIsSafeImagePath(std::string_view p) {
+  if (p.empty() || p.front() == '/' || p.find('\\') != std::string_view::npos ||
+      p.find('\0') != std::string_view::npos)
+    return false;
+  size_t start = 0;
+  while (start <= p.size()) {
+    size_t end = p.find('/', start);
+    if (end == std::string_view::npos) end = p.size();
+    std::string_view piece = p.substr(start, end - start);
+    if (piece.empty() || piece == "." || piece == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+std::shared_ptr<KfAnimation> DecodeKfa(std::span<const uint8_t> bytes, std::string* error,
+                                       const KfaReadOptions& options) {
+  KfaByteReader r(bytes);
+  if (bytes.size() > kKfaMaxFileBytes) {
+    r.FailAt(0, "file of " + std::to_string(bytes.size()) + " bytes is too large");
+  }
+  ReadHeader(r, options, bytes);
+  auto anim = std::make_shared<KfAnimation>();
+  if (r.ok()) ReadAnimation(r, anim);
+  if (r.ok() && r.remaining() != 0) r.Fail("unexpected bytes after the asset");
+  if (!r.ok()) {
+    *error = r.error();
+    return nullptr;
+  }
+  return anim;
+}
+
+std::shared_ptr<KfAnimation> ReadKfaFile(const std::string& path) {
+  namespace fs = std::filesystem;
+  const std::string name = fs::path(path).filename().string();
+  std::error_code ec;
+  const auto size = fs::file_size(path, ec);
+  std::string error;
+  std::vector<uint8_t> bytes;
+  if (ec) {
+    error = "cannot read: " + ec.message();
+  } else if (size > kKfaMaxFileBytes) {
+    error = "file of " + std::to_string(size) + " bytes is too large at byte 0";
+  } else {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
+    bytes.resize(static_cast<size_t>(size));
+    if (!f || std::fread(bytes.data(), 1, bytes.size(), f.get()) != bytes.size())
+      error = "cannot read the file";
+  }
+  std::shared_ptr<KfAnimation> anim;
+  if (error.empty()) anim = DecodeKfa(bytes, &error);
+  if (!anim) engine::Log::Error("kfa: " + name + ": " + error);
+  return anim;
+}
