@@ -18,8 +18,9 @@ namespace engine {
 // Durability: the file is in WAL mode with synchronous=NORMAL. A commit has reached the
 // operating system before Flush() returns, so it survives the process being killed at any
 // point; only a power loss or OS crash can lose the last commits (never corrupt the file).
-// A process kill is what the game must survive; a full fsync per flush would cost milliseconds
-// on a phone for a protection it does not need.
+// A process kill is what the game must survive; an fsync per flush (synchronous=FULL) would make
+// each flush some 25 times slower (median 0.34 ms against 0.013 ms on the development machine,
+// milliseconds on a phone) for a protection the game does not need.
 class SqliteStore final : public KeyValueStore {
  public:
   // Opens the store at path (e.g. "<data-dir>/prefs.sqlite"), creating it when missing. A file

@@ -21,7 +21,7 @@ using store_test::WriteFile;
 class SqliteStoreTest : public ::testing::Test {
  public:
   std::unique_ptr<SqliteStore> Open() { return SqliteStore::Open(path); }
-  // Runs sql on the file through a connection of its own (to build or inspect files).
+  // Runs sql on the file through a connection of its own (to build or read back files).
   void RawSql(const std::string& sql) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);

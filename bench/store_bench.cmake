@@ -1,0 +1,1 @@
+nimbet_bench(store_bench SOURCES store_bench.cpp LIBS engine_store)
