@@ -1,0 +1,149 @@
+#include "app/flags.h"
+
+#include <charconv>
+#include <cstdlib>
+
+#include "engine/host/device.h"
+
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& s, T& out) {
+  const char* end = s.data() + s.size();
+  auto [p, ec] = std::from_chars(s.data(), end, out);
+  return ec == std::errc() && p == end && !s.empty();
+}
+
+bool ParseDouble(const std::string& s, double& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  out = std::strtod(s.c_str(), &end);
+  return end == s.c_str() + s.size();
+}
+
+bool ParseScreen(const std::string& s, int& w, int& h) {
+  size_t x = s.find('x');
+  if (x == std::string::npos) return false;
+  return ParseNumber(s.substr(0, x), w) && ParseNumber(s.substr(x + 1), h) && w > 0 && h > 0 &&
+         w <= 16384 && h <= 16384;
+}
+
+bool ValidLang(const std::string& s) {
+  if (s.size() < 2 || s.size() > 3) return false;
+  for (char c : s)
+    if (c < 'a' || c > 'z') return false;
+  return true;
+}
+
+}  // namespace
+
+std::string FlagsHelp() {
+  return "usage: nimbet [flags]\n"
+         "  --help            show this help\n"
+         "  --headless        run without a window (scripted play, tests)\n"
+         "  --frames N        run N frames, then quit\n"
+         "  --data-dir DIR    folder of the save store and screenshots\n"
+         "                    (default: $XDG_DATA_HOME/nimbet or ~/.local/share/nimbet)\n"
+         "  --lang CODE       device language: ja, en, es, pt, ... (default: from LANG/LC_ALL)\n"
+         "  --screen WxH      screen size in pixels (default 540x960)\n"
+         "  --seed N          seed of the random generator (default 1)\n"
+         "  --dt SECONDS      headless frame duration (default 1/60)\n"
+         "  --clock TICKS     headless wall clock start, 100-ns ticks since 0001-01-01\n"
+         "  --script FILE     headless: run the commands of FILE\n"
+         "  --screenshot FILE headless: write a PNG of the last frame\n";
+}
+
+FlagsResult ParseFlags(const std::vector<std::string>& args) {
+  FlagsResult r;
+  AppFlags& f = r.flags;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        r.error = "nimbet: " + a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") {
+      f.help = true;
+    } else if (a == "--headless") {
+      f.headless = true;
+    } else if (a == "--frames") {
+      if (!value(v)) return r;
+      if (!ParseNumber(v, f.frames) || f.frames < 0) {
+        r.error = "nimbet: --frames wants a count of frames, not '" + v + "'";
+        return r;
+      }
+    } else if (a == "--data-dir") {
+      if (!value(f.data_dir)) return r;
+      if (f.data_dir.empty()) {
+        r.error = "nimbet: --data-dir wants a folder";
+        return r;
+      }
+    } else if (a == "--lang") {
+      if (!value(v)) return r;
+      std::string code = engine::Device::LanguageFromLocale(v);
+      if (!ValidLang(code) || (code == "en" && v.rfind("en", 0) != 0)) {
+        r.error = "nimbet: --lang wants a language code such as ja, en, es or pt, not '" + v + "'";
+        return r;
+      }
+      f.lang = code;
+    } else if (a == "--screen") {
+      if (!value(v)) return r;
+      if (!ParseScreen(v, f.screen_width, f.screen_height)) {
+        r.error = "nimbet: --screen wants WIDTHxHEIGHT in pixels, such as 540x960, not '" + v + "'";
+        return r;
+      }
+    } else if (a == "--seed") {
+      if (!value(v)) return r;
+      if (!ParseNumber(v, f.seed)) {
+        r.error = "nimbet: --seed wants a non-negative integer, not '" + v + "'";
+        return r;
+      }
+    } else if (a == "--dt") {
+      if (!value(v)) return r;
+      if (!ParseDouble(v, f.dt) || !(f.dt > 0 && f.dt <= 10)) {
+        r.error = "nimbet: --dt wants seconds per frame (0 < dt <= 10), not '" + v + "'";
+        return r;
+      }
+    } else if (a == "--clock") {
+      if (!value(v)) return r;
+      std::int64_t t;
+      if (!ParseNumber(v, t) || t < 0) {
+        r.error = "nimbet: --clock wants ticks (100 ns since 0001-01-01), not '" + v + "'";
+        return r;
+      }
+      f.clock_ticks = t;
+    } else if (a == "--script") {
+      if (!value(f.script)) return r;
+    } else if (a == "--screenshot") {
+      if (!value(f.screenshot)) return r;
+    } else {
+      r.error = "nimbet: unknown flag '" + a + "' (see --help)";
+      return r;
+    }
+  }
+  if ((!f.script.empty() || !f.screenshot.empty()) && !f.headless) {
+    r.error = "nimbet: --script and --screenshot need --headless";
+  }
+  return r;
+}
+
+std::string DefaultDataDir() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && *xdg == '/') return std::string(xdg) + "/nimbet";
+  const char* home = std::getenv("HOME");
+  if (home && *home) return std::string(home) + "/.local/share/nimbet";
+  return "nimbet-data";
+}
+
+std::string DefaultLanguage() {
+  for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* v = std::getenv(var);
+    if (v && *v) return engine::Device::LanguageFromLocale(v);
+  }
+  return "en";
+}

@@ -1,0 +1,35 @@
+// Command-line flags of the nimbet app.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct AppFlags {
+  bool help = false;
+  bool headless = false;
+  int frames = -1;            // -1: run until quit (desktop) or a default count (headless)
+  std::string data_dir;       // empty: the XDG data folder
+  std::string lang;           // empty: from LANG / LC_ALL
+  int screen_width = 540;
+  int screen_height = 960;
+  std::uint64_t seed = 1;
+  double dt = 1.0 / 60.0;     // headless frame duration in seconds
+  std::optional<std::int64_t> clock_ticks;  // headless wall clock start
+  std::string script;         // headless script file
+  std::string screenshot;     // headless: write a PNG of the last frame
+};
+
+struct FlagsResult {
+  AppFlags flags;
+  std::string error;  // non-empty: print it and exit with code 2
+};
+
+FlagsResult ParseFlags(const std::vector<std::string>& args);
+std::string FlagsHelp();
+
+// $XDG_DATA_HOME/nimbet, else ~/.local/share/nimbet, else ./nimbet-data.
+std::string DefaultDataDir();
+// The device language from LC_ALL, then LC_MESSAGES, then LANG.
+std::string DefaultLanguage();

@@ -1,0 +1,76 @@
+#include "app/headless_host.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/host/device.h"
+#include "engine/host/files.h"
+#include "engine/input/input.h"
+#include "engine/resources/resources.h"
+#include "engine/store/store.h"
+
+std::string DefaultAssetRoot() {
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return "assets";
+  return (exe.parent_path().parent_path() / "assets").string();
+}
+
+bool ConfigureProcess(const AppFlags& flags) {
+  std::string data_dir = flags.data_dir.empty() ? DefaultDataDir() : flags.data_dir;
+  if (!engine::Files::MakeDirectories(data_dir)) {
+    engine::Log::Error("nimbet: cannot make the data folder " + data_dir);
+    return false;
+  }
+  engine::Device::SetPersistentDataPath(data_dir);
+  engine::Device::SetLanguage(flags.lang.empty() ? DefaultLanguage() : flags.lang);
+  engine::Device::SetScreenSize(flags.screen_width, flags.screen_height);
+  engine::Random::InitState(flags.seed);
+  engine::Resources::SetRoot(DefaultAssetRoot());
+  engine::Store::SetCurrent(engine::Store::OpenFile(data_dir + "/prefs.sqlite"));
+  return true;
+}
+
+HeadlessHost::HeadlessHost(const AppFlags& flags)
+    : flags_(flags),
+      clock_(flags.clock_ticks ? *flags.clock_ticks : engine::Time::SystemLocalTicks()) {}
+
+HeadlessHost::~HeadlessHost() {
+  engine::Input::SetBackend(nullptr);
+  engine::Time::SetWallClock({});
+  engine::Time::SetRealtimeSource({});
+}
+
+bool HeadlessHost::Start() {
+  if (!ConfigureProcess(flags_)) return false;
+  engine::Time::Reset();
+  engine::Time::SetWallClock([this] { return clock_.now(); });
+  engine::Time::SetRealtimeSource([this] { return static_cast<double>(frames_) * flags_.dt; });
+  engine::Input::Reset();
+  engine::Input::SetBackend(&input_);
+  engine::World::SetCurrent(&world_);
+  world_.SetHooks(this);
+  if (engine::World::HasScene("main")) world_.LoadScene("main");
+  return true;
+}
+
+void HeadlessHost::RunFrames(int n) {
+  for (int i = 0; i < n; ++i) {
+    // The wall clock moves by exactly one frame duration with each frame.
+    // Computed from the frame count, so no rounding accumulates.
+    ++frames_;
+    std::int64_t due = static_cast<std::int64_t>(
+        std::llround(static_cast<double>(frames_) * flags_.dt * engine::Time::kTicksPerSecond));
+    clock_.AdvanceTicks(due - frame_ticks_);
+    frame_ticks_ = due;
+    world_.RunFrame(static_cast<float>(flags_.dt));
+  }
+}
+
+void HeadlessHost::SampleInput() { engine::Input::Sample(); }
+
+void HeadlessHost::Render(engine::World&) {}

@@ -1,0 +1,48 @@
+// The headless host: the same world and scenes with no window, a fixed frame duration, a
+// wall clock that moves only with the frames (or when told), a seeded random generator,
+// scripted input and silent audio. Every run with the same flags is the same run.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/flags.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/input/queued_input.h"
+
+class HeadlessHost : public engine::FrameHooks {
+ public:
+  explicit HeadlessHost(const AppFlags& flags);
+  ~HeadlessHost() override;
+
+  // Sets up device queries, clocks, randomness, the store and the resources, then builds the
+  // first scene. False (logged) when the data folder cannot be made.
+  bool Start();
+  void RunFrames(int n);
+  // Moves the wall clock without running a frame.
+  void MoveClock(double seconds) { clock_.AdvanceSeconds(seconds); }
+
+  engine::World& world() { return world_; }
+  engine::ScriptedInput& input() { return input_; }
+  std::int64_t frames() const { return frames_; }
+  std::int64_t ticks() const { return clock_.now(); }
+
+  void SampleInput() override;
+  void Render(engine::World& world) override;
+
+ private:
+  AppFlags flags_;
+  engine::ManualClock clock_;
+  engine::World world_;
+  engine::ScriptedInput input_;
+  std::int64_t frames_ = 0;
+  std::int64_t frame_ticks_ = 0;  // ticks the frames have moved the clock so far
+};
+
+// Sets the device queries, the data folder, the store and the resources root from the flags;
+// shared by every host. False (logged) when the data folder cannot be made.
+bool ConfigureProcess(const AppFlags& flags);
+// build/bin/../assets, next to the executable.
+std::string DefaultAssetRoot();

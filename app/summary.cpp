@@ -1,0 +1,29 @@
+#include "app/summary.h"
+
+#include "engine/host/device.h"
+#include "game/data.h"
+
+namespace {
+const char* EndingName(Data::ENDING e) {
+  switch (e) {
+    case Data::ENDING::NONE: return "NONE";
+    case Data::ENDING::PHASE_1: return "PHASE_1";
+    case Data::ENDING::PHASE_2: return "PHASE_2";
+    case Data::ENDING::LAST: return "LAST";
+  }
+  return "?";
+}
+}  // namespace
+
+std::string ProgressSummary() {
+  int forms = 0;
+  for (int32_t on : Data::nimbet_enabled) forms += on == Data::YES;
+  return "nimbet: form " + std::to_string(Data::level + 1) + "/" + std::to_string(Data::LEVEL_MAX) +
+         ", exp " + std::to_string(Data::exp) + "/" + std::to_string(Data::LEVEL_EXP[Data::level]) +
+         ", turn " + std::to_string(Data::game_turn) + ", absorbed " +
+         std::to_string(Data::total_nimbet_count) + ", forms seen " + std::to_string(forms) +
+         ", ending " + EndingName(Data::ending) + ", sound " +
+         (Data::volume_off == Data::YES ? "off" : "on") + ", language " +
+         engine::Device::language() + " (prefix \"" + Data::prefix + "\"), data " +
+         engine::Device::persistentDataPath();
+}

@@ -1,0 +1,37 @@
+#include "app/flags.h"
+
+#include <gtest/gtest.h>
+
+TEST(Flags, ParsesEveryFlag) {
+  FlagsResult r = ParseFlags({"--headless", "--frames", "5", "--data-dir", "/tmp/d", "--lang",
+                              "pt", "--screen", "600x800", "--seed", "9", "--dt", "0.02",
+                              "--clock", "638000000000000000"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_TRUE(r.flags.headless);
+  EXPECT_EQ(r.flags.frames, 5);
+  EXPECT_EQ(r.flags.data_dir, "/tmp/d");
+  EXPECT_EQ(r.flags.lang, "pt");
+  EXPECT_EQ(r.flags.screen_width, 600);
+  EXPECT_EQ(r.flags.screen_height, 800);
+  EXPECT_EQ(r.flags.seed, 9u);
+  EXPECT_DOUBLE_EQ(r.flags.dt, 0.02);
+  EXPECT_EQ(r.flags.clock_ticks, 638000000000000000);
+}
+
+TEST(Flags, BadInputGivesAClearError) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--bogus"},          {"--frames"},          {"--frames", "-1"},  {"--frames", "x"},
+      {"--screen", "540"},  {"--screen", "0x960"}, {"--screen", "ax9"}, {"--seed", "-3"},
+      {"--lang", "1"},      {"--lang", "toolong"}, {"--dt", "0"},       {"--clock", "soon"},
+      {"--script", "f.txt"},  // needs --headless
+  };
+  for (auto& args : cases) {
+    FlagsResult r = ParseFlags(args);
+    EXPECT_NE(r.error.find("nimbet: "), std::string::npos) << args[0];
+  }
+}
+
+TEST(Flags, LanguageComesFromLocaleStrings) {
+  EXPECT_EQ(ParseFlags({"--lang", "ja_JP.UTF-8"}).flags.lang, "ja");
+  EXPECT_EQ(ParseFlags({"--lang", "es"}).flags.lang, "es");
+}
