@@ -183,6 +183,17 @@ INSTANTIATE_TEST_SUITE_P(Files, SqliteDamageTest,
                                                       "unexpected table layout"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(SqliteStoreTest, EmptyFileIsAFreshStoreNotADamagedOne) {
+  WriteFile(path, "");
+  LogCapture log;
+  auto s = Open();
+  ASSERT_NE(s, nullptr);
+  EXPECT_TRUE(log.lines().empty());
+  EXPECT_FALSE(std::filesystem::exists(path + ".damaged-1"));
+  s->SetInt("k", 1);
+  EXPECT_TRUE(s->Flush());
+}
+
 TEST_F(SqliteStoreTest, MissingFolderGivesNoStore) {
   LogCapture log;
   EXPECT_EQ(SqliteStore::Open(dir.File("absent/prefs.sqlite")), nullptr);
