@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# The nimbet executable: flags, exit codes and the headless summary.
+set -u
+nimbet="$1"
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+fail=0
+check() {  # expected-rc description command...
+  local want=$1 what=$2
+  shift 2
+  "$@" >"$dir/out" 2>"$dir/err"
+  local rc=$?
+  if [ "$rc" -ne "$want" ]; then
+    echo "FAIL: $what: exit $rc, wanted $want"; cat "$dir/err"; fail=1
+  fi
+}
+check 0 "--help" "$nimbet" --help
+grep -q -- "--data-dir DIR" "$dir/out" || { echo "FAIL: --help lists no --data-dir"; fail=1; }
+check 2 "unknown flag" "$nimbet" --headless --bogus
+grep -q "unknown flag '--bogus'" "$dir/err" || { echo "FAIL: no message for a bad flag"; fail=1; }
+check 2 "bad screen" "$nimbet" --headless --screen 12
+check 0 "headless run" "$nimbet" --headless --frames 3 --data-dir "$dir/data" --lang ja
+grep -q '^nimbet: form 1/13, exp 0/30, turn 0, .*language ja (prefix "")' "$dir/out" ||
+  { echo "FAIL: summary: $(cat "$dir/out")"; fail=1; }
+[ -f "$dir/data/prefs.sqlite" ] || { echo "FAIL: no store file in the data folder"; fail=1; }
+XDG_DATA_HOME="$dir/xdg" LANG=es_ES.UTF-8 check 0 "default data folder and language" "$nimbet" --headless --frames 1
+grep -q "language es (prefix \"_es\"), data $dir/xdg/nimbet" "$dir/out" ||
+  { echo "FAIL: defaults: $(cat "$dir/out")"; fail=1; }
+[ $fail -eq 0 ] && echo "cli: all passed"
+exit $fail
