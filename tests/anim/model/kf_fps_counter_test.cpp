@@ -1,0 +1,29 @@
+#include "anim/model/kf_fps_counter.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/time.h"
+
+namespace {
+
+TEST(KfFpsCounter, UpdatesAfterEachIntervalOfRealTime) {
+  double now = 0;
+  engine::Time::SetRealtimeSource([&] { return now; });
+  KfFpsCounter c;
+  c.Start();
+  int updatedAt = -1;
+  for (int k = 1; k <= 26 && updatedAt < 0; ++k) {
+    now = k * 0.02;
+    c.Update();
+    if (c.fps != 0) updatedAt = k;
+  }
+  // 0.50 s is not past the interval; 0.52 s is.
+  EXPECT_EQ(updatedAt, 26);
+  EXPECT_NEAR(c.fps, 50.0f, 1e-3f);
+  EXPECT_EQ(c.Label(), "50.00");
+  EXPECT_EQ(c.frames, 0);
+  EXPECT_DOUBLE_EQ(c.lastInterval, 0.52);
+  engine::Time::SetRealtimeSource({});
+}
+
+}  // namespace
