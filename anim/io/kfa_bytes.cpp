@@ -101,7 +101,12 @@ uint32_t KfaByteReader::Count(size_t min_element_bytes, uint32_t max_count,
 }
 
 std::string KfaByteReader::String(uint32_t max_bytes, std::string_view what) {
-  uint32_t n = Count(1, max_bytes, what);
+  size_t at = offset_;
+  uint32_t n = U32();
+  if (ok() && n > max_bytes) {
+    FailAt(at, std::string(what) + " of " + std::to_string(n) + " bytes is too long");
+    return {};
+  }
   if (!Need(n)) return {};
   std::string s(reinterpret_cast<const char*>(bytes_.data() + offset_), n);
   offset_ += n;

@@ -1,0 +1,334 @@
+#include "anim/io/kfa_reader.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "anim/io/kfa_bytes.h"
+#include "anim/io/kfa_format.h"
+#include "anim/io/kfa_writer.h"
+#include "anim/player/kf_part_res.h"
+#include "engine/core/log.h"
+#include "tests/anim/io/kfa_test_fixture.h"
+
+namespace {
+
+std::vector<uint8_t> Encode(const KfAnimation& anim) {
+  std::string error;
+  auto bytes = EncodeKfa(anim, &error);
+  EXPECT_TRUE(bytes.has_value()) << error;
+  return bytes.value_or(std::vector<uint8_t>{});
+}
+
+// Header + payload with the right length and checksum.
+std::vector<uint8_t> Seal(const std::vector<uint8_t>& payload) {
+  KfaByteWriter w;
+  for (uint8_t b : kKfaMagic) w.U8(b);
+  w.U32(kKfaVersion);
+  w.U32(static_cast<uint32_t>(payload.size()));
+  w.U32(KfaCrc32(payload));
+  std::vector<uint8_t> out = w.Take();
+  out.insert(out.end(), payload.begin(), payload.end());
+  return out;
+}
+
+void Reseal(std::vector<uint8_t>& bytes) {
+  bytes = Seal(std::vector<uint8_t>(bytes.begin() + kKfaHeaderBytes, bytes.end()));
+}
+
+template <class Key, class Slot>
+void ExpectSameTrack(const std::vector<Key>& a, const std::vector<Slot>& as,
+                     const std::vector<Key>& b, const std::vector<Slot>& bs) {
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].ToString(), b[i].ToString()) << i;
+  ASSERT_EQ(as.size(), bs.size());
+  for (size_t f = 0; f < as.size(); ++f) {
+    EXPECT_EQ(as[f]._RefKeyIndex, bs[f]._RefKeyIndex) << f;
+    if (!as[f].HasValue()) continue;
+    if constexpr (Slot::kIsPlain) {
+      EXPECT_EQ(as[f]._Value, bs[f]._Value) << f;
+    } else {
+      ASSERT_TRUE(bs[f]._Value) << f;
+      EXPECT_EQ(as[f]._Value->ToString(), bs[f]._Value->ToString()) << f;
+      // A frame that shows a key's own object still does after reading.
+      for (size_t k = 0; k < a.size(); ++k)
+        EXPECT_EQ(as[f]._Value == a[k].Value, bs[f]._Value == b[k].Value) << f << " key " << k;
+    }
+  }
+}
+
+void ExpectSameAnimation(const KfAnimation& a, const std::shared_ptr<KfAnimation>& b) {
+  EXPECT_EQ(a.name, b->name);
+  EXPECT_EQ(a.OriginalPath, b->OriginalPath);
+  EXPECT_EQ(a.ScaleFactor, b->ScaleFactor);
+  EXPECT_EQ(a.FPS, b->FPS);
+  EXPECT_EQ(a.EndFrame, b->EndFrame);
+  EXPECT_EQ(a.hvFlipForImageOnly, b->hvFlipForImageOnly);
+  EXPECT_TRUE(b->EqualsImportedTime(a.ImportedTime, a.ImportedTimeHigh));
+  ASSERT_EQ(a.ImageList.size(), b->ImageList.size());
+  EXPECT_EQ(b->ImageList[0]->path, "img/fixture.png");
+  EXPECT_EQ(b->ImageList[0]->width, 64);
+  EXPECT_EQ(b->ImageList[0]->bpp, 32);
+  ASSERT_EQ(a.PartList.size(), b->PartList.size());
+  for (size_t i = 0; i < a.PartList.size(); ++i) {
+    const KfPartRes& pa = *a.PartList[i];
+    const KfPartRes& pb = *b->PartList[i];
+    SCOPED_TRACE(pa.Name);
+    EXPECT_EQ(pa.ToString(), pb.ToString());  // ids, rect, origin, types, inheritance
+    EXPECT_EQ(pa._hasAttrFlags, pb._hasAttrFlags);
+    EXPECT_EQ(pa.HasTrancparency, pb.HasTrancparency);
+    EXPECT_EQ(pa.FrameNum, pb.FrameNum);
+    EXPECT_EQ(pa.UVs, pb.UVs);
+    EXPECT_EQ(pa.OrgVertices, pb.OrgVertices);
+    EXPECT_EQ(pb.AnimeRes.lock(), b);
+    EXPECT_EQ(pb.imageFile, b->ImageList[0]);
+    for (int32_t at = 0; at < kKfKeyAttrNum; ++at) {
+      const auto attr = static_cast<KfKeyAttr>(at);
+      SCOPED_TRACE(KfEnumName(attr));
+      pa.VisitAttr(attr, [&](const auto& ak, const auto& as) {
+        pb.VisitAttr(attr, [&](const auto& bk, const auto& bs) {
+          if constexpr (std::is_same_v<decltype(ak), decltype(bk)>) ExpectSameTrack(ak, as, bk, bs);
+        });
+      });
+    }
+  }
+}
+
+TEST(KfaReader, RoundTripKeepsEveryRecordAndTheSharing) {
+  auto anim = kfa_test::MakeAnimation();
+  std::string error;
+  auto read = DecodeKfa(Encode(*anim), &error);
+  ASSERT_TRUE(read) << error;
+  ExpectSameAnimation(*anim, read);
+  // The fixture must exercise both kinds of structured frame: a key's object and one of its own.
+  const KfPartRes& body = *read->PartList[1];
+  ASSERT_EQ(body.VertexValues[0]._RefKeyIndex, -1);
+  EXPECT_EQ(body.VertexValues[0]._Value, body.VertexKeys[0].Value);
+  ASSERT_EQ(body.VertexValues[3]._RefKeyIndex, -1);
+  EXPECT_NE(body.VertexValues[3]._Value, nullptr);
+  EXPECT_NE(body.VertexValues[3]._Value, body.VertexKeys[0].Value);
+  EXPECT_EQ(read->PartList[0]->imageFile, read->ImageList[0]);
+}
+
+TEST(KfaReader, EveryTruncationNamesTheEndOfTheData) {
+  const std::vector<uint8_t> bytes = Encode(*kfa_test::MakeAnimation());
+  for (size_t n = 0; n < bytes.size(); ++n) {
+    std::string error;
+    auto read = DecodeKfa(std::span(bytes.data(), n), &error);
+    ASSERT_FALSE(read) << n;
+    ASSERT_EQ(error, "truncated at byte " + std::to_string(n));
+  }
+}
+
+TEST(KfaReader, EveryBitFlipIsRejectedOrReadSafely) {
+  const std::vector<uint8_t> bytes = Encode(*kfa_test::MakeAnimation());
+  int accepted_without_checksum = 0;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    for (int bit = 0; bit < 8; ++bit) {
+      std::vector<uint8_t> flipped = bytes;
+      flipped[i] ^= static_cast<uint8_t>(1 << bit);
+      std::string error;
+      ASSERT_FALSE(DecodeKfa(flipped, &error)) << i << ":" << bit;
+      ASSERT_NE(error.find(" at byte "), std::string::npos) << error;
+      // Behind the checksum, the structure checks alone must keep every read in bounds; a
+      // flip they cannot see (a value, a flag) gives an animation that is still consistent.
+      error.clear();
+      auto read = DecodeKfa(flipped, &error, KfaReadOptions{.verify_checksum = false});
+      if (read) {
+        ++accepted_without_checksum;
+        for (const auto& p : read->PartList)
+          for (int32_t f = 0; f < p->FrameNum; ++f) {
+            p->PosX(f);
+            p->Hide(f);
+            p->PartsCol(f);
+            p->Vertex(f);
+            p->User(f);
+          }
+      } else {
+        ASSERT_FALSE(error.empty());
+      }
+    }
+  }
+  EXPECT_GT(accepted_without_checksum, 0);
+}
+
+struct Mutation {
+  const char* name;
+  std::function<void(KfAnimation&)> change;
+  std::string error;
+};
+
+KfPartRes& Body(KfAnimation& a) { return *a.PartList[1]; }
+
+class KfaReaderRejects : public testing::TestWithParam<Mutation> {};
+
+TEST_P(KfaReaderRejects, NamesTheFaultAndItsOffset) {
+  auto anim = kfa_test::MakeAnimation();
+  GetParam().change(*anim);
+  const std::vector<uint8_t> bytes = Encode(*anim);
+  std::string error;
+  EXPECT_FALSE(DecodeKfa(bytes, &error));
+  EXPECT_NE(error.find(GetParam().error + " at byte "), std::string::npos) << error;
+  size_t offset = std::stoul(error.substr(error.rfind(' ') + 1));
+  EXPECT_GE(offset, kKfaHeaderBytes);
+  EXPECT_LT(offset, bytes.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KfaReaderRejects,
+    testing::Values(
+        Mutation{"ParentAfterChild", [](KfAnimation& a) { a.PartList[1]->ParentId = 2; },
+                 "parent 2 out of range"},
+        Mutation{"WrongPartId", [](KfAnimation& a) { a.PartList[2]->MyId = 1; },
+                 "part id 1 out of range"},
+        Mutation{"ArrayLength", [](KfAnimation& a) { Body(a).PosXValues.resize(3); },
+                 "value array of length 3"},
+        Mutation{"ArrayWithoutKeys", [](KfAnimation& a) { a.PartList[2]->PosXValues.resize(1); },
+                 "value array of length 1"},
+        Mutation{"KeyIndex", [](KfAnimation& a) { Body(a).PosXValues[9]._RefKeyIndex = 2; },
+                 "key index 2 out of range"},
+        Mutation{"ImageIndex", [](KfAnimation& a) { Body(a).SrcObjId = 1; },
+                 "image index 1 out of range"},
+        Mutation{"KeysOutOfOrder", [](KfAnimation& a) { Body(a).PosXKeys[1]._Time = 0; },
+                 "key frames out of order"},
+        Mutation{"FlagWithoutKeys",
+                 [](KfAnimation& a) { a.PartList[2]->_hasAttrFlags = KfKeyAttrFlags::Angle; },
+                 "attribute flag does not match its keys"},
+        Mutation{"UnknownFlag",
+                 [](KfAnimation& a) { Body(a)._hasAttrFlags = static_cast<KfKeyAttrFlags>(1 << 21); },
+                 "attribute flags 2097152 out of range"},
+        Mutation{"FrameCount", [](KfAnimation& a) { Body(a).FrameNum = 11; },
+                 "frame count 11 out of range"},
+        Mutation{"ImagePath", [](KfAnimation& a) { a.ImageList[0]->path = "../up.png"; },
+                 "leaves the asset folder"},
+        Mutation{"AbsoluteImagePath", [](KfAnimation& a) { a.ImageList[0]->path = "/etc/x.png"; },
+                 "leaves the asset folder"},
+        Mutation{"TooFewColors",
+                 [](KfAnimation& a) { Body(a).PartsColKeys[1].Value->Colors.resize(2); },
+                 "colour blend with 2 colours"},
+        Mutation{"TooFewCorners",
+                 [](KfAnimation& a) { Body(a).VertexKeys[1].Value->Vertices.resize(3); },
+                 "vertex value with 3 corners"},
+        Mutation{"UserFlagWithoutField",
+                 [](KfAnimation& a) { Body(a).UserKeys[0].Value->String.reset(); },
+                 "user data flag without its field"},
+        Mutation{"DrawnPartWithoutUVs", [](KfAnimation& a) { Body(a).UVs.clear(); },
+                 "drawn part without texture coordinates"},
+        Mutation{"NaN", [](KfAnimation& a) { Body(a).AngleKeys[1].Value = std::nanf(""); },
+                 "non-finite number"},
+        Mutation{"CurveType",
+                 [](KfAnimation& a) {
+                   Body(a).PosXKeys[0]._Curve->Type = static_cast<KfInterpolationType>(7);
+                 },
+                 "curve type 7 out of range"},
+        Mutation{"ImageOffsetRange",
+                 [](KfAnimation& a) { Body(a).ImageOffsetXKeys[0].Value = 1 << 27; },
+                 "value 134217728 out of range"},
+        Mutation{"InvalidText", [](KfAnimation& a) { a.PartList[2]->Name = "\xC3"; },
+                 "part name is not UTF-8"},
+        Mutation{"FrameRate", [](KfAnimation& a) { a.FPS = 0; }, "frame rate 0 out of range"}),
+    [](const testing::TestParamInfo<Mutation>& i) { return std::string(i.param.name); });
+
+TEST(KfaReader, HeaderFaults) {
+  const std::vector<uint8_t> good = Encode(*kfa_test::MakeAnimation());
+  struct Case {
+    std::function<void(std::vector<uint8_t>&)> change;
+    std::string error;
+  };
+  const Case cases[] = {
+      {[](auto& b) { b[0] = 'X'; }, "not a .kfa file at byte 0"},
+      {[](auto& b) { b[4] = 2; }, "format version 2 not supported at byte 4"},
+      {[](auto& b) { b.back() ^= 1; }, "checksum mismatch at byte 12"},
+      {[&](auto& b) { b.push_back(0); },
+       "unexpected bytes after the asset at byte " + std::to_string(good.size())},
+      // Extra bytes the header owns for but the animation does not use.
+      {[&](auto& b) {
+         b.push_back(0);
+         Reseal(b);
+       },
+       "unexpected bytes after the asset at byte " + std::to_string(good.size())},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bytes = good;
+    c.change(bytes);
+    std::string error;
+    EXPECT_FALSE(DecodeKfa(bytes, &error));
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+TEST(KfaReader, HugeCountsFailBeforeAllocating) {
+  // name, original path, flags and numbers of an animation, no images, then a part count that
+  // the rest of the input cannot hold.
+  KfaByteWriter w;
+  w.String("huge");
+  w.String("");
+  w.Bool(false);
+  w.F32(1);
+  w.I32(30);
+  w.I32(0);
+  w.Bool(false);
+  w.I32(0);
+  w.I32(0);
+  w.U32(0);
+  const size_t count_at = kKfaHeaderBytes + w.size();
+  w.U32(0xFFFFFFFFu);
+  std::string error;
+  EXPECT_FALSE(DecodeKfa(Seal(w.Take()), &error));
+  EXPECT_EQ(error, "part count 4294967295 too large at byte " + std::to_string(count_at));
+}
+
+class KfaFile : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("kfa_reader_test_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
+    std::string path = (dir_ / name).string();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return path;
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(KfaFile, AFaultyFileLogsOneLineNamingTheFileAndOffset) {
+  std::vector<uint8_t> bytes = Encode(*kfa_test::MakeAnimation());
+  bytes.resize(812);
+  const std::string path = Write("g_1_walk_run_kfa.kfa", bytes);
+  engine::LogCapture log;
+  EXPECT_FALSE(ReadKfaFile(path));
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0].level, engine::LogLevel::Error);
+  EXPECT_EQ(log.lines()[0].text, "kfa: g_1_walk_run_kfa.kfa: truncated at byte 812");
+}
+
+TEST_F(KfaFile, OversizedAndMissingFiles) {
+  const std::string big = (dir_ / "big.kfa").string();
+  std::filesystem::resize_file(Write("big.kfa", {}), kKfaMaxFileBytes + 1ull);
+  engine::LogCapture log;
+  EXPECT_FALSE(ReadKfaFile(big));
+  EXPECT_FALSE(ReadKfaFile((dir_ / "none.kfa").string()));
+  ASSERT_EQ(log.lines().size(), 2u);
+  EXPECT_EQ(log.lines()[0].text, "kfa: big.kfa: file of " + std::to_string(kKfaMaxFileBytes + 1ull) +
+                                     " bytes is too large at byte 0");
+  EXPECT_EQ(log.lines()[1].text.rfind("kfa: none.kfa: cannot read", 0), 0u) << log.lines()[1].text;
+}
+
+TEST_F(KfaFile, AGoodFileReadsAndLogsNothing) {
+  const std::string path = Write("fixture.kfa", Encode(*kfa_test::MakeAnimation()));
+  engine::LogCapture log;
+  auto anim = ReadKfaFile(path);
+  ASSERT_TRUE(anim);
+  EXPECT_EQ(anim->PartList.size(), 3u);
+  EXPECT_TRUE(log.lines().empty());
+}
+
+}  // namespace
