@@ -25,6 +25,19 @@ std::string BaseName(const std::string& file) {
   return dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
 }
 
+// libpng reports through these instead of printing; the message ends up in our one log line.
+struct PngErrors {
+  char message[160] = "";
+};
+
+[[noreturn]] void OnPngError(png_structp png, png_const_charp msg) {
+  auto* errors = static_cast<PngErrors*>(png_get_error_ptr(png));
+  if (errors) std::snprintf(errors->message, sizeof errors->message, "%s", msg ? msg : "");
+  png_longjmp(png, 1);
+}
+
+void OnPngWarning(png_structp, png_const_charp) {}
+
 // Decodes an open PNG file into 8-bit RGBA. Returns false with *error set on failure.
 bool DecodePng(std::FILE* f, int* w, int* h, std::vector<std::uint8_t>* out, std::string* error) {
   png_byte sig[8];
@@ -32,7 +45,8 @@ bool DecodePng(std::FILE* f, int* w, int* h, std::vector<std::uint8_t>* out, std
     *error = "not a PNG file";
     return false;
   }
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  PngErrors errors;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &errors, OnPngError, OnPngWarning);
   if (!png) {
     *error = "out of memory";
     return false;
@@ -46,7 +60,7 @@ bool DecodePng(std::FILE* f, int* w, int* h, std::vector<std::uint8_t>* out, std
   // No local with a destructor is changed after the jump point: rows go straight into *out.
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
-    *error = "corrupt PNG data";
+    *error = std::string("corrupt PNG data (") + errors.message + ")";
     return false;
   }
   png_init_io(png, f);
@@ -84,6 +98,33 @@ bool DecodePng(std::FILE* f, int* w, int* h, std::vector<std::uint8_t>* out, std
   png_destroy_read_struct(&png, &info, nullptr);
   *w = static_cast<int>(width);
   *h = static_cast<int>(height);
+  return true;
+}
+
+// Encodes rgba as an 8-bit RGBA PNG into an open file. False with *error set on failure.
+bool EncodePng(std::FILE* f, int width, int height, const std::vector<std::uint8_t>& rgba,
+               std::string* error) {
+  PngErrors errors;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &errors, OnPngError, OnPngWarning);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!png || !info) {
+    png_destroy_write_struct(&png, info ? &info : nullptr);
+    *error = "out of memory";
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    *error = errors.message;
+    return false;
+  }
+  png_init_io(png, f);
+  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y)
+    png_write_row(png, rgba.data() + static_cast<std::size_t>(y) * width * 4);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
   return true;
 }
 
@@ -130,36 +171,24 @@ bool Texture::SavePng(const std::string& file, int width, int height,
     Log::Error("Texture: cannot save \"" + file + "\": pixel data does not match the size");
     return false;
   }
-  FilePtr f(std::fopen(file.c_str(), "wb"));
+  // Written beside the target and renamed over it, so a failed write never leaves a broken
+  // file or destroys the previous one.
+  const std::string part = file + ".part";
+  FilePtr f(std::fopen(part.c_str(), "wb"));
   if (!f) {
     Log::Error("Texture: cannot create \"" + file + "\"");
     return false;
   }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!png || !info) {
-    png_destroy_write_struct(&png, info ? &info : nullptr);
-    Log::Error("Texture: cannot save \"" + file + "\": out of memory");
-    return false;
+  std::string error;
+  bool ok = EncodePng(f.get(), width, height, rgba, &error);
+  if (ok && std::fflush(f.get()) != 0) ok = false, error = "write failed";
+  if (std::fclose(f.release()) != 0 && ok) ok = false, error = "write failed";
+  if (ok && std::rename(part.c_str(), file.c_str()) != 0) ok = false, error = "cannot replace the file";
+  if (!ok) {
+    std::remove(part.c_str());
+    Log::Error("Texture: cannot save \"" + file + "\": " + error);
   }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    Log::Error("Texture: cannot save \"" + file + "\": write failed");
-    return false;
-  }
-  png_init_io(png, f.get());
-  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < height; ++y)
-    png_write_row(png, rgba.data() + static_cast<std::size_t>(y) * width * 4);
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  if (std::fflush(f.get()) != 0) {
-    Log::Error("Texture: cannot save \"" + file + "\": write failed");
-    return false;
-  }
-  return true;
+  return ok;
 }
 
 }  // namespace engine

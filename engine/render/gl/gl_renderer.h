@@ -1,0 +1,85 @@
+// The OpenGL 3.3 core renderer: draws every camera of a world into the current context's
+// default framebuffer. Meshes and textures are uploaded when their versions change; each
+// sub-mesh draws with its material, in index order; renderers come in the render list's
+// order (sorting order, then back to front). The area outside every camera's viewport stays
+// black (letterbox and pillarbox bars).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/math/matrix4x4.h"
+#include "engine/render/gl/gl_api.h"
+#include "engine/render/gl/gl_programs.h"
+#include "engine/render/render_list.h"
+
+namespace engine {
+
+class Camera;
+class Material;
+class Mesh;
+class Texture;
+class World;
+struct GlMesh;
+struct GlTexture;
+
+class GlRenderer {
+ public:
+  GlRenderer();
+  // Needs the context current; releases every GL object it made.
+  ~GlRenderer();
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  // Loads the GL functions and builds the programs in the current context, and registers the
+  // shaders by name. False, with one logged error, when the context cannot serve.
+  bool Init(gl::GetProcAddressFn get_proc);
+  bool ready() const { return ready_; }
+  // "4.5 (Core Profile) Mesa ..." and the like; empty before Init.
+  const std::string& glVersion() const { return version_; }
+
+  // Draws the world into a framebuffer of width x height pixels (the screen size cameras
+  // measure their viewports against should be the same).
+  void Render(const World& world, int width, int height);
+  // The pixels of the bound framebuffer (a render target, or the back buffer) as RGBA, row 0
+  // at the top, alpha opaque. Call after Render and before the buffers are swapped.
+  std::vector<std::uint8_t> ReadPixels(int width, int height) const;
+
+  // Counters for tests and benchmarks: buffer uploads (one per array sent), texture uploads
+  // and draw calls since Init.
+  std::uint64_t bufferUploads() const { return buffer_uploads_; }
+  std::uint64_t textureUploads() const { return texture_uploads_; }
+  std::uint64_t drawCalls() const { return draw_calls_; }
+
+ private:
+  void DrawPass(const CameraPass& pass);
+  void DrawItem(const RenderItem& item, const Matrix4x4& view_proj);
+  void DrawDebugLines(const World& world);
+  GlMesh& Upload(const Mesh& mesh);
+  GLuint Bind(const Texture* texture);
+  void UseProgram(const GlProgram& p, const Material& m, const Matrix4x4& mvp);
+  void SetBlend(int alphaOp);
+
+  bool ready_ = false;
+  std::string version_;
+  // Alive while this renderer's context objects are; GL objects of a dead renderer are never
+  // touched.
+  std::shared_ptr<int> context_token_;
+  GlProgramSet programs_;
+  RenderList list_;
+  GLuint white_texture_ = 0;
+  GLuint line_vao_ = 0;
+  GLuint line_vbo_ = 0;
+  int current_blend_ = -1;
+  std::vector<std::uint8_t> scratch_pixels_;
+  std::vector<unsigned int> scratch_indices_;
+  std::vector<float> scratch_lines_;
+  std::vector<std::string> warned_shaders_;
+  std::uint64_t buffer_uploads_ = 0;
+  std::uint64_t texture_uploads_ = 0;
+  std::uint64_t draw_calls_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,208 @@
+#include "engine/render/mesh.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "alloc_counter.h"
+#include "engine/core/log.h"
+
+using engine::Color;
+using engine::LogCapture;
+using engine::LogLevel;
+using engine::Mesh;
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+
+// A quad per part, corners top-left, top-right, bottom-right, bottom-left.
+std::vector<Vector3> Quads(int n, float x0 = 0) {
+  std::vector<Vector3> v;
+  for (int i = 0; i < n; ++i) {
+    float x = x0 + 2.0f * i;
+    v.insert(v.end(), {{x, 1, 0}, {x + 1, 1, 0}, {x + 1, 0, 0}, {x, 0, 0}});
+  }
+  return v;
+}
+std::array<int, 6> QuadTris(int part) {
+  int v = part * 4;
+  return {v, v + 1, v + 2, v + 2, v + 3, v};
+}
+
+// Stands in for a backend: uploads an array whenever its version moved.
+struct Uploader {
+  std::uint64_t vertices = 0, uv = 0, uv2 = 0, colors = 0, triangles = 0;
+  std::vector<std::string> Upload(const Mesh& m) {
+    std::vector<std::string> done;
+    auto check = [&](std::uint64_t& seen, std::uint64_t now, const char* what) {
+      if (seen != now) done.push_back(what), seen = now;
+    };
+    check(vertices, m.verticesVersion(), "vertices");
+    check(uv, m.uvVersion(), "uv");
+    check(uv2, m.uv2Version(), "uv2");
+    check(colors, m.colorsVersion(), "colors");
+    check(triangles, m.trianglesVersion(), "triangles");
+    return done;
+  }
+};
+
+}  // namespace
+
+TEST(Mesh, OnlyChangedArraysAreUploaded) {
+  Mesh m("sprite");
+  auto v = Quads(2);
+  std::vector<Vector2> uv(v.size(), {0.5f, 0.5f});
+  std::vector<Color> colors(v.size(), Color::White());
+  m.SetVertices(v);
+  m.SetUV(uv);
+  m.SetUV2(uv);
+  m.SetColors(colors);
+  m.SetSubMeshCount(2);
+  m.SetTriangles(QuadTris(0), 0);
+  Uploader up;
+  EXPECT_EQ(up.Upload(m), (std::vector<std::string>{"vertices", "uv", "uv2", "colors", "triangles"}));
+  EXPECT_TRUE(up.Upload(m).empty()) << "nothing set: nothing to upload";
+
+  colors[3] = Color(1, 0, 0, 1);
+  m.SetColors(colors);
+  EXPECT_EQ(up.Upload(m), (std::vector<std::string>{"colors"}));
+  m.SetTriangles(QuadTris(1), 1);
+  EXPECT_EQ(up.Upload(m), (std::vector<std::string>{"triangles"}));
+  EXPECT_EQ(m.colors()[3], Color(1, 0, 0, 1));
+}
+
+TEST(Mesh, SameSizeRewritesDoNotAllocate) {
+  Mesh m;
+  auto v = Quads(8);
+  std::vector<Vector2> uv(v.size());
+  std::vector<Color> colors(v.size(), Color::White());
+  const std::vector<int> none;
+  m.SetVertices(v);
+  m.SetUV(uv);
+  m.SetUV2(uv);
+  m.SetColors(colors);
+  m.SetSubMeshCount(8);
+  for (int i = 0; i < 8; ++i) m.SetTriangles(QuadTris(i), i);
+  m.RecalculateNormals();  // the first call sizes the normals
+
+  test::CountAllocations count;
+  for (int frame = 0; frame < 10; ++frame) {
+    v[0].x += 0.5f;
+    uv[1].y += 0.25f;
+    m.SetVertices(v);
+    m.SetUV(uv);
+    m.SetUV2(uv);
+    m.SetColors(colors);
+    // A part hidden and shown again reuses its sub-mesh storage.
+    m.SetTriangles(none, frame % 8);
+    m.SetTriangles(QuadTris(frame % 8), frame % 8);
+    m.RecalculateBounds();
+    m.RecalculateNormals();
+  }
+  EXPECT_EQ(count.count(), 0);
+  EXPECT_FLOAT_EQ(m.vertices()[0].x, 5.0f);
+}
+
+TEST(Mesh, BoundsCoverEveryVertex) {
+  Mesh m;
+  EXPECT_EQ(m.bounds().size(), Vector3{});
+  std::vector<Vector3> v{{-1, 2, 0}, {3, -4, 1}, {0, 0, -2}};
+  m.SetVertices(v);
+  EXPECT_EQ(m.bounds().min(), Vector3(-1, -4, -2));
+  EXPECT_EQ(m.bounds().max(), Vector3(3, 2, 1));
+  m.SetVertices(std::vector<Vector3>{});
+  EXPECT_EQ(m.bounds().size(), Vector3{});
+}
+
+TEST(Mesh, ArraysOfAnotherLengthAreRefused) {
+  Mesh m("m");
+  m.SetVertices(Quads(1));
+  std::vector<Vector2> three(3);
+  LogCapture log;
+  std::uint64_t before = m.uvVersion();
+  EXPECT_FALSE(m.SetUV(three));
+  EXPECT_FALSE(m.SetUV2(three));
+  EXPECT_FALSE(m.SetColors(std::vector<Color>(5)));
+  EXPECT_EQ(log.Count("Mesh \"m\"", LogLevel::Error), 3);
+  EXPECT_EQ(m.uvVersion(), before);
+  EXPECT_TRUE(m.uv().empty());
+  EXPECT_TRUE(m.SetUV(std::vector<Vector2>{})) << "empty means defaults";
+}
+
+TEST(Mesh, BadTrianglesAreRefused) {
+  struct Case {
+    const char* what;
+    std::vector<int> indices;
+    int submesh;
+  } cases[] = {
+      {"no such sub-mesh", {0, 1, 2}, 2},
+      {"negative sub-mesh", {0, 1, 2}, -1},
+      {"not whole triangles", {0, 1, 2, 3}, 0},
+      {"index past the vertices", {0, 1, 4}, 0},
+      {"negative index", {0, -1, 2}, 1},
+  };
+  for (const Case& c : cases) {
+    Mesh m;
+    m.SetVertices(Quads(1));
+    m.SetSubMeshCount(2);
+    m.SetTriangles(QuadTris(0), 0);
+    std::uint64_t version = m.trianglesVersion();
+    LogCapture log;
+    EXPECT_FALSE(m.SetTriangles(c.indices, c.submesh)) << c.what;
+    EXPECT_EQ(log.Count("Mesh", LogLevel::Error), 1) << c.what;
+    EXPECT_EQ(m.trianglesVersion(), version) << c.what;
+    EXPECT_EQ(m.GetTriangles(0).size(), 6u) << c.what;
+  }
+}
+
+TEST(Mesh, NewVertexCountKeepsArraysConsistent) {
+  Mesh m;
+  m.SetVertices(Quads(2));
+  m.SetUV(std::vector<Vector2>(8, {1, 1}));
+  m.SetColors(std::vector<Color>(8, Color(0, 0, 1, 1)));
+  m.SetSubMeshCount(2);
+  m.SetTriangles(QuadTris(0), 0);
+  m.SetTriangles(QuadTris(1), 1);
+
+  LogCapture log;
+  m.SetVertices(Quads(1));
+  EXPECT_EQ(m.uv().size(), 4u);
+  EXPECT_EQ(m.colors().size(), 4u);
+  EXPECT_TRUE(m.uv2().empty()) << "an empty array stays empty";
+  EXPECT_EQ(m.GetTriangles(0).size(), 6u);
+  EXPECT_TRUE(m.GetTriangles(1).empty()) << "indices past the end are dropped";
+  EXPECT_EQ(log.Count("dropped", LogLevel::Warning), 1);
+
+  m.SetVertices(Quads(3));
+  ASSERT_EQ(m.colors().size(), 12u);
+  EXPECT_EQ(m.colors()[3], Color(0, 0, 1, 1));
+  EXPECT_EQ(m.colors()[11], Color::White()) << "new vertices are white";
+  EXPECT_EQ(m.indexCount(), 6);
+}
+
+TEST(Mesh, NormalsFaceTheViewerOfAClockwiseQuad) {
+  Mesh m;
+  m.SetVertices(std::vector<Vector3>{{0, 1, 0}, {1, 1, 0}, {1, 0, 0}, {0, 0, 0}, {5, 5, 5}});
+  m.SetSubMeshCount(1);
+  m.SetTriangles(QuadTris(0), 0);
+  m.RecalculateNormals();
+  ASSERT_EQ(m.normals().size(), 5u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(m.normals()[i], Vector3(0, 0, -1)) << i;
+  EXPECT_EQ(m.normals()[4], Vector3(0, 0, -1)) << "an unused vertex gets the default";
+}
+
+TEST(Mesh, ClearEmptiesEverythingAndMarksItChanged) {
+  Mesh m;
+  m.SetVertices(Quads(1));
+  m.SetSubMeshCount(1);
+  m.SetTriangles(QuadTris(0), 0);
+  Uploader up;
+  up.Upload(m);
+  m.Clear();
+  EXPECT_EQ(up.Upload(m).size(), 5u);
+  EXPECT_EQ(m.vertexCount(), 0);
+  EXPECT_EQ(m.subMeshCount(), 0);
+  EXPECT_TRUE(m.GetTriangles(0).empty());
+}

@@ -1,0 +1,78 @@
+#include "engine/render/mesh_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "alloc_counter.h"
+#include "engine/core/world.h"
+
+using engine::Material;
+using engine::Mesh;
+using engine::MeshFilter;
+using engine::MeshRenderer;
+using engine::Quaternion;
+using engine::Vector3;
+using engine::World;
+
+TEST(MeshRenderer, BoundsAreTheWorldBoxOfTheMovedMesh) {
+  World world;
+  auto* parent = world.CreateObject("parent");
+  parent->transform().localScale = {2, 2, 2};
+  parent->transform().localPosition = {10, 0, 0};
+  auto* obj = world.CreateObject("sprite", parent);
+  obj->transform().localRotation = Quaternion::Euler(0, 0, 90);
+  auto* renderer = obj->AddComponent<MeshRenderer>();
+
+  // Without a mesh: a point at the object.
+  EXPECT_EQ(renderer->bounds().size(), Vector3{});
+  EXPECT_EQ(renderer->bounds().center, Vector3(10, 0, 0));
+
+  auto mesh = std::make_shared<Mesh>();
+  mesh->SetVertices(std::vector<Vector3>{{0, 0, 0}, {3, 0, 0}, {3, 1, 0}, {0, 1, 0}});
+  obj->AddComponent<MeshFilter>()->SetMesh(mesh);
+  // Rotated a quarter turn: x in [0, 3] becomes y in [0, 3]; y in [0, 1] becomes x in [-1, 0];
+  // then doubled and moved by 10 in x.
+  engine::Bounds b = renderer->bounds();
+  EXPECT_NEAR(b.min().x, 8, 1e-5f);
+  EXPECT_NEAR(b.max().x, 10, 1e-5f);
+  EXPECT_NEAR(b.min().y, 0, 1e-5f);
+  EXPECT_NEAR(b.max().y, 6, 1e-5f);
+  EXPECT_NEAR(b.size().z, 0, 1e-6f);
+}
+
+TEST(MeshRenderer, MaterialListsAreRewrittenInPlace) {
+  World world;
+  auto* renderer = world.CreateObject("o")->AddComponent<MeshRenderer>();
+  EXPECT_EQ(renderer->sharedMaterial(), nullptr);
+  auto a = std::make_shared<Material>();
+  auto b = std::make_shared<Material>();
+  std::vector<std::shared_ptr<Material>> list{a, nullptr, b};
+  renderer->SetSharedMaterials(list);
+  auto version = renderer->materialsVersion();
+  {
+    test::CountAllocations count;
+    std::swap(list[0], list[2]);
+    renderer->SetSharedMaterials(list);
+    EXPECT_EQ(count.count(), 0);
+  }
+  EXPECT_GT(renderer->materialsVersion(), version);
+  EXPECT_EQ(renderer->sharedMaterials(), list);
+  EXPECT_EQ(renderer->sharedMaterial(), b);
+  renderer->SetSharedMaterial(a);
+  EXPECT_EQ(renderer->sharedMaterials().size(), 1u);
+}
+
+TEST(Material, CopiesAreIndependent) {
+  auto shader = std::make_shared<engine::Shader>("Kf/NonColorNonAlpha");
+  auto tex = std::make_shared<engine::Texture>("atlas", 2, 2);
+  Material original(shader, tex);
+  original.color = engine::Color(1, 0, 0, 1);
+  std::shared_ptr<Material> copy = original.Clone();
+  copy->color = engine::Color(0, 1, 0, 1);
+  copy->shader = std::make_shared<engine::Shader>("Kf/NonColorNonAlphaMulMatCol");
+  EXPECT_EQ(original.color, engine::Color(1, 0, 0, 1));
+  EXPECT_EQ(original.shader, shader);
+  EXPECT_EQ(copy->mainTexture, tex) << "the texture is shared, not copied";
+}

@@ -1,0 +1,103 @@
+#include "engine/render/texture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+
+using engine::LogCapture;
+using engine::LogLevel;
+using engine::Texture;
+
+namespace {
+
+class TextureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("render_texture_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+           "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  std::string Path(const char* name) const { return (dir / name).string(); }
+  std::filesystem::path dir;
+};
+
+}  // namespace
+
+TEST_F(TextureTest, SavedPixelsLoadBackUnchanged) {
+  const int w = 3, h = 2;
+  std::vector<std::uint8_t> rgba;
+  for (int i = 0; i < w * h; ++i)
+    rgba.insert(rgba.end(), {static_cast<std::uint8_t>(i * 40), 255, static_cast<std::uint8_t>(i),
+                             static_cast<std::uint8_t>(255 - i * 30)});
+  ASSERT_TRUE(Texture::SavePng(Path("shot.png"), w, h, rgba));
+  auto tex = Texture::LoadPng(Path("shot.png"));
+  ASSERT_NE(tex, nullptr);
+  EXPECT_EQ(tex->width, w);
+  EXPECT_EQ(tex->height, h);
+  EXPECT_EQ(tex->name, "shot");
+  EXPECT_EQ(tex->pixels, rgba) << "row 0 is the top row in memory and in the file";
+}
+
+TEST_F(TextureTest, UnreadableFilesGiveNoTextureAndOneLine) {
+  {
+    std::ofstream bad(Path("bad.png"), std::ios::binary);
+    bad << "not a png at all";
+  }
+  {
+    // A PNG signature followed by garbage.
+    std::ofstream cut(Path("cut.png"), std::ios::binary);
+    const unsigned char sig[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H'};
+    cut.write(reinterpret_cast<const char*>(sig), sizeof sig);
+  }
+  for (const char* name : {"missing.png", "bad.png", "cut.png"}) {
+    LogCapture log;
+    EXPECT_EQ(Texture::LoadPng(Path(name)), nullptr) << name;
+    EXPECT_EQ(log.Count(name, LogLevel::Error), 1) << name;
+    EXPECT_EQ(log.lines().size(), 1u) << name;
+  }
+}
+
+TEST_F(TextureTest, SaveRefusesPixelsOfTheWrongSize) {
+  LogCapture log;
+  EXPECT_FALSE(Texture::SavePng(Path("x.png"), 2, 2, std::vector<std::uint8_t>(15)));
+  EXPECT_FALSE(Texture::SavePng(Path("no/such/dir/x.png"), 1, 1, std::vector<std::uint8_t>(4)));
+  EXPECT_EQ(log.Count("Texture", LogLevel::Error), 2);
+  EXPECT_FALSE(std::filesystem::exists(Path("x.png")));
+}
+
+TEST(Texture, PixelChangesBumpTheVersion) {
+  Texture t("t", 2, 2);
+  EXPECT_EQ(t.pixels.size(), 16u);
+  auto v = t.version;
+  EXPECT_TRUE(t.SetPixels(1, 1, {1, 2, 3, 4}));
+  EXPECT_GT(t.version, v);
+  v = t.version;
+  LogCapture log;
+  EXPECT_FALSE(t.SetPixels(2, 1, {1, 2, 3, 4}));
+  EXPECT_EQ(t.version, v);
+  EXPECT_EQ(t.width, 1);
+  t.pixels[0] = 9;
+  t.MarkChanged();
+  EXPECT_GT(t.version, v);
+}
+
+TEST_F(TextureTest, AFailedSaveKeepsThePreviousFile) {
+  std::vector<std::uint8_t> red{255, 0, 0, 255};
+  ASSERT_TRUE(Texture::SavePng(Path("shot.png"), 1, 1, red));
+  // A folder in the way of the temporary file makes the write fail.
+  std::filesystem::create_directories(Path("shot.png.part"));
+  LogCapture log;
+  EXPECT_FALSE(Texture::SavePng(Path("shot.png"), 1, 1, std::vector<std::uint8_t>{0, 0, 255, 255}));
+  EXPECT_EQ(log.Count("shot.png", LogLevel::Error), 1);
+  auto tex = Texture::LoadPng(Path("shot.png"));
+  ASSERT_NE(tex, nullptr);
+  EXPECT_EQ(tex->pixels, red);
+}
