@@ -1,0 +1,193 @@
+// The live state of one part inside one playing sprite. Each part owns a slice of the sprite's
+// mesh (four vertices and one sub-mesh of two triangles; the root owns none), evaluates its
+// attributes at the sprite's current frame, composes its transform with its parent's and
+// writes positions, texture coordinates, colours and opacity into the sprite's arrays.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "anim/model/kf_enums.h"
+#include "anim/model/kf_image_file.h"
+#include "anim/model/kf_shader_manager.h"
+#include "anim/model/kf_value.h"
+#include "anim/player/kf_callback_list.h"
+#include "anim/player/kf_part_res.h"
+#include "engine/core/game_object.h"
+#include "engine/core/ref.h"
+#include "engine/math/color.h"
+#include "engine/math/matrix4x4.h"
+#include "engine/math/quaternion.h"
+#include "engine/math/rect.h"
+#include "engine/math/vector.h"
+#include "engine/render/material.h"
+
+class KfSprite;
+
+class KfPart {
+ public:
+  // Called with the part and the passed key's value object (a KfUserDataKeyValue or a
+  // KfSoundKeyValue, shared with the asset).
+  using KeyframeCallback = std::function<void(KfPart& part, const KfAttrValueInterface& value)>;
+  using KeyframeCallbackList = KfCallbackList<KfPart&, const KfAttrValueInterface&>;
+
+  // The part's state. The sprite and the hit tests read it; only the part writes it.
+  KeyframeCallbackList OnUserDataKey;
+  KeyframeCallbackList OnSoundKey;
+  KfSprite* _mgr = nullptr;                 // owner; outlives the part
+  std::shared_ptr<const KfPartRes> _res;    // replaced by KfSprite::ReplaceAnimation
+  KfPart* _parent = nullptr;                // a part of the same sprite, or none
+  int32_t _priority = 0;
+  bool _visible = false;
+  engine::Vector3 _pos;
+  engine::Quaternion _quaternion;
+  engine::Vector3 _scale{1, 1, 1};          // a negative x or y carries a flip
+  engine::Ref<engine::GameObject> _transform;  // made by CreateTransform; may be absent
+  std::shared_ptr<engine::Material> _material;
+  engine::Matrix4x4 _pivotMatrix;           // part space to sprite space
+  std::array<engine::Vector3, 4> _orgVertices{};   // Normal and Bound parts only
+  std::array<engine::Vector3, 4> _vertPositions{};
+  std::array<int32_t, 6> _triIndices{};
+  int32_t _index = 0;
+  int32_t _vIndex = 0;                      // (index - 1) * 4; -4 for the root
+  engine::Vector3 _rootPivot;
+  int32_t _subMeshIndex = 0;
+  int32_t _imgOfsX = 0, _imgOfsY = 0, _imgOfsW = 0, _imgOfsH = 0;
+  engine::Vector3 _originOffset;
+  bool _hasTransparency = false;
+  bool _flipH = false, _flipV = false;
+  // The blend key applied last frame; only whether it is present is read.
+  const KfColorBlendKeyValue* _colorBlendKeyValue = nullptr;
+  std::shared_ptr<engine::Material> _originalMaterial;
+  std::shared_ptr<engine::Material> _individualMaterial;
+  engine::Color _vertexColor{1, 1, 1, 1};
+  float _alpha = 0;
+  bool _useCgShader = false;
+  KfShaderType _shaderType = KfShaderType::NonColor;
+  KfColorBlendOperation _colorBlendType = KfColorBlendOperation::Non;
+
+  // Flipped corner orders: horizontal, vertical, both.
+  static constexpr int32_t _flippedUvIndices[3][4] = {{1, 0, 3, 2}, {3, 2, 1, 0}, {2, 3, 0, 1}};
+  static constexpr engine::Vector3 sVec3Min{-3.4028235e38f, -3.4028235e38f, 0};
+  static constexpr engine::Vector3 sVec3Max{3.4028235e38f, 3.4028235e38f, 0};
+
+  // Builds the part at position index of manager's part list and shows its first pose.
+  // imageFile is absent for the root. A parent that is not built yet logs
+  // "##### parent sprite must be created already!!" and leaves the part half-built (no
+  // material, no triangles, never updated).
+  KfPart(KfSprite& manager, int32_t index, std::shared_ptr<const KfPartRes> partRes,
+         std::shared_ptr<const KfImageFile> imageFile);
+  KfPart(const KfPart&) = delete;
+  KfPart& operator=(const KfPart&) = delete;
+
+  // Evaluates the sprite's current frame and writes the part's mesh slice. initialize (only
+  // from the constructor) suppresses key events.
+  void Update(bool initialize);
+  // Puts the triangles into the part's sub-mesh (true) or empties it (false).
+  void Show(bool v);
+  // Moves the part's triangles (none while hidden) to sub-mesh index.
+  void SetToSubmeshArray(int32_t index);
+  // -1, 0 or 1: ascending priority, ties by ascending part index.
+  int32_t CompareTo(const KfPart& other) const;
+
+  KfColorBlendOperation ColorBlendType() const { return _colorBlendType; }
+  // Switches the shader type and takes the image's shared material for it (replacing any
+  // changed or individual material).
+  void SetColorBlendType(KfColorBlendOperation value);
+  float AlphaValue() const { return _alpha; }
+  // Opacity into the second uv set's y when a blend shader takes it there, else into the
+  // vertex colours' alpha.
+  void SetAlphaValue(float value);
+
+  KfSprite& Sprite() const { return *_mgr; }
+  const std::shared_ptr<engine::Material>& GetMaterial() const { return _material; }
+  const engine::Matrix4x4& RootToPartMatrix() const { return _pivotMatrix; }
+  bool IsBroken() const { return _broken; }
+  bool HasCorners() const { return _hasCorners; }
+
+  // Callbacks for passed user-data and sound keys; Remove takes the id Add gave.
+  KeyframeCallbackList::Id AddOnUserDataKey(KeyframeCallback cb) { return OnUserDataKey.Add(std::move(cb)); }
+  bool RemoveOnUserDataKey(KeyframeCallbackList::Id id) { return OnUserDataKey.Remove(id); }
+  KeyframeCallbackList::Id AddOnSoundKey(KeyframeCallback cb) { return OnSoundKey.Add(std::move(cb)); }
+  bool RemoveOnSoundKey(KeyframeCallbackList::Id id) { return OnSoundKey.Remove(id); }
+  bool ExistsOnUserDataKey() const { return OnUserDataKey.Any(); }
+  bool ExistsOnSoundKey() const { return OnSoundKey.Any(); }
+
+  // The colour of src (channels / 255); op is not used.
+  static engine::Color GetBlendedColor(const KfColorRef& src, KfColorBlendOperation op);
+
+  // The part's scene node, made on first call (named after the part, under its parent
+  // part's node, or under the sprite's node) and kept in step with the part from then on.
+  engine::Transform* CreateTransform();
+
+  // The part's private copy of its material (made on first call); absent without material.
+  // With mulMatColor the copy uses the MulMatCol variant of its shader.
+  std::shared_ptr<engine::Material> IndividualizeMaterial(bool mulMatColor);
+  // Draws the part with mat from now on.
+  void ChangeMaterial(std::shared_ptr<engine::Material> mat);
+  // Back to the material before the first change; drops the private copy.
+  void RevertChangedMaterial();
+  // Releases the private copy; called by the sprite when it rebuilds or is destroyed.
+  void DeleteResources();
+
+  // Fires the callbacks of the keys of attr (User or Sound) that playback passed since the
+  // previous update. Another attribute logs "Not implemented event: <name>".
+  void _OnEvent(KfKeyAttr attr);
+
+  // --- Hit testing (kf_part_hit.cpp). Points are the sprite's mesh vertices plus the world
+  // position of the sprite's node; the node's rotation and scale are not applied. ---
+
+  // Quad against quad: some corner of one inside the other. Unless ignoreZ, quads whose
+  // first vertices differ in z never intersect.
+  bool Intersects(const KfPart& other, bool ignoreZ) const;
+  // Box against box, edges touching included; the same z rule.
+  bool IntersectsByAABB(const KfPart& other, bool ignoreZ) const;
+  static std::array<engine::Vector3, 4> MakeGlobalPoints(engine::Vector3 gpos,
+                                                         const std::vector<engine::Vector3>& verts,
+                                                         int32_t startIndex);
+  // Inside the clockwise quad v (y up) or on its edges; a mirrored quad contains nothing.
+  static bool ContainsPointInPlane(const std::array<engine::Vector3, 4>& v, engine::Vector3 pt);
+  // lt = smallest x and y, rb = largest x and y of the four points; z always 0.
+  static void MakeMinMaxPosition(engine::Vector3 gpos, const std::vector<engine::Vector3>& verts,
+                                 int32_t startIndex, engine::Vector3& lt, engine::Vector3& rb);
+  // The part's four global points; all zero for a part without a mesh slice.
+  std::array<engine::Vector3, 4> GlobalPoints() const;
+
+  // --- Debug lines ---
+  static void DrawQuadrangle(engine::Vector3 lt, engine::Vector3 rt, engine::Vector3 rb,
+                             engine::Vector3 lb, engine::Color color);
+  static void DrawRectangle(engine::Vector3 lt, engine::Vector3 rb, engine::Color color);
+  static void DrawBounds(const engine::Bounds& bounds, engine::Color color);
+  // The quad in green.
+  void DrawBoundingPart() const;
+  // The quad's box in red.
+  void DrawBoundingPartAABB() const;
+
+ private:
+  bool IsRootPart() const { return _res->MyId == 0; }
+  bool HasSlice() const { return _vIndex >= 0; }
+  void UpdateVisibility(int32_t f);
+  void UpdateColorBlend(int32_t f);
+  void UpdateOpacity(int32_t f);
+  void UpdateRotation(int32_t f);
+  bool UpdateImageOffsets(int32_t f, bool& cornersChanged);
+  void UpdateCorners(int32_t f, bool cornersChanged);
+  void UpdateFlips(int32_t f, bool imageOnly);
+  void UpdateUVs(bool imageOnly, bool uvsCalculated);
+  void UpdateMatrix();
+  void SyncTransform();
+  void SetMaterialSlot();
+  const KfImageFile* Image() const;
+  template <class Slot, class Key>
+  void ScanKeys(KfKeyAttr attr, const std::vector<Slot>& slots, const std::vector<Key>& keys);
+  template <class Key>
+  void FireKey(KfKeyAttr attr, const Key& key);
+
+  std::shared_ptr<const KfImageFile> _imageFile;  // the image the part was built with
+  bool _hasCorners = false;   // Normal and Bound parts
+  int32_t _triCount = 0;      // 6 once the triangles are made, else 0
+  bool _broken = false;       // the parent was missing at construction
+  bool _hasTransform = false;
+};

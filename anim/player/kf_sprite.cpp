@@ -1,0 +1,487 @@
+#include "anim/player/kf_sprite.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "anim/player/kf_frame.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/host/files.h"
+#include "engine/resources/resources.h"
+
+namespace {
+
+bool InPlayMode() { return engine::Application::isPlaying(); }
+
+}  // namespace
+
+KfSprite::~KfSprite() = default;
+
+// ---- Engine callbacks ----
+
+void KfSprite::Awake() {
+  _transform = &transform();
+  EnsureMeshComponent();
+  LookUpColliders();
+  Init();
+}
+
+void KfSprite::Start() {
+  if (PlayAtStart && InPlayMode()) {
+    _isPlaying = true;
+    _isFinished = false;
+  }
+}
+
+void KfSprite::Update() {
+  DrawDebug();
+  if (InPlayMode())
+    UpdateAlways();
+  else
+    EnsureLatestAnime();
+}
+
+void KfSprite::OnDestroy() { DeleteTransformChildren(); }
+
+// ---- Building ----
+
+void KfSprite::EnsureMeshComponent() {
+  if (!_meshFilter)
+    _meshFilter = engine::Ref<engine::MeshFilter>(gameObject().GetComponent<engine::MeshFilter>());
+  if (!_meshRenderer)
+    _meshRenderer =
+        engine::Ref<engine::MeshRenderer>(gameObject().GetComponent<engine::MeshRenderer>());
+  if (engine::MeshRenderer* r = _meshRenderer.get()) {
+    r->shadowCastingMode = engine::ShadowCastingMode::Off;
+    r->receiveShadows = false;
+  }
+}
+
+void KfSprite::DeleteTransformChildren() {
+  _mesh.reset();
+  if (engine::MeshFilter* mf = _meshFilter.get()) mf->SetMesh(nullptr);
+  engine::Transform& node = transform();
+  // Destroying detaches the child from this node: take them from the back.
+  while (node.childCount() > 0) {
+    engine::GameObject& child = node.GetChild(node.childCount() - 1)->gameObject();
+    child.world().DestroyImmediate(&child);
+  }
+  for (auto& p : _parts)
+    if (p) p->DeleteResources();
+}
+
+void KfSprite::ClearForNoAnimation() {
+  _parts.clear();
+  _boundPartList.clear();
+  _sortBuffer.clear();
+  _rootPart = nullptr;
+  _partsNum = 0;
+  _partResList.clear();
+  _imageList.clear();
+  _vertices.clear();
+  _uvs.clear();
+  _colors.clear();
+  _extras.clear();
+  _materials.clear();
+  _mesh.reset();
+  if (engine::MeshFilter* mf = _meshFilter.get()) mf->SetMesh(nullptr);
+  if (engine::MeshRenderer* r = _meshRenderer.get()) {
+    const std::shared_ptr<engine::Material> empty[1];
+    r->SetSharedMaterials(empty);
+  }
+  _isFinished = _isPlaying = false;
+  PlayCount = 0;
+  Speed = 1;
+  _playDirection = _prevPlayDirection = KfAnimePlayDirection::Forward;
+  ResetAnimationStatus();
+  _startAnimeFrame = _endAnimeFrame = _playFrameLength = 0;
+}
+
+void KfSprite::Init() {
+  DeleteTransformChildren();
+  ++_buildGeneration;
+  // A key callback may rebuild the sprite while its parts are updating: keep those alive.
+  if (_partLoopDepth > 0)
+    for (auto& p : _parts) _retiredParts.push_back(std::move(p));
+  if (!_animation) {
+    ClearForNoAnimation();
+    return;
+  }
+  EnsureMeshComponent();
+  ResetAnimationStatus();
+  _isPlaying = _isFinished = false;
+  _partResList = _animation->PartList;
+  _imageList = _animation->ImageList;
+  _partsNum = static_cast<int32_t>(_partResList.size());
+  const size_t slots = _partsNum > 1 ? static_cast<size_t>(_partsNum - 1) : 0;
+  _materials.assign(slots, nullptr);
+  _vertices.assign(slots * 4, engine::Vector3());
+  _uvs.assign(slots * 4, engine::Vector2());
+  _colors.assign(slots * 4, engine::Color(1, 1, 1, 1));
+  _extras.assign(slots * 4, engine::Vector2());
+  _mesh = std::make_shared<engine::Mesh>(_animation->name);
+  _mesh->SetVertices(_vertices);
+  _mesh->SetSubMeshCount(static_cast<int>(slots));
+  _mesh->SetUV2(_extras);
+  if (engine::MeshFilter* mf = _meshFilter.get()) mf->SetMesh(_mesh);
+  BuildParts();
+  if (engine::MeshRenderer* r = _meshRenderer.get()) r->SetSharedMaterials(_materials);
+  _mesh->SetVertices(_vertices);
+  _mesh->SetUV(_uvs);
+  _extraChanged = _vertChanged = true;
+  UpdateAlways();
+  // The new parts had no listeners during that first step: the keys of the first frame are
+  // still to be fired.
+  _keyScan = KeyScan::FromReset;
+}
+
+void KfSprite::BuildParts() {
+  _boundPartList.clear();
+  _parts.clear();
+  _parts.resize(static_cast<size_t>(_partsNum));
+  _rootPart = nullptr;
+  for (int32_t i = 0; i < _partsNum; ++i) {
+    const std::shared_ptr<KfPartRes>& res = _partResList[i];
+    std::shared_ptr<const KfImageFile> image;
+    if (res->MyId != 0 && res->SrcObjId >= 0 &&
+        static_cast<size_t>(res->SrcObjId) < _imageList.size())
+      image = _imageList[res->SrcObjId];
+    _parts[i] = std::make_unique<KfPart>(*this, i, res, std::move(image));
+    KfPart* part = _parts[i].get();
+    if (i == 0)
+      _rootPart = part;
+    else
+      _materials[i - 1] = part->GetMaterial();
+    if (res->Type == KfPartType::Bound) _boundPartList.push_back(part);
+  }
+  _sortBuffer.clear();
+  _sortBuffer.reserve(_parts.size());
+}
+
+void KfSprite::SetAnimation(std::shared_ptr<const KfAnimation> a) {
+  _animation = std::move(a);
+  if (_animation == _prevAnimation) return;
+  Init();
+  _startAnimeFrame = 0;
+  _endAnimeFrame = _animation ? _animation->EndFrame : 0;
+  _prevAnimation = _animation;
+  if (PlayAtStart && InPlayMode()) {
+    _isPlaying = true;
+    _isFinished = false;
+  }
+}
+
+void KfSprite::ReplaceAnimation(std::shared_ptr<const KfAnimation> anm) {
+  if (!_animation) {
+    SetAnimation(std::move(anm));
+    return;
+  }
+  const size_t newCount = anm ? anm->PartList.size() : 0;
+  const size_t curCount = _animation->PartList.size();
+  if (newCount != curCount) {
+    engine::Log::Error(
+        "Can't replace animation because of the difference of the parts count.\n" +
+        (anm ? anm->name : std::string("null")) + ": " + std::to_string(newCount) + " " +
+        _animation->name + ": " + std::to_string(curCount));
+    return;
+  }
+  _animation = std::move(anm);
+  if (_animation == _prevAnimation) return;
+  ResetAnimationStatus();
+  _isPlaying = false;
+  _partResList = _animation->PartList;
+  _imageList = _animation->ImageList;
+  _partsNum = static_cast<int32_t>(_partResList.size());
+  for (size_t i = 0; i < _parts.size() && i < _partResList.size(); ++i)
+    if (_parts[i]) _parts[i]->_res = _partResList[i];
+  _vertChanged = _uvChanged = _extraChanged = true;
+  UpdateAlways();
+  _startAnimeFrame = 0;
+  _endAnimeFrame = _animation->EndFrame;
+  _prevAnimation = _animation;
+  if (PlayAtStart && InPlayMode()) {
+    _isPlaying = true;
+    _isFinished = false;
+  }
+}
+
+void KfSprite::EnsureLatestAnime() {
+  if (InPlayMode() || !_animation) return;
+  if (_animation->EqualsImportedTime(ImportedTime, ImportedTimeHigh)) return;
+  EnsureMeshComponent();
+  Init();
+  ImportedTime = _animation->ImportedTime;
+  ImportedTimeHigh = _animation->ImportedTimeHigh;
+}
+
+// ---- Playback state ----
+
+void KfSprite::Play() {
+  _isPlaying = true;
+  _isFinished = false;
+}
+
+void KfSprite::Pause() { _isPlaying = false; }
+
+void KfSprite::SetAnimFrame(float v) {
+  if (!(v >= 0) || !_animation || v > static_cast<float>(_animation->EndFrame)) return;
+  _animeFrame = v;
+}
+
+void KfSprite::SetStartFrame(float v) {
+  if (!(v >= 0) || !_animation || v > static_cast<float>(_animation->EndFrame) ||
+      v > static_cast<float>(_endAnimeFrame))
+    return;
+  _startAnimeFrame = KfFrameIndex(v);
+}
+
+void KfSprite::SetEndFrame(float v) {
+  if (!(v >= 0) || !_animation || v > static_cast<float>(_animation->EndFrame) ||
+      v < static_cast<float>(_startAnimeFrame))
+    return;
+  _endAnimeFrame = KfFrameIndex(v);
+}
+
+void KfSprite::SetPlayDirection(KfAnimePlayDirection dir, bool keepFrame) {
+  const float frame = _animeFrame;
+  _playDirection = dir;
+  ResetAnimationStatus();
+  if (keepFrame) _animeFrame = frame;
+}
+
+void KfSprite::SetLifeTime(float value) {
+  _lifeTime = value;
+  _lifeTimeCount = 0;
+}
+
+void KfSprite::ResetAnimationStatus() {
+  if (_playDirection == KfAnimePlayDirection::Reverse ||
+      _playDirection == KfAnimePlayDirection::ReverseRoundTrip) {
+    _currentStepSign = _prevStepSign = -1;
+    _animeFrame = static_cast<float>(_endAnimeFrame);
+  } else {
+    _currentStepSign = _prevStepSign = 1;
+    _animeFrame = static_cast<float>(_startAnimeFrame);
+  }
+  _scanStartSign = _prevStepSign;
+  _currentPlayCount = 0;
+  _returnTrip = false;
+  _prevFrame = -1;
+  _keyScan = KeyScan::FromReset;
+  _playFrameLength = _endAnimeFrame - _startAnimeFrame + 1;
+}
+
+// ---- The playback step ----
+
+void KfSprite::UpdateAlways() {
+  if (!_animation || _parts.empty() || !_parts.back()) return;
+  if (!InPlayMode()) {
+    _animeFrame = std::max(static_cast<float>(_startAnimeFrame),
+                           std::min(_animeFrame, static_cast<float>(_endAnimeFrame)));
+  }
+  const float dt = engine::Time::deltaTime();
+  if (_lifeTime > 0) {
+    _lifeTimeCount += dt;
+    if (_lifeTimeCount >= _lifeTime) {
+      world().Destroy(&gameObject());
+      return;
+    }
+  }
+  const uint32_t generation = _buildGeneration;
+  ++_partLoopDepth;
+  // A key callback may rebuild the sprite; the loop then stops (the rebuild showed its pose).
+  for (size_t i = 0; i < _parts.size() && generation == _buildGeneration; ++i)
+    _parts[i]->Update(false);
+  --_partLoopDepth;
+  if (_partLoopDepth == 0) _retiredParts.clear();
+  if (generation != _buildGeneration) return;
+  // Every key passed by the last advance has fired now (once).
+  _keyScan = KeyScan::None;
+  if (_prioChanged) {
+    SortByPriority();
+    _prioChanged = false;
+  }
+  Upload();
+  if (!_isPlaying) return;
+  Advance(dt);
+}
+
+void KfSprite::Upload() {
+  engine::Mesh* mesh = _mesh.get();
+  if (_vertChanged) {
+    if (mesh) {
+      mesh->SetVertices(_vertices);
+      updateBoundingBox();
+    }
+    _vertChanged = false;
+  }
+  if (_uvChanged) {
+    if (mesh) mesh->SetUV(_uvs);
+    _uvChanged = false;
+  }
+  if (_colorChanged) {
+    if (mesh) mesh->SetColors(_colors);
+    _colorChanged = false;
+  }
+  if (_extraChanged) {
+    if (mesh) mesh->SetUV2(_extras);
+    _extraChanged = false;
+  }
+  if (_matChanged) {
+    if (engine::MeshRenderer* r = _meshRenderer.get()) r->SetSharedMaterials(_materials);
+    _matChanged = false;
+  }
+}
+
+void KfSprite::Advance(float dt) {
+  _prevFrame = _animeFrame;
+  // The scan of the frames this advance passes starts in the direction it moves.
+  _prevStepSign = _scanStartSign = _currentStepSign;
+  _keyScan = KeyScan::FromPrevFrame;
+  _animeFrame += Speed * (dt * static_cast<float>(_animation->FPS)) *
+                 static_cast<float>(_currentStepSign);
+  if (_animeFrame >= static_cast<float>(_startAnimeFrame) &&
+      KfFrameIndex(_animeFrame) <= _endAnimeFrame)
+    return;
+  FinishCrossing();
+}
+
+void KfSprite::FinishCrossing() {
+  bool bounce = false;
+  bool count = true;
+  if (IsRoundTrip()) {
+    _prevStepSign = _currentStepSign;
+    _currentStepSign = -_currentStepSign;
+    bounce = true;
+    // The first half of a round trip is not a play; the way back completes it.
+    count = _returnTrip;
+    _returnTrip = !_returnTrip;
+  } else if (_returnTrip) {
+    count = false;
+  }
+  if (count && PlayCount != 0) {
+    ++_currentPlayCount;
+    if (_currentPlayCount >= PlayCount) {
+      _isPlaying = false;
+      _isFinished = true;
+      if (AnimationFinished) {
+        // The callback may replace or clear itself.
+        AnimationCallback cb = AnimationFinished;
+        cb(*this);
+      }
+      if (DestroyAtEnd) world().Destroy(&gameObject());
+      bounce = true;
+    }
+  }
+  // The callback may have changed the sprite; what follows works on the changed state, and a
+  // frame it put back inside the range stays.
+  const float start = static_cast<float>(_startAnimeFrame);
+  const float end = static_cast<float>(_endAnimeFrame);
+  const bool below = _animeFrame < start;
+  const bool past = !below && KfFrameIndex(_animeFrame) > _endAnimeFrame;
+  if (!below && !past) return;
+  const float length = static_cast<float>(_playFrameLength);
+  float o = 0;
+  if (length > 0)
+    o = below ? -std::fmod(_animeFrame - start, length) : std::fmod(_animeFrame - 1 - end, length);
+  if (!(o > 0)) o = 0;
+  if (bounce && IsRoundTrip())
+    _animeFrame = below ? start + o : end - o;
+  else if (bounce)
+    _animeFrame = below ? start : end;
+  else
+    _animeFrame = below ? (end + 1) - o : start + o;
+}
+
+int32_t KfSprite::_StepFrameFromPrev(int32_t frame) {
+  const int32_t s = _prevStepSign;
+  const int32_t next = Speed > 0 ? frame + s : frame - s;
+  if (next > _endAnimeFrame) {
+    if (!IsRoundTrip()) return _startAnimeFrame;
+    _prevStepSign = -s;
+    return _endAnimeFrame - 1 < 0 ? _endAnimeFrame : _endAnimeFrame - 1;
+  }
+  if (next < _startAnimeFrame) {
+    if (!IsRoundTrip()) return _endAnimeFrame;
+    _prevStepSign = -s;
+    return _startAnimeFrame + 1;
+  }
+  return next;
+}
+
+void KfSprite::SortByPriority() {
+  _sortBuffer.clear();
+  for (auto& p : _parts) _sortBuffer.push_back(p.get());
+  std::sort(_sortBuffer.begin(), _sortBuffer.end(),
+            [](const KfPart* a, const KfPart* b) { return a->CompareTo(*b) < 0; });
+  int32_t j = 0;
+  for (KfPart* p : _sortBuffer) {
+    if (p == _rootPart) continue;
+    p->SetToSubmeshArray(j);
+    if (static_cast<size_t>(j) < _materials.size()) _materials[j] = p->GetMaterial();
+    ++j;
+  }
+  _matChanged = true;
+}
+
+// ---- Parts and nodes ----
+
+KfPart* KfSprite::GetPart(int32_t index) const {
+  if (_parts.empty() || index < 0 || static_cast<size_t>(index) >= _parts.size()) return nullptr;
+  return _parts[index].get();
+}
+
+KfPart* KfSprite::GetPart(std::string_view name) const {
+  if (name.empty()) return _rootPart;
+  for (const auto& p : _parts)
+    if (p && p->_res->Name == name) return p.get();
+  return nullptr;
+}
+
+KfPart* KfSprite::Sprite(int32_t index) const {
+  if (index < 0 || index >= _partsNum || static_cast<size_t>(index) >= _parts.size()) return nullptr;
+  return _parts[index].get();
+}
+
+engine::Transform* KfSprite::TransformAt(std::string_view name) const {
+  if (name.empty()) return &transform();
+  KfPart* part = GetPart(name);
+  if (!part) return nullptr;
+  engine::GameObject* node = part->_transform.get();
+  return node ? &node->transform() : nullptr;
+}
+
+engine::Vector3 KfSprite::PositionAt(std::string_view name) const {
+  if (engine::Transform* t = TransformAt(name)) return t->position();
+  engine::Log::Error("Can't find child part: " + std::string(name));
+  return engine::Vector3(0, 0, 0);
+}
+
+engine::Vector3 KfSprite::Position() const { return transform().position(); }
+void KfSprite::SetPosition(engine::Vector3 world) { transform().SetPosition(world); }
+engine::Vector3 KfSprite::Rotation() const { return transform().localEulerAngles(); }
+void KfSprite::SetRotation(engine::Vector3 eulerDegrees) {
+  transform().SetLocalEulerAngles(eulerDegrees);
+}
+engine::Vector3 KfSprite::Scale() const { return transform().localScale; }
+void KfSprite::SetScale(engine::Vector3 s) { transform().localScale = s; }
+
+engine::GameObject* KfSprite::CreateSceneObject(const std::string& name) {
+  engine::World& world = engine::World::Current();
+  engine::World::BuildScope scope(world);
+  engine::GameObject* obj = world.CreateObject(name);
+  obj->AddComponent<engine::MeshFilter>();
+  obj->AddComponent<engine::MeshRenderer>();
+  obj->AddComponent<KfSprite>();
+  return obj;
+}
+
+engine::GameObject* KfSprite::CreateSceneObjectWithAnime(const std::string& name,
+                                                         const std::string& animName) {
+  engine::GameObject* obj = CreateSceneObject(name);
+  if (KfSprite* sprite = obj->GetComponent<KfSprite>())
+    sprite->SetAnimation(engine::Resources::Load<KfAnimation>(animName));
+  return obj;
+}

@@ -1,0 +1,240 @@
+// The component that plays one animation asset on one scene object. It builds one KfPart per
+// part of the asset and one mesh for the whole animation (four vertices and one sub-mesh per
+// part but the root, one material per sub-mesh), advances the current frame by elapsed time,
+// the asset's frame rate and its speed in one of four play directions, loops or counts
+// plays, bounces in round trips, reports the end through a callback, re-sorts sub-meshes by
+// priority and uploads only the arrays that changed.
+//
+// The object needs a MeshFilter and a MeshRenderer (CreateSceneObject adds them); without
+// them the sprite still plays but draws nothing.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "anim/model/kf_animation.h"
+#include "anim/model/kf_enums.h"
+#include "anim/player/kf_part.h"
+#include "anim/player/kf_part_res.h"
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/math/color.h"
+#include "engine/math/rect.h"
+#include "engine/math/vector.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
+
+#include "engine/core/ref.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/capsule_collider.h"
+#include "engine/physics/sphere_collider.h"
+
+class KfSprite : public engine::Component {
+ public:
+  using AnimationCallback = std::function<void(KfSprite& sprite)>;
+
+  // ---- Public fields (the game writes them directly) ----
+  // Mirror the whole sprite; applied through the root part's scale at the next update.
+  bool hFlip = false;
+  bool vFlip = false;
+  // Called each time an end crossing brings the play count to PlayCount or beyond, before
+  // DestroyAtEnd is honoured. It may change the sprite; the step then goes on with the
+  // changed state.
+  AnimationCallback AnimationFinished;
+  // Current frame; parts show its integer part. Writable without checks.
+  float _animeFrame = 0;
+  // Play range, inclusive; writable without checks (the length is recomputed only by
+  // ResetAnimationStatus).
+  int32_t _startAnimeFrame = 0;
+  int32_t _endAnimeFrame = 0;
+  KfAnimePlayDirection _playDirection = KfAnimePlayDirection::Forward;
+  KfAnimePlayDirection _prevPlayDirection = KfAnimePlayDirection::Forward;
+  // Plays before stopping; 0 plays forever. A round trip counts one play per there-and-back.
+  int32_t PlayCount = 0;
+  // Frame-rate multiplier; negative plays against the direction.
+  float Speed = 1;
+  // Start playing at start and whenever an animation is assigned.
+  bool PlayAtStart = true;
+  // Destroy the object when the play count is reached.
+  bool DestroyAtEnd = false;
+  // Seconds after which the object is destroyed; 0 or less for never.
+  float _lifeTime = 0;
+  // Refit the object's collider whenever the vertices change.
+  bool UpdateCollider = false;
+  // Debug lines of the bounds and of the Bound parts.
+  bool DrawBoundingBox = false;
+  bool DrawBoundingParts = false;
+
+  // ---- Shared with the parts (not for game code) ----
+  std::shared_ptr<const KfAnimation> _animation;  // set through SetAnimation
+  engine::Transform* _transform = nullptr;        // the sprite's own node
+  float _prevFrame = 0;       // frame before the last advance; -1 after a reset
+  int32_t _prevStepSign = 0;  // direction for the key-event scan
+  int32_t _currentStepSign = 1;
+  int32_t _playFrameLength = 0;
+  KfPart* _rootPart = nullptr;
+  std::vector<std::shared_ptr<engine::Material>> _materials;  // one per sub-mesh
+  std::shared_ptr<engine::Mesh> _mesh;
+  std::vector<engine::Vector3> _vertices;  // sprite-node space, 4 per part but the root
+  std::vector<engine::Vector2> _uvs;
+  std::vector<engine::Color> _colors;
+  std::vector<engine::Vector2> _extras;    // y carries opacity for blend shaders
+  bool _vertChanged = false, _uvChanged = false, _colorChanged = false;
+  bool _prioChanged = false, _matChanged = false, _extraChanged = false;
+
+  // What the next part update fires: nothing (the keys of the last advance were fired), the
+  // keys of the current frame (after a reset), or the keys from _prevFrame to the current
+  // frame (after an advance).
+  enum class KeyScan { None, FromReset, FromPrevFrame };
+  KeyScan _keyScan = KeyScan::FromReset;
+  int32_t _scanStartSign = 0;  // _prevStepSign when this update's part loop began
+
+  KfSprite() = default;
+  ~KfSprite() override;
+
+  // ---- Engine callbacks ----
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+  // ---- Animation ----
+  const std::shared_ptr<const KfAnimation>& Animation() const { return _animation; }
+  // Builds the sprite for a (absent clears it); the same animation again does nothing.
+  void SetAnimation(std::shared_ptr<const KfAnimation> a);
+  // Swaps to an animation with the same part count, keeping parts, materials and mesh.
+  // Another part count logs an error and changes nothing.
+  void ReplaceAnimation(std::shared_ptr<const KfAnimation> anm);
+
+  // ---- Playback ----
+  // Resumes from the current frame and count.
+  void Play();
+  void Pause();
+  bool IsPlaying() const { return _isPlaying; }
+  bool IsAnimationFinished() const { return _isFinished; }
+  float AnimFrame() const { return _animeFrame; }
+  // Ignored when v < 0, without an animation or past the animation's EndFrame.
+  void SetAnimFrame(float v);
+  float StartFrame() const { return static_cast<float>(_startAnimeFrame); }
+  // Ignored when v < 0, without an animation, past EndFrame or past the range's end.
+  void SetStartFrame(float v);
+  float EndFrame() const { return static_cast<float>(_endAnimeFrame); }
+  // Ignored when v < 0, without an animation, past EndFrame or before the range's start.
+  void SetEndFrame(float v);
+  bool IsLastFrame() const { return _animeFrame >= static_cast<float>(_endAnimeFrame); }
+  KfAnimePlayDirection PlayDirection() const { return _playDirection; }
+  // Sets the direction and resets the play status (rewinding to the range's start, or its
+  // end in the reverse directions); keepFrame puts the current frame back afterwards.
+  void SetPlayDirection(KfAnimePlayDirection dir, bool keepFrame = false);
+  bool IsRoundTrip() const {
+    return _playDirection == KfAnimePlayDirection::RoundTrip ||
+           _playDirection == KfAnimePlayDirection::ReverseRoundTrip;
+  }
+  float LifeTime() const { return _lifeTime; }
+  // Sets the lifetime in seconds and restarts counting.
+  void SetLifeTime(float value);
+  // Rewinds to the range's start (end in the reverse directions) and clears the count.
+  void ResetAnimationStatus();
+  // The next update recomposes every part and uploads the vertices.
+  void UpdateVertex() { _vertChanged = true; }
+  // One playback step: shows the pose of the current frame, then advances it.
+  void UpdateAlways();
+
+  // ---- Parts ----
+  // None outside 0..count-1.
+  KfPart* GetPart(int32_t index) const;
+  // Empty name: the root; else the first part of that exact name, or none.
+  KfPart* GetPart(std::string_view name) const;
+  const std::vector<std::unique_ptr<KfPart>>& GetParts() const { return _parts; }
+  const std::vector<std::shared_ptr<KfPartRes>>& PartResList() const { return _partResList; }
+  // The part at index while 0 <= index < the part count, else none (used while building).
+  KfPart* Sprite(int32_t index) const;
+  // The frame after frame in playing order, for the key-event scan; bounces in round trips.
+  int32_t _StepFrameFromPrev(int32_t frame);
+  const std::vector<KfPart*>& BoundParts() const { return _boundPartList; }
+
+  // ---- Nodes ----
+  // Empty name: the sprite's node; else the named part's node (absent until CreateTransform).
+  engine::Transform* TransformAt(std::string_view name) const;
+  // World position of TransformAt(name); (0, 0, 0) and the error
+  // "Can't find child part: <name>" when there is none.
+  engine::Vector3 PositionAt(std::string_view name) const;
+  engine::Vector3 Position() const;
+  void SetPosition(engine::Vector3 world);
+  // Euler angles in degrees of the local rotation.
+  engine::Vector3 Rotation() const;
+  void SetRotation(engine::Vector3 eulerDegrees);
+  engine::Vector3 Scale() const;
+  void SetScale(engine::Vector3 s);
+
+  // A new object in the current world with a mesh holder, a renderer and a sprite.
+  static engine::GameObject* CreateSceneObject(const std::string& name);
+  // As CreateSceneObject, then the animation loaded from animName (absent when missing).
+  static engine::GameObject* CreateSceneObjectWithAnime(const std::string& name,
+                                                        const std::string& animName);
+
+  // ---- Bounds and hit tests (kf_sprite_hit.cpp) ----
+  // World-space box around the drawn mesh, as of the last vertex upload.
+  const engine::Bounds& bounds() const { return _bounds; }
+  // Recomputes the mesh's bounds and normals and the world box; refits the collider.
+  void updateBoundingBox();
+  // Boxes overlap on every axis, touching included; ignoreZ moves the other's box to this
+  // one's depth. False when either has no mesh.
+  bool IntersectsByBounds(const KfSprite& other, bool ignoreZ) const;
+  // Some Bound part of this sprite meets some Bound part of other.
+  bool IntersectsByBoundingParts(const KfSprite& other, bool ignoreZ, bool useAABB) const;
+  // point (world space) inside the bounds, boundary included; ignoreZ uses the bounds' depth.
+  bool ContainsPoint(engine::Vector3 point, bool ignoreZ) const;
+  // The collider kept for refitting (box, else sphere, else capsule); may be absent.
+  engine::Collider* collider() const;
+
+  // ---- Editor side ----
+  // Outside play mode: rebuilds when the assigned asset was re-imported.
+  void EnsureLatestAnime();
+
+ private:
+  void EnsureMeshComponent();
+  void DeleteTransformChildren();
+  void Init();
+  void ClearForNoAnimation();
+  void BuildParts();
+  void SortByPriority();
+  void Upload();
+  void Advance(float dt);
+  void FinishCrossing();
+  void DrawDebug();
+  void RefitCollider();
+  void LookUpColliders();
+
+  std::shared_ptr<const KfAnimation> _prevAnimation;
+  bool _isPlaying = true;
+  bool _isFinished = false;
+  bool _returnTrip = false;
+  int32_t _currentPlayCount = 0;
+  float _lifeTimeCount = 0;
+  std::vector<std::shared_ptr<KfPartRes>> _partResList;
+  std::vector<std::shared_ptr<KfImageFile>> _imageList;
+  int32_t _partsNum = 0;
+  std::vector<std::unique_ptr<KfPart>> _parts;
+  engine::Bounds _bounds;
+  std::vector<KfPart*> _boundPartList;
+  engine::Ref<engine::MeshFilter> _meshFilter;
+  engine::Ref<engine::MeshRenderer> _meshRenderer;
+  engine::Ref<engine::BoxCollider> _boxCollider;
+  engine::Ref<engine::SphereCollider> _sphereCollider;
+  engine::Ref<engine::CapsuleCollider> _capsuleCollider;
+  int32_t ImportedTime = 0;
+  int32_t ImportedTimeHigh = 0;
+
+  std::vector<KfPart*> _sortBuffer;  // sized at build; reused by SortByPriority
+  // Parts of an earlier build kept alive while a key callback rebuilt the sprite mid-loop.
+  std::vector<std::unique_ptr<KfPart>> _retiredParts;
+  uint32_t _buildGeneration = 0;
+  int32_t _partLoopDepth = 0;
+};
