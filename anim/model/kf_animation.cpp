@@ -2,7 +2,9 @@
 
 #include "engine/core/time.h"
 
-void KfAnimation::UpdateImportedTime() { SetImportedTime(engine::Time::SystemLocalTicks()); }
+void KfAnimation::UpdateImportedTime() {
+  SetImportedTime(engine::Time::SystemLocalTicks());
+}
 
 void KfAnimation::SetImportedTime(int64_t stamp) {
   const auto bits = static_cast<uint64_t>(stamp);

@@ -14,7 +14,8 @@ engine::GameObject* KfAssetDatabase::CreateNewObject() {
 void KfAssetDatabase::OnEnable() {
   if (!Instance) {
     if (engine::GameObject* obj = world().Find(fileName)) {
-      if (auto* db = obj->GetComponent<KfAssetDatabase>()) Instance = engine::Ref<KfAssetDatabase>(db);
+      if (auto* db = obj->GetComponent<KfAssetDatabase>())
+        Instance = engine::Ref<KfAssetDatabase>(db);
     }
   }
   KfAssetDatabase* instance = Instance.get();

@@ -3,10 +3,12 @@
 // by one array index and at most one key lookup.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "anim/model/kf_key_frame.h"
 #include "anim/model/kf_value.h"
@@ -73,3 +75,26 @@ using KfColorBlendAttrValue = KfAttrValueBase<KfColorBlendKeyValue, KfColorBlend
 using KfVertexAttrValue = KfAttrValueBase<KfVertexKeyValue, KfVertexKeyFrame>;
 using KfUserDataAttrValue = KfAttrValueBase<KfUserDataKeyValue, KfUserDataKeyFrame>;
 using KfSoundAttrValue = KfAttrValueBase<KfSoundKeyValue, KfSoundKeyFrame>;
+
+// Read-only view of one attribute's value array through the slot interface.
+class KfAttrValueArray {
+ public:
+  KfAttrValueArray() = default;
+  template <class Slot>
+  explicit KfAttrValueArray(const std::vector<Slot>& v)
+      : data_(v.data()), size_(v.size()), at_(&At<Slot>) {}
+
+  // Absent (never built, or an unknown attribute) reads as length 0.
+  int32_t Length() const { return static_cast<int32_t>(size_); }
+  bool empty() const { return size_ == 0; }
+  const KfAttrValue& operator[](int32_t i) const { return at_(data_, static_cast<size_t>(i)); }
+
+ private:
+  template <class Slot>
+  static const KfAttrValue& At(const void* d, size_t i) {
+    return static_cast<const Slot*>(d)[i];
+  }
+  const void* data_ = nullptr;
+  size_t size_ = 0;
+  const KfAttrValue& (*at_)(const void*, size_t) = nullptr;
+};

@@ -6,15 +6,14 @@ namespace {
 
 template <size_t N>
 std::string_view Pick(const std::array<std::string_view, N>& names, int32_t v) {
-  return v >= 0 && static_cast<size_t>(v) < N ? names[static_cast<size_t>(v)]
-                                              : std::string_view();
+  return v >= 0 && static_cast<size_t>(v) < N ? names[static_cast<size_t>(v)] : std::string_view();
 }
 
 constexpr std::array<std::string_view, 22> kKeyAttrNames = {
-    "PosX",         "PosY",         "Angle",        "ScaleX",        "ScaleY",
-    "Trans",        "Prio",         "FlipH",        "FlipV",         "Hide",
-    "PartsCol",     "PartsPal",     "Vertex",       "User",          "Sound",
-    "ImageOffsetX", "ImageOffsetY", "ImageOffsetW", "ImageOffsetH",  "OriginOffsetX",
+    "PosX",          "PosY",         "Angle",        "ScaleX",       "ScaleY",
+    "Trans",         "Prio",         "FlipH",        "FlipV",        "Hide",
+    "PartsCol",      "PartsPal",     "Vertex",       "User",         "Sound",
+    "ImageOffsetX",  "ImageOffsetY", "ImageOffsetW", "ImageOffsetH", "OriginOffsetX",
     "OriginOffsetY", "Num"};
 constexpr std::array<std::string_view, 9> kValueTypeNames = {
     "Data", "Param", "Point", "Palette", "Color", "Vertex", "User", "Sound", "Num"};
@@ -24,8 +23,7 @@ constexpr std::array<std::string_view, 6> kPartTypeNames = {"Normal", "Root",  "
                                                             "Bound",  "Sound", "Num"};
 constexpr std::array<std::string_view, 4> kSourceObjectNames = {"Anim", "Root", "Null", "Num"};
 constexpr std::array<std::string_view, 4> kTargetNames = {"None", "Overall", "Vertex", "Num"};
-constexpr std::array<std::string_view, 6> kBlendNames = {"Non", "Mix", "Mul",
-                                                         "Add", "Sub", "Num"};
+constexpr std::array<std::string_view, 6> kBlendNames = {"Non", "Mix", "Mul", "Add", "Sub", "Num"};
 constexpr std::array<std::string_view, 3> kMatColorNames = {"Non", "Mul", "Num"};
 constexpr std::array<std::string_view, 5> kInterpolationNames = {"None", "Linear", "Hermite",
                                                                  "Bezier", "Num"};
@@ -33,45 +31,81 @@ constexpr std::array<std::string_view, 3> kInheritanceNames = {"Parent", "Self",
 constexpr std::array<std::string_view, 4> kDirectionNames = {"Forward", "Reverse", "RoundTrip",
                                                              "ReverseRoundTrip"};
 
-int32_t I(auto v) { return static_cast<int32_t>(v); }
+int32_t I(auto v) {
+  return static_cast<int32_t>(v);
+}
 
 }  // namespace
 
-std::string_view KfEnumName(KfKeyAttr v) { return Pick(kKeyAttrNames, I(v)); }
-std::string_view KfEnumName(KfKeyValueType v) { return Pick(kValueTypeNames, I(v)); }
-std::string_view KfEnumName(KfKeyCastType v) { return Pick(kCastTypeNames, I(v)); }
-std::string_view KfEnumName(KfPartType v) { return Pick(kPartTypeNames, I(v)); }
-std::string_view KfEnumName(KfSourceObjectType v) { return Pick(kSourceObjectNames, I(v)); }
-std::string_view KfEnumName(KfColorBlendTarget v) { return Pick(kTargetNames, I(v)); }
-std::string_view KfEnumName(KfColorBlendOperation v) { return Pick(kBlendNames, I(v)); }
-std::string_view KfEnumName(KfAlphaBlendOperation v) { return Pick(kBlendNames, I(v)); }
+std::string_view KfEnumName(KfKeyAttr v) {
+  return Pick(kKeyAttrNames, I(v));
+}
+std::string_view KfEnumName(KfKeyValueType v) {
+  return Pick(kValueTypeNames, I(v));
+}
+std::string_view KfEnumName(KfKeyCastType v) {
+  return Pick(kCastTypeNames, I(v));
+}
+std::string_view KfEnumName(KfPartType v) {
+  return Pick(kPartTypeNames, I(v));
+}
+std::string_view KfEnumName(KfSourceObjectType v) {
+  return Pick(kSourceObjectNames, I(v));
+}
+std::string_view KfEnumName(KfColorBlendTarget v) {
+  return Pick(kTargetNames, I(v));
+}
+std::string_view KfEnumName(KfColorBlendOperation v) {
+  return Pick(kBlendNames, I(v));
+}
+std::string_view KfEnumName(KfAlphaBlendOperation v) {
+  return Pick(kBlendNames, I(v));
+}
 std::string_view KfEnumName(KfMaterialColorBlendOperation v) {
   return Pick(kMatColorNames, I(v));
 }
-std::string_view KfEnumName(KfInterpolationType v) { return Pick(kInterpolationNames, I(v)); }
-std::string_view KfEnumName(KfInheritanceType v) { return Pick(kInheritanceNames, I(v)); }
-std::string_view KfEnumName(KfAnimePlayDirection v) { return Pick(kDirectionNames, I(v)); }
+std::string_view KfEnumName(KfInterpolationType v) {
+  return Pick(kInterpolationNames, I(v));
+}
+std::string_view KfEnumName(KfInheritanceType v) {
+  return Pick(kInheritanceNames, I(v));
+}
+std::string_view KfEnumName(KfAnimePlayDirection v) {
+  return Pick(kDirectionNames, I(v));
+}
 
 std::string_view KfEnumName(KfAnimeFormatVersion v) {
   switch (v) {
-    case KfAnimeFormatVersion::V100: return "V100";
-    case KfAnimeFormatVersion::V199: return "V199";
-    case KfAnimeFormatVersion::V200: return "V200";
-    case KfAnimeFormatVersion::V300: return "V300";
-    case KfAnimeFormatVersion::V315: return "V315";
-    case KfAnimeFormatVersion::V320: return "V320";
-    case KfAnimeFormatVersion::V332: return "V332";
-    case KfAnimeFormatVersion::V400: return "V400";
+    case KfAnimeFormatVersion::V100:
+      return "V100";
+    case KfAnimeFormatVersion::V199:
+      return "V199";
+    case KfAnimeFormatVersion::V200:
+      return "V200";
+    case KfAnimeFormatVersion::V300:
+      return "V300";
+    case KfAnimeFormatVersion::V315:
+      return "V315";
+    case KfAnimeFormatVersion::V320:
+      return "V320";
+    case KfAnimeFormatVersion::V332:
+      return "V332";
+    case KfAnimeFormatVersion::V400:
+      return "V400";
   }
   return {};
 }
 
 std::string_view KfEnumName(KfSceneFormatVersion v) {
   switch (v) {
-    case KfSceneFormatVersion::V300: return "V300";
-    case KfSceneFormatVersion::V315: return "V315";
-    case KfSceneFormatVersion::V320: return "V320";
-    case KfSceneFormatVersion::V332: return "V332";
+    case KfSceneFormatVersion::V300:
+      return "V300";
+    case KfSceneFormatVersion::V315:
+      return "V315";
+    case KfSceneFormatVersion::V320:
+      return "V320";
+    case KfSceneFormatVersion::V332:
+      return "V332";
   }
   return {};
 }
@@ -110,13 +144,10 @@ template std::optional<KfKeyCastType> KfEnumParse<KfKeyCastType>(std::string_vie
 template std::optional<KfPartType> KfEnumParse<KfPartType>(std::string_view);
 template std::optional<KfSourceObjectType> KfEnumParse<KfSourceObjectType>(std::string_view);
 template std::optional<KfColorBlendTarget> KfEnumParse<KfColorBlendTarget>(std::string_view);
-template std::optional<KfColorBlendOperation> KfEnumParse<KfColorBlendOperation>(
+template std::optional<KfColorBlendOperation> KfEnumParse<KfColorBlendOperation>(std::string_view);
+template std::optional<KfAlphaBlendOperation> KfEnumParse<KfAlphaBlendOperation>(std::string_view);
+template std::optional<KfMaterialColorBlendOperation> KfEnumParse<KfMaterialColorBlendOperation>(
     std::string_view);
-template std::optional<KfAlphaBlendOperation> KfEnumParse<KfAlphaBlendOperation>(
-    std::string_view);
-template std::optional<KfMaterialColorBlendOperation>
-    KfEnumParse<KfMaterialColorBlendOperation>(std::string_view);
 template std::optional<KfInterpolationType> KfEnumParse<KfInterpolationType>(std::string_view);
 template std::optional<KfInheritanceType> KfEnumParse<KfInheritanceType>(std::string_view);
-template std::optional<KfAnimePlayDirection> KfEnumParse<KfAnimePlayDirection>(
-    std::string_view);
+template std::optional<KfAnimePlayDirection> KfEnumParse<KfAnimePlayDirection>(std::string_view);

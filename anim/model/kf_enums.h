@@ -36,9 +36,13 @@ enum class KfKeyAttr : int32_t {
 
 inline constexpr int32_t kKfKeyAttrNum = 21;
 
-constexpr int32_t KfIndex(KfKeyAttr a) { return static_cast<int32_t>(a); }
+constexpr int32_t KfIndex(KfKeyAttr a) {
+  return static_cast<int32_t>(a);
+}
 // True for 0..20.
-constexpr bool KfIsValidAttr(KfKeyAttr a) { return KfIndex(a) >= 0 && KfIndex(a) < kKfKeyAttrNum; }
+constexpr bool KfIsValidAttr(KfKeyAttr a) {
+  return KfIndex(a) >= 0 && KfIndex(a) < kKfKeyAttrNum;
+}
 
 // One bit per attribute: the flag of attribute n is 1 << n.
 enum class KfKeyAttrFlags : int32_t {
@@ -80,19 +84,37 @@ constexpr KfKeyAttrFlags operator|(KfKeyAttrFlags a, KfKeyAttrFlags b) {
 constexpr KfKeyAttrFlags operator&(KfKeyAttrFlags a, KfKeyAttrFlags b) {
   return static_cast<KfKeyAttrFlags>(static_cast<int32_t>(a) & static_cast<int32_t>(b));
 }
-constexpr KfKeyAttrFlags& operator|=(KfKeyAttrFlags& a, KfKeyAttrFlags b) { return a = a | b; }
+constexpr KfKeyAttrFlags& operator|=(KfKeyAttrFlags& a, KfKeyAttrFlags b) {
+  return a = a | b;
+}
 // The flag of one attribute; None for numbers outside 0..20.
 constexpr KfKeyAttrFlags KfFlagOf(KfKeyAttr a) {
   return KfIsValidAttr(a) ? static_cast<KfKeyAttrFlags>(1 << KfIndex(a)) : KfKeyAttrFlags::None;
 }
-constexpr bool KfAny(KfKeyAttrFlags f) { return static_cast<int32_t>(f) != 0; }
+constexpr bool KfAny(KfKeyAttrFlags f) {
+  return static_cast<int32_t>(f) != 0;
+}
 
 enum class KfKeyValueType : int32_t {
-  Data = 0, Param = 1, Point = 2, Palette = 3, Color = 4, Vertex = 5, User = 6, Sound = 7, Num = 8,
+  Data = 0,
+  Param = 1,
+  Point = 2,
+  Palette = 3,
+  Color = 4,
+  Vertex = 5,
+  User = 6,
+  Sound = 7,
+  Num = 8,
 };
 
 enum class KfKeyCastType : int32_t {
-  Int = 0, Float = 1, Bool = 2, Hex = 3, Degree = 4, Other = 5, Num = 6,
+  Int = 0,
+  Float = 1,
+  Bool = 2,
+  Hex = 3,
+  Degree = 4,
+  Other = 5,
+  Num = 6,
 };
 
 enum class KfPartType : int32_t { Normal = 0, Root = 1, Null = 2, Bound = 3, Sound = 4, Num = 5 };
@@ -115,7 +137,10 @@ enum class KfSoundKeyFlags : int32_t { None = 0, Note = 1, Volume = 2, UserData 
 enum class KfInheritanceType : int32_t { Parent = 0, Self = 1, Num = 2 };
 
 enum class KfAnimePlayDirection : int32_t {
-  Forward = 0, Reverse = 1, RoundTrip = 2, ReverseRoundTrip = 3,
+  Forward = 0,
+  Reverse = 1,
+  RoundTrip = 2,
+  ReverseRoundTrip = 3,
 };
 
 // Format versions pack major, minor and patch one byte each (bits 16-23, 8-15, 0-7).
@@ -131,7 +156,10 @@ enum class KfAnimeFormatVersion : int32_t {
 };
 
 enum class KfSceneFormatVersion : int32_t {
-  V300 = 196608, V315 = 201984, V320 = 204800, V332 = 209408,
+  V300 = 196608,
+  V315 = 201984,
+  V320 = 204800,
+  V332 = 209408,
 };
 
 // Member names ("PosX", "Mix", ...); empty when the number names no member.

@@ -11,10 +11,10 @@ void KfInheritanceState::Initialize(int32_t /*iVersion*/, bool /*imageFlip*/) {
   for (int32_t i = 0; i < kKfKeyAttrNum; ++i) {
     const auto attr = static_cast<KfKeyAttr>(i);
     // Flips and visibility are the part's own unless the asset says otherwise.
-    const bool own = attr == KfKeyAttr::FlipH || attr == KfKeyAttr::FlipV ||
-                     attr == KfKeyAttr::Hide;
-    Values[static_cast<size_t>(i)] = own ? KfInheritanceParam{false, 0.0f}
-                                         : KfInheritanceParam{true, 1.0f};
+    const bool own =
+        attr == KfKeyAttr::FlipH || attr == KfKeyAttr::FlipV || attr == KfKeyAttr::Hide;
+    Values[static_cast<size_t>(i)] =
+        own ? KfInheritanceParam{false, 0.0f} : KfInheritanceParam{true, 1.0f};
   }
 }
 

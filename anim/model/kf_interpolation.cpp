@@ -37,8 +37,8 @@ float KfInterpolation::Hermite(float fTime, float fStartV, float fEndV, float fS
 
 int32_t KfInterpolation::Hermite(float fTime, int32_t fStartV, int32_t fEndV, float fSParamV,
                                  float fEParamV) {
-  return KfTruncToInt(Hermite(fTime, static_cast<float>(fStartV), static_cast<float>(fEndV),
-                              fSParamV, fEParamV));
+  return KfTruncToInt(
+      Hermite(fTime, static_cast<float>(fStartV), static_cast<float>(fEndV), fSParamV, fEParamV));
 }
 
 namespace {
@@ -50,9 +50,8 @@ float Cubic(float u, float p0, float p1, float p2, float p3) {
 
 }  // namespace
 
-float KfInterpolation::Bezier(float fTime, float fStartT, float fStartV, float fEndT,
-                              float fEndV, float fSParamT, float fSParamV, float fEParamT,
-                              float fEParamV) {
+float KfInterpolation::Bezier(float fTime, float fStartT, float fStartV, float fEndT, float fEndV,
+                              float fSParamT, float fSParamV, float fEParamT, float fEParamV) {
   const float x0 = fStartT, y0 = fStartV;
   const float x1 = fStartT + fSParamT, y1 = fStartV + fSParamV;
   const float x2 = fEndT + fEParamT, y2 = fEndV + fEParamV;
@@ -99,8 +98,8 @@ float KfInterpolation::Interpolate(const KfCurveParams& curve, float time, uint8
 float KfInterpolation::Interpolate(const KfCurveParams& curve, float time,
                                    const KfValue& startValue, const KfValue& endValue,
                                    int32_t startTime, int32_t endTime) {
-  return Interpolate(curve, time, KfValueToFloat(startValue), KfValueToFloat(endValue),
-                     startTime, endTime);
+  return Interpolate(curve, time, KfValueToFloat(startValue), KfValueToFloat(endValue), startTime,
+                     endTime);
 }
 
 int32_t KfInterpolation::Interpolate(const KfCurveParams& curve, float time, int32_t startValue,
@@ -110,8 +109,7 @@ int32_t KfInterpolation::Interpolate(const KfCurveParams& curve, float time, int
 }
 
 KfValue KfInterpolation::InterpolateKeyValue(const KfKeyFrameInterface& prevKey,
-                                             const KfKeyFrameInterface& nextKey,
-                                             int32_t time) {
+                                             const KfKeyFrameInterface& nextKey, int32_t time) {
   const std::optional<KfCurveParams>& curve = prevKey.Curve();
   // Keys without a curve hold their value, like a curve of type None.
   if (!curve || curve->Type == KfInterpolationType::None) return prevKey.ObjectValue();

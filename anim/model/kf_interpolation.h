@@ -27,8 +27,8 @@ struct KfInterpolation {
   static float Interpolate(const KfCurveParams& curve, float time, uint8_t startValue,
                            uint8_t endValue, int32_t startTime, int32_t endTime);
   // Float kind: the palette flag as 0 or 1, the vertex rate.
-  static float Interpolate(const KfCurveParams& curve, float time, float startValue,
-                           float endValue, int32_t startTime, int32_t endTime);
+  static float Interpolate(const KfCurveParams& curve, float time, float startValue, float endValue,
+                           int32_t startTime, int32_t endTime);
   // Type-erased plain values (bool as 1 or 0). Raises KfTypeError for a structured value.
   static float Interpolate(const KfCurveParams& curve, float time, const KfValue& startValue,
                            const KfValue& endValue, int32_t startTime, int32_t endTime);

@@ -29,16 +29,26 @@ using KfStored = std::conditional_t<kKfIsPlainKind<T>, T, std::shared_ptr<T>>;
 // Name of the value kind for debug texts ("bool", "int", "float", "KfPoint", ...).
 template <class T>
 constexpr const char* KfKindName() {
-  if constexpr (std::is_same_v<T, bool>) return "bool";
-  else if constexpr (std::is_same_v<T, int32_t>) return "int";
-  else if constexpr (std::is_same_v<T, float>) return "float";
-  else if constexpr (std::is_same_v<T, KfPoint>) return "KfPoint";
-  else if constexpr (std::is_same_v<T, KfPaletteKeyValue>) return "KfPaletteKeyValue";
-  else if constexpr (std::is_same_v<T, KfColorBlendKeyValue>) return "KfColorBlendKeyValue";
-  else if constexpr (std::is_same_v<T, KfVertexKeyValue>) return "KfVertexKeyValue";
-  else if constexpr (std::is_same_v<T, KfUserDataKeyValue>) return "KfUserDataKeyValue";
-  else if constexpr (std::is_same_v<T, KfSoundKeyValue>) return "KfSoundKeyValue";
-  else return "object";
+  if constexpr (std::is_same_v<T, bool>)
+    return "bool";
+  else if constexpr (std::is_same_v<T, int32_t>)
+    return "int";
+  else if constexpr (std::is_same_v<T, float>)
+    return "float";
+  else if constexpr (std::is_same_v<T, KfPoint>)
+    return "KfPoint";
+  else if constexpr (std::is_same_v<T, KfPaletteKeyValue>)
+    return "KfPaletteKeyValue";
+  else if constexpr (std::is_same_v<T, KfColorBlendKeyValue>)
+    return "KfColorBlendKeyValue";
+  else if constexpr (std::is_same_v<T, KfVertexKeyValue>)
+    return "KfVertexKeyValue";
+  else if constexpr (std::is_same_v<T, KfUserDataKeyValue>)
+    return "KfUserDataKeyValue";
+  else if constexpr (std::is_same_v<T, KfSoundKeyValue>)
+    return "KfSoundKeyValue";
+  else
+    return "object";
 }
 
 class KfKeyFrameInterface {
@@ -109,28 +119,32 @@ class KfKeyFrameBase final : public KfKeyFrameInterface {
   void SetObjectValue(const KfValue& v) override {
     if constexpr (kIsPlain) {
       const T* p = std::get_if<T>(&v);
-      if (!p) throw KfTypeError(std::string("key of kind ") + KfKindName<T>() + " given " +
-                                KfValueText(v));
+      if (!p)
+        throw KfTypeError(std::string("key of kind ") + KfKindName<T>() + " given " +
+                          KfValueText(v));
       Value = *p;
     } else {
       const KfObject* o = std::get_if<KfObject>(&v);
-      if (!o) throw KfTypeError(std::string("key of kind ") + KfKindName<T>() + " given " +
-                                KfValueText(v));
+      if (!o)
+        throw KfTypeError(std::string("key of kind ") + KfKindName<T>() + " given " +
+                          KfValueText(v));
       if (!*o) {
         Value = nullptr;
         return;
       }
       auto typed = std::dynamic_pointer_cast<T>(*o);
-      if (!typed) throw KfTypeError(std::string("key of kind ") + KfKindName<T>() +
-                                    " given " + (*o)->ToString());
+      if (!typed)
+        throw KfTypeError(std::string("key of kind ") + KfKindName<T>() + " given " +
+                          (*o)->ToString());
       Value = std::move(typed);
     }
   }
 
   bool EqualsValue(const KfKeyFrameInterface& rhs) const override {
     const auto* r = dynamic_cast<const KfKeyFrameBase*>(&rhs);
-    if (!r) throw KfTypeError(std::string("EqualsValue: a ") + KfKindName<T>() +
-                              " key compared with another kind of key");
+    if (!r)
+      throw KfTypeError(std::string("EqualsValue: a ") + KfKindName<T>() +
+                        " key compared with another kind of key");
     if (_Curve.has_value() != r->_Curve.has_value()) return false;
     if (_Curve && !_Curve->Equals(*r->_Curve)) return false;
     if constexpr (std::is_same_v<T, float>) {

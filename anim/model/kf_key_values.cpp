@@ -32,7 +32,9 @@ std::string ListText(const std::vector<T>& items) {
   return s + "]";
 }
 
-std::string Bool(bool b) { return b ? "True" : "False"; }
+std::string Bool(bool b) {
+  return b ? "True" : "False";
+}
 
 }  // namespace
 
@@ -80,12 +82,13 @@ std::string KfColorBlendKeyValue::ToString() const {
          ", Colors: " + ListText(Colors);
 }
 
-KfObject KfColorBlendKeyValue::Clone() const { return std::make_shared<KfColorBlendKeyValue>(*this); }
+KfObject KfColorBlendKeyValue::Clone() const {
+  return std::make_shared<KfColorBlendKeyValue>(*this);
+}
 
 KfObject KfColorBlendKeyValue::GetInterpolated(const KfCurveParams& curve, float time,
-                                               const KfValueObject& start,
-                                               const KfValueObject& end, int32_t startTime,
-                                               int32_t endTime) const {
+                                               const KfValueObject& start, const KfValueObject& end,
+                                               int32_t startTime, int32_t endTime) const {
   const auto& e = As<KfColorBlendKeyValue>(end, "KfColorBlendKeyValue");
   auto v = std::make_shared<KfColorBlendKeyValue>(static_cast<int32_t>(e.Colors.size()));
   v->Interpolate(curve, time, start, end, startTime, endTime);
@@ -104,8 +107,8 @@ KfValueObject& KfColorBlendKeyValue::Interpolate(const KfCurveParams& curve, flo
 
 KfPaletteKeyValue& KfPaletteKeyValue::Interpolate(const KfCurveParams& curve, float time,
                                                   const KfPaletteKeyValue& start,
-                                                  const KfPaletteKeyValue& end,
-                                                  int32_t startTime, int32_t endTime) {
+                                                  const KfPaletteKeyValue& end, int32_t startTime,
+                                                  int32_t endTime) {
   const float use = KfInterpolation::Interpolate(curve, time, start.Use ? 1.0f : 0.0f,
                                                  end.Use ? 1.0f : 0.0f, startTime, endTime);
   Use = use >= 0.5f;
@@ -120,21 +123,21 @@ std::string KfPaletteKeyValue::ToString() const {
          ", Block: " + std::to_string(Block);
 }
 
-KfObject KfPaletteKeyValue::Clone() const { return std::make_shared<KfPaletteKeyValue>(*this); }
+KfObject KfPaletteKeyValue::Clone() const {
+  return std::make_shared<KfPaletteKeyValue>(*this);
+}
 
 KfObject KfPaletteKeyValue::GetInterpolated(const KfCurveParams& curve, float time,
-                                            const KfValueObject& start,
-                                            const KfValueObject& end, int32_t startTime,
-                                            int32_t endTime) const {
+                                            const KfValueObject& start, const KfValueObject& end,
+                                            int32_t startTime, int32_t endTime) const {
   auto v = std::make_shared<KfPaletteKeyValue>();
   v->Interpolate(curve, time, start, end, startTime, endTime);
   return v;
 }
 
 KfValueObject& KfPaletteKeyValue::Interpolate(const KfCurveParams& curve, float time,
-                                              const KfValueObject& start,
-                                              const KfValueObject& end, int32_t startTime,
-                                              int32_t endTime) {
+                                              const KfValueObject& start, const KfValueObject& end,
+                                              int32_t startTime, int32_t endTime) {
   return Interpolate(curve, time, As<KfPaletteKeyValue>(start, "KfPaletteKeyValue"),
                      As<KfPaletteKeyValue>(end, "KfPaletteKeyValue"), startTime, endTime);
 }
@@ -160,9 +163,13 @@ KfVertexKeyValue& KfVertexKeyValue::Interpolate(const KfCurveParams& curve, floa
   return *this;
 }
 
-std::string KfVertexKeyValue::ToString() const { return "Vertices: " + ListText(Vertices); }
+std::string KfVertexKeyValue::ToString() const {
+  return "Vertices: " + ListText(Vertices);
+}
 
-KfObject KfVertexKeyValue::Clone() const { return std::make_shared<KfVertexKeyValue>(*this); }
+KfObject KfVertexKeyValue::Clone() const {
+  return std::make_shared<KfVertexKeyValue>(*this);
+}
 
 KfObject KfVertexKeyValue::GetInterpolated(const KfCurveParams& curve, float time,
                                            const KfValueObject& start, const KfValueObject& end,
@@ -174,9 +181,8 @@ KfObject KfVertexKeyValue::GetInterpolated(const KfCurveParams& curve, float tim
 }
 
 KfValueObject& KfVertexKeyValue::Interpolate(const KfCurveParams& curve, float time,
-                                             const KfValueObject& start,
-                                             const KfValueObject& end, int32_t startTime,
-                                             int32_t endTime) {
+                                             const KfValueObject& start, const KfValueObject& end,
+                                             int32_t startTime, int32_t endTime) {
   return Interpolate(curve, time, As<KfVertexKeyValue>(start, "KfVertexKeyValue"),
                      As<KfVertexKeyValue>(end, "KfVertexKeyValue"), startTime, endTime);
 }
@@ -191,7 +197,9 @@ std::string KfUserDataKeyValue::ToString() const {
          ", IsString: " + Bool(IsString) + ", String: " + (String ? *String : std::string("null"));
 }
 
-KfObject KfUserDataKeyValue::Clone() const { return std::make_shared<KfUserDataKeyValue>(*this); }
+KfObject KfUserDataKeyValue::Clone() const {
+  return std::make_shared<KfUserDataKeyValue>(*this);
+}
 
 // --- KfSoundKeyValue ---
 
@@ -201,4 +209,6 @@ std::string KfSoundKeyValue::ToString() const {
          ", LoopNum: " + std::to_string(LoopNum) + ", UserData: " + std::to_string(UserData);
 }
 
-KfObject KfSoundKeyValue::Clone() const { return std::make_shared<KfSoundKeyValue>(*this); }
+KfObject KfSoundKeyValue::Clone() const {
+  return std::make_shared<KfSoundKeyValue>(*this);
+}

@@ -38,8 +38,7 @@ class KfColorBlendKeyValue final : public KfInterpolatable, public KfAttrValueIn
                            const KfValueObject& end, int32_t startTime,
                            int32_t endTime) const override;
   KfValueObject& Interpolate(const KfCurveParams& curve, float time, const KfValueObject& start,
-                             const KfValueObject& end, int32_t startTime,
-                             int32_t endTime) override;
+                             const KfValueObject& end, int32_t startTime, int32_t endTime) override;
 };
 
 // Carried and interpolated; nothing draws with it.
@@ -64,8 +63,7 @@ class KfPaletteKeyValue final : public KfInterpolatable, public KfAttrValueInter
                            const KfValueObject& end, int32_t startTime,
                            int32_t endTime) const override;
   KfValueObject& Interpolate(const KfCurveParams& curve, float time, const KfValueObject& start,
-                             const KfValueObject& end, int32_t startTime,
-                             int32_t endTime) override;
+                             const KfValueObject& end, int32_t startTime, int32_t endTime) override;
 };
 
 // Offsets of the quad corners in asset coordinates (y down), in corner order.
@@ -98,8 +96,7 @@ class KfVertexKeyValue final : public KfInterpolatable, public KfAttrValueInterf
                            const KfValueObject& end, int32_t startTime,
                            int32_t endTime) const override;
   KfValueObject& Interpolate(const KfCurveParams& curve, float time, const KfValueObject& start,
-                             const KfValueObject& end, int32_t startTime,
-                             int32_t endTime) override;
+                             const KfValueObject& end, int32_t startTime, int32_t endTime) override;
 };
 
 // Each flag says whether the field after it is set.

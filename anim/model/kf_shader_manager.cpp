@@ -4,7 +4,9 @@
 
 namespace {
 
-int32_t I(KfShaderType t) { return static_cast<int32_t>(t); }
+int32_t I(KfShaderType t) {
+  return static_cast<int32_t>(t);
+}
 
 }  // namespace
 

@@ -8,13 +8,19 @@
 
 namespace {
 
-float Now() { return static_cast<float>(engine::Time::realtimeSinceStartup()); }
+float Now() {
+  return static_cast<float>(engine::Time::realtimeSinceStartup());
+}
 
 }  // namespace
 
-void KfTimer::StartTimer() { _startTime = Now(); }
+void KfTimer::StartTimer() {
+  _startTime = Now();
+}
 
-float KfTimer::ElapsedTime() { return (Now() - _startTime) * 1000.0f; }
+float KfTimer::ElapsedTime() {
+  return (Now() - _startTime) * 1000.0f;
+}
 
 void KfTimer::EndTimer(std::string_view label) {
   char buf[64];

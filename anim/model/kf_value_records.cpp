@@ -22,11 +22,12 @@ std::vector<T> MakeArray(int32_t num) {
 
 // --- KfColorRef ---
 
-std::vector<KfColorRef> KfColorRef::CreateArray(int32_t num) { return MakeArray<KfColorRef>(num); }
+std::vector<KfColorRef> KfColorRef::CreateArray(int32_t num) {
+  return MakeArray<KfColorRef>(num);
+}
 
-KfColorRef& KfColorRef::Interpolate(const KfCurveParams& curve, float time,
-                                    const KfColorRef& start, const KfColorRef& end,
-                                    int32_t startTime, int32_t endTime) {
+KfColorRef& KfColorRef::Interpolate(const KfCurveParams& curve, float time, const KfColorRef& start,
+                                    const KfColorRef& end, int32_t startTime, int32_t endTime) {
   auto channel = [&](uint8_t s, uint8_t e) {
     return KfTruncToByte(KfInterpolation::Interpolate(curve, time, s, e, startTime, endTime));
   };
@@ -59,7 +60,9 @@ KfValueObject& KfColorRef::Interpolate(const KfCurveParams& curve, float time,
 
 // --- KfPoint ---
 
-std::vector<KfPoint> KfPoint::CreateArray(int32_t num) { return MakeArray<KfPoint>(num); }
+std::vector<KfPoint> KfPoint::CreateArray(int32_t num) {
+  return MakeArray<KfPoint>(num);
+}
 
 void KfPoint::Scale(float s) {
   X = KfTruncToInt(static_cast<float>(X) * s);
@@ -94,15 +97,16 @@ KfValueObject& KfPoint::Interpolate(const KfCurveParams& curve, float time,
 
 // --- KfRect ---
 
-std::vector<KfRect> KfRect::CreateArray(int32_t num) { return MakeArray<KfRect>(num); }
+std::vector<KfRect> KfRect::CreateArray(int32_t num) {
+  return MakeArray<KfRect>(num);
+}
 
 KfRect& KfRect::Interpolate(const KfCurveParams& curve, float time, const KfRect& start,
                             const KfRect& end, int32_t startTime, int32_t endTime) {
   Left = KfInterpolation::Interpolate(curve, time, start.Left, end.Left, startTime, endTime);
   Top = KfInterpolation::Interpolate(curve, time, start.Top, end.Top, startTime, endTime);
   Right = KfInterpolation::Interpolate(curve, time, start.Right, end.Right, startTime, endTime);
-  Bottom =
-      KfInterpolation::Interpolate(curve, time, start.Bottom, end.Bottom, startTime, endTime);
+  Bottom = KfInterpolation::Interpolate(curve, time, start.Bottom, end.Bottom, startTime, endTime);
   return *this;
 }
 
@@ -111,9 +115,9 @@ std::string KfRect::ToString() const {
          ", Right: " + std::to_string(Right) + ", Bottom: " + std::to_string(Bottom);
 }
 
-KfObject KfRect::GetInterpolated(const KfCurveParams& curve, float time,
-                                 const KfValueObject& start, const KfValueObject& end,
-                                 int32_t startTime, int32_t endTime) const {
+KfObject KfRect::GetInterpolated(const KfCurveParams& curve, float time, const KfValueObject& start,
+                                 const KfValueObject& end, int32_t startTime,
+                                 int32_t endTime) const {
   auto v = std::make_shared<KfRect>();
   v->Interpolate(curve, time, start, end, startTime, endTime);
   return v;
@@ -122,6 +126,6 @@ KfObject KfRect::GetInterpolated(const KfCurveParams& curve, float time,
 KfValueObject& KfRect::Interpolate(const KfCurveParams& curve, float time,
                                    const KfValueObject& start, const KfValueObject& end,
                                    int32_t startTime, int32_t endTime) {
-  return Interpolate(curve, time, As<KfRect>(start, "KfRect"), As<KfRect>(end, "KfRect"),
-                     startTime, endTime);
+  return Interpolate(curve, time, As<KfRect>(start, "KfRect"), As<KfRect>(end, "KfRect"), startTime,
+                     endTime);
 }

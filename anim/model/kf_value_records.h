@@ -36,8 +36,7 @@ class KfColorRef final : public KfInterpolatable {
                            const KfValueObject& end, int32_t startTime,
                            int32_t endTime) const override;
   KfValueObject& Interpolate(const KfCurveParams& curve, float time, const KfValueObject& start,
-                             const KfValueObject& end, int32_t startTime,
-                             int32_t endTime) override;
+                             const KfValueObject& end, int32_t startTime, int32_t endTime) override;
 };
 
 class KfPoint final : public KfInterpolatable {
@@ -62,8 +61,7 @@ class KfPoint final : public KfInterpolatable {
                            const KfValueObject& end, int32_t startTime,
                            int32_t endTime) const override;
   KfValueObject& Interpolate(const KfCurveParams& curve, float time, const KfValueObject& start,
-                             const KfValueObject& end, int32_t startTime,
-                             int32_t endTime) override;
+                             const KfValueObject& end, int32_t startTime, int32_t endTime) override;
 };
 
 // Texture-pixel rectangles, y growing downward.
@@ -98,6 +96,5 @@ class KfRect final : public KfInterpolatable {
                            const KfValueObject& end, int32_t startTime,
                            int32_t endTime) const override;
   KfValueObject& Interpolate(const KfCurveParams& curve, float time, const KfValueObject& start,
-                             const KfValueObject& end, int32_t startTime,
-                             int32_t endTime) override;
+                             const KfValueObject& end, int32_t startTime, int32_t endTime) override;
 };

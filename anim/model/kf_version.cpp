@@ -7,25 +7,32 @@
 
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsSpace(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 // A hexadecimal number of up to 32 significant bits, surrounding white space allowed.
 int32_t ParseHex(std::string_view s) {
   size_t b = 0, e = s.size();
   while (b < e && IsSpace(s[b])) ++b;
   while (e > b && IsSpace(s[e - 1])) --e;
-  if (b == e) throw KfParseError("version piece is not a hexadecimal number: \"" +
-                                 std::string(s) + "\"");
+  if (b == e)
+    throw KfParseError("version piece is not a hexadecimal number: \"" + std::string(s) + "\"");
   uint64_t v = 0;
   for (size_t i = b; i < e; ++i) {
     const char c = s[i];
     int d;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else throw KfParseError("version piece is not a hexadecimal number: \"" + std::string(s) + "\"");
+    if (c >= '0' && c <= '9')
+      d = c - '0';
+    else if (c >= 'a' && c <= 'f')
+      d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+      d = c - 'A' + 10;
+    else
+      throw KfParseError("version piece is not a hexadecimal number: \"" + std::string(s) + "\"");
     v = v * 16 + static_cast<uint64_t>(d);
-    if (v > 0xFFFFFFFFull) throw KfParseError("version piece is too large: \"" + std::string(s) + "\"");
+    if (v > 0xFFFFFFFFull)
+      throw KfParseError("version piece is too large: \"" + std::string(s) + "\"");
   }
   return static_cast<int32_t>(static_cast<uint32_t>(v));
 }

@@ -10,7 +10,9 @@
 
 namespace {
 
-void LogUnknownAttr(KfKeyAttr attr) { engine::Log::Error("Unknown attribute: " + KfEnumText(attr)); }
+void LogUnknownAttr(KfKeyAttr attr) {
+  engine::Log::Error("Unknown attribute: " + KfEnumText(attr));
+}
 
 // Converts a type-erased number into an integer track value: floats round to the nearest
 // integer, halves to the even neighbour. False when it is no number or out of range.
@@ -58,8 +60,8 @@ bool StoreValue(Slot& slot, const KfValue& v) {
 }
 
 template <class Key, class Slot>
-void StoreFrame(KfKeyAttr attr, const std::vector<Key>& keys, int32_t prevIndex,
-                int32_t nextIndex, int32_t t, Slot& slot) {
+void StoreFrame(KfKeyAttr attr, const std::vector<Key>& keys, int32_t prevIndex, int32_t nextIndex,
+                int32_t t, Slot& slot) {
   const Key& prev = keys[static_cast<size_t>(prevIndex)];
   const Key& next = keys[static_cast<size_t>(nextIndex)];
   if constexpr (std::is_same_v<typename Key::ValueKind, KfColorBlendKeyValue>) {
@@ -72,10 +74,12 @@ void StoreFrame(KfKeyAttr attr, const std::vector<Key>& keys, int32_t prevIndex,
   }
   KfValue value;
   try {
-    value = t == prev._Time ? prev.ObjectValue() : KfInterpolation::InterpolateKeyValue(prev, next, t);
+    value =
+        t == prev._Time ? prev.ObjectValue() : KfInterpolation::InterpolateKeyValue(prev, next, t);
   } catch (const KfTypeError& e) {
-    engine::Log::Error(std::string("[INTERNAL] failed to interpolate ") + std::string(KfEnumName(attr)) +
-                       " at frame " + std::to_string(t) + ": " + e.what());
+    engine::Log::Error(std::string("[INTERNAL] failed to interpolate ") +
+                       std::string(KfEnumName(attr)) + " at frame " + std::to_string(t) + ": " +
+                       e.what());
     return;
   }
   if (!StoreValue(slot, value)) {
@@ -83,12 +87,12 @@ void StoreFrame(KfKeyAttr attr, const std::vector<Key>& keys, int32_t prevIndex,
     return;
   }
   if constexpr (std::is_same_v<typename Key::ValueKind, KfColorBlendKeyValue>) {
-    const bool toVertex =
-        (prev.Value && prev.Value->Target == KfColorBlendTarget::Vertex) ||
-        (next.Value && next.Value->Target == KfColorBlendTarget::Vertex);
+    const bool toVertex = (prev.Value && prev.Value->Target == KfColorBlendTarget::Vertex) ||
+                          (next.Value && next.Value->Target == KfColorBlendTarget::Vertex);
     auto& stored = slot._Value;
     if (toVertex && stored && next.Value &&
-        (stored->Target != KfColorBlendTarget::Vertex || stored->Operation != next.Value->Operation)) {
+        (stored->Target != KfColorBlendTarget::Vertex ||
+         stored->Operation != next.Value->Operation)) {
       // The frame on a key holds the key's own object; the key itself must not change.
       if (stored == prev.Value) stored = std::make_shared<KfColorBlendKeyValue>(*stored);
       stored->Target = KfColorBlendTarget::Vertex;
@@ -175,7 +179,8 @@ void KfPartRes::CreateAttrValues(int32_t frameNum) {
 
 int32_t KfPartRes::GetKeyNumOf(KfKeyAttr attr) const {
   int32_t n = 0;
-  if (!VisitAttr(attr, [&](const auto& keys, const auto&) { n = static_cast<int32_t>(keys.size()); }))
+  if (!VisitAttr(attr,
+                 [&](const auto& keys, const auto&) { n = static_cast<int32_t>(keys.size()); }))
     LogUnknownAttr(attr);
   return n;
 }
@@ -183,7 +188,8 @@ int32_t KfPartRes::GetKeyNumOf(KfKeyAttr attr) const {
 const KfKeyFrameInterface* KfPartRes::GetKey(KfKeyAttr attr, int32_t index) const {
   const KfKeyFrameInterface* key = nullptr;
   const bool known = VisitAttr(attr, [&](const auto& keys, const auto&) {
-    if (index >= 0 && static_cast<size_t>(index) < keys.size()) key = &keys[static_cast<size_t>(index)];
+    if (index >= 0 && static_cast<size_t>(index) < keys.size())
+      key = &keys[static_cast<size_t>(index)];
   });
   if (!known) LogUnknownAttr(attr);
   return key;
@@ -236,8 +242,7 @@ std::string KfPartRes::ToString() const {
   return "\nName:\t\t" + Name + "\nType:\t\t" + KfEnumText(Type) + "\nPicArea:\t" +
          PicArea.ToString() + "\nOriginX:\t" + std::to_string(OriginX) + "\nOriginY:\t" +
          std::to_string(OriginY) + "\nMyID:\t\t" + std::to_string(MyId) + "\nParentID:\t" +
-         std::to_string(ParentId) + "\nChildNum:\t" + std::to_string(ChildNum) +
-         "\nSrcObjId:\t" + std::to_string(SrcObjId) + "\nSrcObjType:\t" + KfEnumText(SrcObjType) +
-         "\nBlendType:\t" + KfEnumText(AlphaBlendType) + "\n" + "InheritState:\n" +
-         InheritState.ToString() + "\n";
+         std::to_string(ParentId) + "\nChildNum:\t" + std::to_string(ChildNum) + "\nSrcObjId:\t" +
+         std::to_string(SrcObjId) + "\nSrcObjType:\t" + KfEnumText(SrcObjType) + "\nBlendType:\t" +
+         KfEnumText(AlphaBlendType) + "\n" + "InheritState:\n" + InheritState.ToString() + "\n";
 }

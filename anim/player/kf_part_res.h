@@ -22,29 +22,6 @@
 #include "anim/model/kf_value_records.h"
 #include "engine/math/vector.h"
 
-// Read-only view of one attribute's value array through the slot interface.
-class KfAttrValueArray {
- public:
-  KfAttrValueArray() = default;
-  template <class Slot>
-  explicit KfAttrValueArray(const std::vector<Slot>& v)
-      : data_(v.data()), size_(v.size()), at_(&At<Slot>) {}
-
-  // Absent (never built, or an unknown attribute) reads as length 0.
-  int32_t Length() const { return static_cast<int32_t>(size_); }
-  bool empty() const { return size_ == 0; }
-  const KfAttrValue& operator[](int32_t i) const { return at_(data_, static_cast<size_t>(i)); }
-
- private:
-  template <class Slot>
-  static const KfAttrValue& At(const void* d, size_t i) {
-    return static_cast<const Slot*>(d)[i];
-  }
-  const void* data_ = nullptr;
-  size_t size_ = 0;
-  const KfAttrValue& (*at_)(const void*, size_t) = nullptr;
-};
-
 class KfPartRes {
  public:
   // The animation this part belongs to (not owned); its ScaleFactor scales the corners.
@@ -182,20 +159,36 @@ class KfPartRes {
   // --- Attribute accessors: plain array lookups; frame is 0 or more, a frame past the
   // table's end reads the last entry ---
 
-  int32_t PosX(int32_t frame) const { return Num(KfKeyAttrFlags::PosX, PosXValues, PosXKeys, frame, 0); }
-  int32_t PosY(int32_t frame) const { return Num(KfKeyAttrFlags::PosY, PosYValues, PosYKeys, frame, 0); }
+  int32_t PosX(int32_t frame) const {
+    return Num(KfKeyAttrFlags::PosX, PosXValues, PosXKeys, frame, 0);
+  }
+  int32_t PosY(int32_t frame) const {
+    return Num(KfKeyAttrFlags::PosY, PosYValues, PosYKeys, frame, 0);
+  }
   // Degrees.
-  float Angle(int32_t frame) const { return Num(KfKeyAttrFlags::Angle, AngleValues, AngleKeys, frame, 0.0f); }
-  float ScaleX(int32_t frame) const { return Num(KfKeyAttrFlags::ScaleX, ScaleXValues, ScaleXKeys, frame, 1.0f); }
-  float ScaleY(int32_t frame) const { return Num(KfKeyAttrFlags::ScaleY, ScaleYValues, ScaleYKeys, frame, 1.0f); }
+  float Angle(int32_t frame) const {
+    return Num(KfKeyAttrFlags::Angle, AngleValues, AngleKeys, frame, 0.0f);
+  }
+  float ScaleX(int32_t frame) const {
+    return Num(KfKeyAttrFlags::ScaleX, ScaleXValues, ScaleXKeys, frame, 1.0f);
+  }
+  float ScaleY(int32_t frame) const {
+    return Num(KfKeyAttrFlags::ScaleY, ScaleYValues, ScaleYKeys, frame, 1.0f);
+  }
   // Opacity, 1 = opaque.
-  float Trans(int32_t frame) const { return Num(KfKeyAttrFlags::Trans, TransValues, TransKeys, frame, 1.0f); }
+  float Trans(int32_t frame) const {
+    return Num(KfKeyAttrFlags::Trans, TransValues, TransKeys, frame, 1.0f);
+  }
   // The stored integer, widened.
   float Prio(int32_t frame) const {
     return static_cast<float>(Num(KfKeyAttrFlags::Prio, PrioValues, PrioKeys, frame, 0));
   }
-  bool FlipH(int32_t frame) const { return Num(KfKeyAttrFlags::FlipH, FlipHValues, FlipHKeys, frame, false); }
-  bool FlipV(int32_t frame) const { return Num(KfKeyAttrFlags::FlipV, FlipVValues, FlipVKeys, frame, false); }
+  bool FlipH(int32_t frame) const {
+    return Num(KfKeyAttrFlags::FlipH, FlipHValues, FlipHKeys, frame, false);
+  }
+  bool FlipV(int32_t frame) const {
+    return Num(KfKeyAttrFlags::FlipV, FlipVValues, FlipVKeys, frame, false);
+  }
   // True when Hide has no keys or frame is before the first Hide key.
   bool IsBeforeFirstKey(int32_t frame) const {
     return HideKeys.empty() || frame < HideKeys.front()._Time;
@@ -223,12 +216,24 @@ class KfPartRes {
   const KfSoundKeyValue* Sound(int32_t frame) const {
     return Obj(KfKeyAttrFlags::Sound, SoundValues, SoundKeys, frame);
   }
-  int32_t ImageOffsetX(int32_t frame) const { return Num(KfKeyAttrFlags::ImageOffsetX, ImageOffsetXValues, ImageOffsetXKeys, frame, 0); }
-  int32_t ImageOffsetY(int32_t frame) const { return Num(KfKeyAttrFlags::ImageOffsetY, ImageOffsetYValues, ImageOffsetYKeys, frame, 0); }
-  int32_t ImageOffsetW(int32_t frame) const { return Num(KfKeyAttrFlags::ImageOffsetW, ImageOffsetWValues, ImageOffsetWKeys, frame, 0); }
-  int32_t ImageOffsetH(int32_t frame) const { return Num(KfKeyAttrFlags::ImageOffsetH, ImageOffsetHValues, ImageOffsetHKeys, frame, 0); }
-  int32_t OriginOffsetX(int32_t frame) const { return Num(KfKeyAttrFlags::OriginOffsetX, OriginOffsetXValues, OriginOffsetXKeys, frame, 0); }
-  int32_t OriginOffsetY(int32_t frame) const { return Num(KfKeyAttrFlags::OriginOffsetY, OriginOffsetYValues, OriginOffsetYKeys, frame, 0); }
+  int32_t ImageOffsetX(int32_t frame) const {
+    return Num(KfKeyAttrFlags::ImageOffsetX, ImageOffsetXValues, ImageOffsetXKeys, frame, 0);
+  }
+  int32_t ImageOffsetY(int32_t frame) const {
+    return Num(KfKeyAttrFlags::ImageOffsetY, ImageOffsetYValues, ImageOffsetYKeys, frame, 0);
+  }
+  int32_t ImageOffsetW(int32_t frame) const {
+    return Num(KfKeyAttrFlags::ImageOffsetW, ImageOffsetWValues, ImageOffsetWKeys, frame, 0);
+  }
+  int32_t ImageOffsetH(int32_t frame) const {
+    return Num(KfKeyAttrFlags::ImageOffsetH, ImageOffsetHValues, ImageOffsetHKeys, frame, 0);
+  }
+  int32_t OriginOffsetX(int32_t frame) const {
+    return Num(KfKeyAttrFlags::OriginOffsetX, OriginOffsetXValues, OriginOffsetXKeys, frame, 0);
+  }
+  int32_t OriginOffsetY(int32_t frame) const {
+    return Num(KfKeyAttrFlags::OriginOffsetY, OriginOffsetYValues, OriginOffsetYKeys, frame, 0);
+  }
 
   // The entry standing for frame: its own value or its key's; nullptr when the array is empty
   // or names a key that does not exist.
@@ -242,8 +247,7 @@ class KfPartRes {
     if (n > 1 && frame > 0) i = std::min(static_cast<size_t>(frame), n - 1);
     const Slot& s = values[i];
     if (s._RefKeyIndex == -1) return &s._Value;
-    if (s._RefKeyIndex < 0 || static_cast<size_t>(s._RefKeyIndex) >= keyList.size())
-      return nullptr;
+    if (s._RefKeyIndex < 0 || static_cast<size_t>(s._RefKeyIndex) >= keyList.size()) return nullptr;
     return &keyList[static_cast<size_t>(s._RefKeyIndex)].Value;
   }
 
@@ -270,6 +274,7 @@ class KfPartRes {
 
 template <class Self, class F>
 bool KfPartRes::Visit(Self& self, KfKeyAttr attr, F&& f) {
+  // clang-format off
   switch (attr) {
     case KfKeyAttr::PosX: f(self.PosXKeys, self.PosXValues); return true;
     case KfKeyAttr::PosY: f(self.PosYKeys, self.PosYValues); return true;
@@ -294,6 +299,7 @@ bool KfPartRes::Visit(Self& self, KfKeyAttr attr, F&& f) {
     case KfKeyAttr::OriginOffsetY: f(self.OriginOffsetYKeys, self.OriginOffsetYValues); return true;
     default: return false;
   }
+  // clang-format on
 }
 
 template <class F>

@@ -12,7 +12,9 @@ TEST(KfEncoding, JapaneseSurvivesShiftJisRoundTrip) {
 
 TEST(KfEncoding, CharactersShiftJisCannotHoldBecomeQuestionMarks) {
   // An emoji and a Hangul syllable are outside code page 932.
-  EXPECT_EQ(KfEncoding::ConvertTo(KfEncoding::UTF8(), KfEncoding::SJIS(), "a\xF0\x9F\x98\x80" "b"),
+  EXPECT_EQ(KfEncoding::ConvertTo(KfEncoding::UTF8(), KfEncoding::SJIS(),
+                                  "a\xF0\x9F\x98\x80"
+                                  "b"),
             "a?b");
   EXPECT_EQ(KfEncoding::ConvertTo(KfEncoding::SJIS(), KfEncoding::UTF8(), "\xEA\xB0\x80!"), "?!");
   EXPECT_EQ(KfEncoding::ConvertTo(KfEncoding::UTF8(), KfEncoding::UTF8(), ""), "");

@@ -4,7 +4,9 @@
 
 namespace {
 
-int32_t I(KfKeyAttrFlags f) { return static_cast<int32_t>(f); }
+int32_t I(KfKeyAttrFlags f) {
+  return static_cast<int32_t>(f);
+}
 
 TEST(KfEnums, FlagUnionsAreTheirMembers) {
   using F = KfKeyAttrFlags;

@@ -24,8 +24,8 @@ TEST(KfInheritanceState, InitializeDefaults) {
       EXPECT_EQ(s.Type, KfInheritanceType::Parent);
       for (int32_t a = 0; a < kKfKeyAttrNum; ++a) {
         const auto attr = static_cast<KfKeyAttr>(a);
-        const bool own = attr == KfKeyAttr::FlipH || attr == KfKeyAttr::FlipV ||
-                         attr == KfKeyAttr::Hide;
+        const bool own =
+            attr == KfKeyAttr::FlipH || attr == KfKeyAttr::FlipV || attr == KfKeyAttr::Hide;
         const KfInheritanceParam* p = s.InheritParam(attr);
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(p->Use, !own) << a;

@@ -36,8 +36,7 @@ TEST(KfInterpolation, HermiteUsesHandleValues) {
       {0.5f, 0, 100, 0, 100, 50.0f},     // both slopes 0
       {0.5f, 0, 100, 100, 100, 62.5f},   // start slope 100
       {0.25f, 0, 100, 0, 100, 15.625f},  // smooth step
-      {0.0f, 0, 100, 40, -7, 0.0f},
-      {1.0f, 0, 100, 40, -7, 100.0f},
+      {0.0f, 0, 100, 40, -7, 0.0f},     {1.0f, 0, 100, 40, -7, 100.0f},
   };
   for (const Case& c : cases) {
     EXPECT_FLOAT_EQ(KfInterpolation::Hermite(c.t, c.s, c.e, c.sp, c.ep), c.want) << c.t;
@@ -69,8 +68,8 @@ TEST(KfInterpolation, BezierBisectsEightTimesWithoutExactEnds) {
 
 TEST(KfInterpolation, BezierWithNanTimeStillReturnsANumberOfSteps) {
   // x(u) > NaN is never true, so u always grows: 511/512.
-  const float v = KfInterpolation::Bezier(std::numeric_limits<float>::quiet_NaN(), 0, 0, 10, 100,
-                                          0, 0, 0, 0);
+  const float v =
+      KfInterpolation::Bezier(std::numeric_limits<float>::quiet_NaN(), 0, 0, 10, 100, 0, 0, 0, 0);
   const double u = 511.0 / 512.0, r = 1 - u;
   EXPECT_NEAR(v, 3 * u * u * r * 100 + u * u * u * 100, 1e-3);
 }
@@ -93,9 +92,9 @@ TEST(KfInterpolation, InterpolateChoosesByCurveType) {
         << KfEnumText(c.curve.Type);
   }
   // Bezier takes the key times as its time axis.
-  EXPECT_NEAR(KfInterpolation::Interpolate(Curve(KfInterpolationType::Bezier), 0.5f, 0.0f,
-                                           100.0f, st, et),
-              50.293f, 0.001f);
+  EXPECT_NEAR(
+      KfInterpolation::Interpolate(Curve(KfInterpolationType::Bezier), 0.5f, 0.0f, 100.0f, st, et),
+      50.293f, 0.001f);
 }
 
 TEST(KfInterpolation, InterpolateKinds) {
@@ -117,7 +116,10 @@ TEST(KfInterpolation, Truncation) {
     uint8_t b;
   };
   const Case cases[] = {
-      {2.9f, 2, 2},     {-2.9f, -2, 254}, {256.7f, 256, 0}, {-1.2f, -1, 255},
+      {2.9f, 2, 2},
+      {-2.9f, -2, 254},
+      {256.7f, 256, 0},
+      {-1.2f, -1, 255},
       {127.5f, 127, 127},
       {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<int32_t>::min(), 0},
       {3e9f, std::numeric_limits<int32_t>::min(), static_cast<uint8_t>(3000000000ll & 0xFF)},

@@ -8,8 +8,7 @@
 
 namespace {
 
-KfCurveParams Curve(KfInterpolationType t, float st = 0, float sv = 0, float et = 0,
-                    float ev = 0) {
+KfCurveParams Curve(KfInterpolationType t, float st = 0, float sv = 0, float et = 0, float ev = 0) {
   KfCurveParams c;
   c.Type = t;
   c.StartT = st;
@@ -19,7 +18,8 @@ KfCurveParams Curve(KfInterpolationType t, float st = 0, float sv = 0, float et 
   return c;
 }
 
-KfColorBlendKeyValue Blend(KfColorBlendTarget t, KfColorBlendOperation op, KfColorRef c, int n = 1) {
+KfColorBlendKeyValue Blend(KfColorBlendTarget t, KfColorBlendOperation op, KfColorRef c,
+                           int n = 1) {
   KfColorBlendKeyValue v(n);
   v.Target = t;
   v.Operation = op;
@@ -49,20 +49,45 @@ TEST(KfColorBlendKeyValue, InterpolationTable) {
     O op;
   };
   const Case cases[] = {
-      {"both coloured", Blend(T::Overall, O::Mul, {0, 0, 0, 0}), Blend(T::Vertex, O::Add, {255, 255, 255, 255}),
-       0.5f, {127, 127, 127, 127}, T::Overall, O::Mul},
-      {"at the end key", Blend(T::Overall, O::Mul, {0, 0, 0, 0}), Blend(T::Vertex, O::Add, {200, 200, 200, 200}),
-       1.0f, {200, 200, 200, 200}, T::Vertex, O::Add},
-      {"towards no target", Blend(T::Overall, O::Mul, {255, 0, 0, 255}), Blend(T::None, O::Sub, {0, 0, 0, 0}),
-       0.5f, {255, 0, 0, 127}, T::Overall, O::Mul},
-      {"no target reached", Blend(T::Overall, O::Mul, {255, 0, 0, 255}), Blend(T::None, O::Sub, {0, 0, 0, 0}),
-       1.0f, {255, 0, 0, 0}, T::None, O::Sub},
-      {"from no target", Blend(T::None, O::Non, {9, 9, 9, 0}), Blend(T::Vertex, O::Sub, {100, 50, 20, 200}),
-       0.25f, {100, 50, 20, 50}, T::Vertex, O::Sub},
+      {"both coloured",
+       Blend(T::Overall, O::Mul, {0, 0, 0, 0}),
+       Blend(T::Vertex, O::Add, {255, 255, 255, 255}),
+       0.5f,
+       {127, 127, 127, 127},
+       T::Overall,
+       O::Mul},
+      {"at the end key",
+       Blend(T::Overall, O::Mul, {0, 0, 0, 0}),
+       Blend(T::Vertex, O::Add, {200, 200, 200, 200}),
+       1.0f,
+       {200, 200, 200, 200},
+       T::Vertex,
+       O::Add},
+      {"towards no target",
+       Blend(T::Overall, O::Mul, {255, 0, 0, 255}),
+       Blend(T::None, O::Sub, {0, 0, 0, 0}),
+       0.5f,
+       {255, 0, 0, 127},
+       T::Overall,
+       O::Mul},
+      {"no target reached",
+       Blend(T::Overall, O::Mul, {255, 0, 0, 255}),
+       Blend(T::None, O::Sub, {0, 0, 0, 0}),
+       1.0f,
+       {255, 0, 0, 0},
+       T::None,
+       O::Sub},
+      {"from no target",
+       Blend(T::None, O::Non, {9, 9, 9, 0}),
+       Blend(T::Vertex, O::Sub, {100, 50, 20, 200}),
+       0.25f,
+       {100, 50, 20, 50},
+       T::Vertex,
+       O::Sub},
   };
   for (const Case& c : cases) {
-    KfObject o = c.start.GetInterpolated(Curve(KfInterpolationType::Linear), c.time, c.start,
-                                         c.end, 0, 10);
+    KfObject o =
+        c.start.GetInterpolated(Curve(KfInterpolationType::Linear), c.time, c.start, c.end, 0, 10);
     auto* v = dynamic_cast<KfColorBlendKeyValue*>(o.get());
     ASSERT_NE(v, nullptr) << c.name;
     ASSERT_EQ(v->Colors.size(), 1u) << c.name;
@@ -77,7 +102,8 @@ TEST(KfColorBlendKeyValue, InterpolationTable) {
 
 TEST(KfColorBlendKeyValue, BothWithoutTargetIsAnError) {
   engine::LogCapture log;
-  KfColorBlendKeyValue a = Blend(KfColorBlendTarget::None, KfColorBlendOperation::Add, {1, 2, 3, 4});
+  KfColorBlendKeyValue a =
+      Blend(KfColorBlendTarget::None, KfColorBlendOperation::Add, {1, 2, 3, 4});
   KfObject o = a.GetInterpolated(Curve(KfInterpolationType::Linear), 0.5f, a, a, 0, 10);
   auto* v = dynamic_cast<KfColorBlendKeyValue*>(o.get());
   ASSERT_NE(v, nullptr);
@@ -89,14 +115,14 @@ TEST(KfColorBlendKeyValue, BothWithoutTargetIsAnError) {
 
 TEST(KfColorBlendKeyValue, ShortKeysAreRefused) {
   KfColorBlendKeyValue one = Blend(KfColorBlendTarget::Overall, KfColorBlendOperation::Mix, {});
-  KfColorBlendKeyValue four =
-      Blend(KfColorBlendTarget::Vertex, KfColorBlendOperation::Mix, {}, 4);
+  KfColorBlendKeyValue four = Blend(KfColorBlendTarget::Vertex, KfColorBlendOperation::Mix, {}, 4);
   EXPECT_THROW(one.GetInterpolated(Curve(KfInterpolationType::Linear), 0.5f, one, four, 0, 1),
                KfTypeError);
 }
 
 TEST(KfColorBlendKeyValue, CloneIsANewEqualObject) {
-  KfColorBlendKeyValue a = Blend(KfColorBlendTarget::Vertex, KfColorBlendOperation::Sub, {1, 2, 3, 4}, 4);
+  KfColorBlendKeyValue a =
+      Blend(KfColorBlendTarget::Vertex, KfColorBlendOperation::Sub, {1, 2, 3, 4}, 4);
   KfObject c = a.Clone();
   auto* b = dynamic_cast<KfColorBlendKeyValue*>(c.get());
   ASSERT_NE(b, nullptr);

@@ -74,7 +74,8 @@ TEST_F(KfShaderManagerTest, MissingShadersAreLoggedOnce) {
   engine::LogCapture log;
   EXPECT_TRUE(KfShaderManager::Get(KfShaderType::NonColor, false));
   EXPECT_EQ(log.Count("not found shader!!: ", engine::LogLevel::Error), 49);
-  EXPECT_EQ(log.Count("not found shader!!: Kf/SubColorSubAlphaMulMatCol", engine::LogLevel::Error), 1);
+  EXPECT_EQ(log.Count("not found shader!!: Kf/SubColorSubAlphaMulMatCol", engine::LogLevel::Error),
+            1);
   log.Clear();
   EXPECT_FALSE(KfShaderManager::Get(KfShaderType::SubColor, false));
   EXPECT_FALSE(KfShaderManager::Get(KfShaderType::SubColor, false));

@@ -37,8 +37,8 @@ TEST(KfColorRef, OvershootWrapsToTheLowEightBits) {
   for (const Case& c : cases) {
     EXPECT_NEAR(KfInterpolation::Hermite(0.5f, 0.0f, 0.0f, c.sp, 0.0f), c.raw, 1e-3);
     KfColorRef out;
-    out.Interpolate(Curve(KfInterpolationType::Hermite, c.sp, 0), 0.5f, KfColorRef(),
-                    KfColorRef(), 0, 10);
+    out.Interpolate(Curve(KfInterpolationType::Hermite, c.sp, 0), 0.5f, KfColorRef(), KfColorRef(),
+                    0, 10);
     EXPECT_EQ(out.R, c.want) << c.raw;
     EXPECT_EQ(out.A, c.want) << c.raw;
   }

@@ -16,7 +16,9 @@ KfCurveParams Linear() {
   return c;
 }
 
-KfCurveParams NoneCurve() { return KfCurveParams(); }
+KfCurveParams NoneCurve() {
+  return KfCurveParams();
+}
 
 std::shared_ptr<KfColorBlendKeyValue> Blend(KfColorBlendTarget target, KfColorBlendOperation op,
                                             KfColorRef color, int count = 1) {
@@ -79,8 +81,8 @@ TEST(KfPartRes, IntegerTrackRoundsHalvesToEven) {
     int frame, want;
   };
   // value = frame / 2: 1.5 -> 2, 2.5 -> 2, 3.5 -> 4, 4.5 -> 4.
-  const Case cases[] = {{0, 0}, {1, 0}, {3, 2}, {4, 2}, {5, 2}, {7, 4}, {9, 4},
-                        {10, 5}, {15, 5}, {19, 5}, {25, 5}};
+  const Case cases[] = {{0, 0}, {1, 0},  {3, 2},  {4, 2},  {5, 2}, {7, 4},
+                        {9, 4}, {10, 5}, {15, 5}, {19, 5}, {25, 5}};
   for (const Case& c : cases) EXPECT_EQ(r.PosX(c.frame), c.want) << "frame " << c.frame;
   // The frame on a key holds the key's value; frames after the last key refer to it.
   EXPECT_TRUE(r.PosXValues[0].HasValue());
@@ -97,8 +99,8 @@ TEST(KfPartRes, FloatTrackKeepsInterpolatedFloats) {
     int frame;
     float want;
   };
-  const Case cases[] = {{0, 10.0f}, {1, 10.0f}, {2, 10.0f}, {3, 12.5f}, {5, 17.5f}, {6, 20.0f},
-                        {7, 20.0f}};
+  const Case cases[] = {{0, 10.0f}, {1, 10.0f}, {2, 10.0f}, {3, 12.5f},
+                        {5, 17.5f}, {6, 20.0f}, {7, 20.0f}};
   for (const Case& c : cases) EXPECT_FLOAT_EQ(r.Angle(c.frame), c.want) << "frame " << c.frame;
   // Frames before the first key refer to it.
   EXPECT_EQ(r.AngleValues[0].RefKeyIndex(), 0);
@@ -284,8 +286,11 @@ TEST(KfPartRes, TransparencyFromKeysBelowOne) {
     std::vector<float> keys;
     bool want;
   };
-  const Case cases[] = {{{}, false}, {{1.0f, 1.0f}, false}, {{1.0f, 0.5f}, true},
-                        {{std::numeric_limits<float>::quiet_NaN()}, false}, {{1.5f}, false}};
+  const Case cases[] = {{{}, false},
+                        {{1.0f, 1.0f}, false},
+                        {{1.0f, 0.5f}, true},
+                        {{std::numeric_limits<float>::quiet_NaN()}, false},
+                        {{1.5f}, false}};
   for (const Case& c : cases) {
     KfPartRes r;
     int t = 0;
@@ -373,7 +378,8 @@ TEST(KfPartRes, CalcUVs) {
   for (const Case& c : cases) {
     const std::vector<engine::Vector2>& uvs = r.CalcUVs(c.x, c.y, c.w, c.h);
     ASSERT_EQ(uvs.size(), 4u);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(uvs[static_cast<size_t>(i)], c.want[static_cast<size_t>(i)]) << i;
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(uvs[static_cast<size_t>(i)], c.want[static_cast<size_t>(i)]) << i;
     // One cache, reused by every call.
     if (!cache) cache = uvs.data();
     EXPECT_EQ(uvs.data(), cache);
