@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/core/time.h"
+#include "engine/render/gui.h"
 
 void KfFpsCounter::Start() {
   frames = 0;
@@ -20,7 +21,7 @@ void KfFpsCounter::Update() {
 }
 
 void KfFpsCounter::OnGUI() {
-  // The engine has no immediate-mode label yet; the label text is available through Label().
+  engine::GUI::Label(engine::Rect(8, 8, 120, 24), Label());
 }
 
 std::string KfFpsCounter::Label() const {

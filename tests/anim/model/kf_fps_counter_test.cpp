@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/time.h"
+#include "engine/render/gui.h"
 
 namespace {
 
@@ -24,6 +25,16 @@ TEST(KfFpsCounter, UpdatesAfterEachIntervalOfRealTime) {
   EXPECT_EQ(c.frames, 0);
   EXPECT_DOUBLE_EQ(c.lastInterval, 0.52);
   engine::Time::SetRealtimeSource({});
+}
+
+TEST(KfFpsCounter, ShowsItsLabelInTheGuiPass) {
+  engine::GUI::BeginFrame();
+  KfFpsCounter c;
+  c.fps = 59.996f;
+  c.OnGUI();
+  ASSERT_EQ(engine::GUI::labels().size(), 1u);
+  EXPECT_EQ(engine::GUI::labels()[0].text, "60.00");
+  engine::GUI::BeginFrame();
 }
 
 }  // namespace
