@@ -5,12 +5,15 @@
 #include <cmath>
 #include <filesystem>
 
+#include "anim/io/kfa_loader.h"
+#include "anim/model/kf_shader_manager.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/host/device.h"
 #include "engine/host/files.h"
 #include "engine/input/input.h"
 #include "engine/resources/resources.h"
+#include "engine/render/shader.h"
 #include "engine/store/store.h"
 
 std::string DefaultAssetRoot() {
@@ -31,6 +34,7 @@ bool ConfigureProcess(const AppFlags& flags) {
   engine::Device::SetScreenSize(flags.screen_width, flags.screen_height);
   engine::Random::InitState(flags.seed);
   engine::Resources::SetRoot(DefaultAssetRoot());
+  RegisterKfaLoader();
   engine::Store::SetCurrent(engine::Store::OpenFile(data_dir + "/prefs.sqlite"));
   return true;
 }
@@ -52,6 +56,9 @@ bool HeadlessHost::Start() {
   engine::Time::SetRealtimeSource([this] { return static_cast<double>(frames_) * flags_.dt; });
   engine::Input::Reset();
   engine::Input::SetBackend(&input_);
+  // No GL here: the shaders are names the animation runtime finds, without programs.
+  for (const std::string& name : KfShaderManager::AllShaderNames())
+    if (!engine::Shader::Find(name)) engine::Shader::Register(std::make_shared<engine::Shader>(name));
   engine::World::SetCurrent(&world_);
   world_.SetHooks(this);
   if (engine::World::HasScene("main")) world_.LoadScene("main");
@@ -73,4 +80,4 @@ void HeadlessHost::RunFrames(int n) {
 
 void HeadlessHost::SampleInput() { engine::Input::Sample(); }
 
-void HeadlessHost::Render(engine::World&) {}
+void HeadlessHost::Render(engine::World& world) { null_renderer_.Render(world); }

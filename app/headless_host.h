@@ -11,6 +11,7 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/input/queued_input.h"
+#include "engine/render/null/null_renderer.h"
 
 class HeadlessHost : public engine::FrameHooks {
  public:
@@ -37,6 +38,7 @@ class HeadlessHost : public engine::FrameHooks {
   engine::ManualClock clock_;
   engine::World world_;
   engine::ScriptedInput input_;
+  engine::NullRenderer null_renderer_;
   std::int64_t frames_ = 0;
   std::int64_t frame_ticks_ = 0;  // ticks the frames have moved the clock so far
 };
