@@ -11,6 +11,8 @@
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/debug_draw.h"
+#include "engine/render/gui.h"
+#include "engine/host/device.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render_settings.h"
@@ -322,8 +324,13 @@ void GlRenderer::Render(const World& world, int width, int height) {
   for (const CameraPass& pass : list_.passes()) DrawPass(pass);
   DrawDebugLines(world);
   DebugDraw::FrameRendered(Time::time());
+  GUI::BeginFrame();
   gl::Disable(GL_SCISSOR_TEST);
   gl::BindVertexArray(0);
+}
+
+void GlRenderer::Render(World& world) {
+  Render(world, Device::screenWidth(), Device::screenHeight());
 }
 
 std::vector<std::uint8_t> GlRenderer::ReadPixels(int width, int height) const {

@@ -13,6 +13,7 @@
 #include "engine/math/matrix4x4.h"
 #include "engine/render/gl/gl_api.h"
 #include "engine/render/gl/gl_programs.h"
+#include "engine/render/render_backend.h"
 #include "engine/render/render_list.h"
 
 namespace engine {
@@ -25,11 +26,11 @@ class World;
 struct GlMesh;
 struct GlTexture;
 
-class GlRenderer {
+class GlRenderer : public RenderBackend {
  public:
   GlRenderer();
   // Needs the context current; releases every GL object it made.
-  ~GlRenderer();
+  ~GlRenderer() override;
   GlRenderer(const GlRenderer&) = delete;
   GlRenderer& operator=(const GlRenderer&) = delete;
 
@@ -43,6 +44,8 @@ class GlRenderer {
   // Draws the world into a framebuffer of width x height pixels (the screen size cameras
   // measure their viewports against should be the same).
   void Render(const World& world, int width, int height);
+  // The same at the screen size of the device queries.
+  void Render(World& world) override;
   // The pixels of the bound framebuffer (a render target, or the back buffer) as RGBA, row 0
   // at the top, alpha opaque. Call after Render and before the buffers are swapped.
   std::vector<std::uint8_t> ReadPixels(int width, int height) const;

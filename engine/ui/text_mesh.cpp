@@ -1,0 +1,129 @@
+#include "engine/ui/text_mesh.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/render/shader.h"
+
+namespace engine {
+namespace {
+
+std::shared_ptr<Shader> TextShader() {
+  auto s = Shader::Find("Text/Default");
+  return s ? s : std::make_shared<Shader>("Text/Default");
+}
+
+}  // namespace
+
+TextMesh::TextMesh() : font_(Font::Default()), mesh_("text") {}
+
+void TextMesh::EnsureMaterial() const {
+  if (material_) return;
+  material_ = std::make_shared<Material>(TextShader());
+  material_->name = "text";
+  if (font_) material_->mainTexture = font_->atlas();
+  const_cast<TextMesh*>(this)->SetSharedMaterial(material_);
+}
+
+Color TextMesh::color() const {
+  EnsureMaterial();
+  return material_->color;
+}
+
+void TextMesh::SetColor(Color c) {
+  EnsureMaterial();
+  material_->color = c;
+}
+
+void TextMesh::SetFont(std::shared_ptr<Font> font) {
+  font_ = std::move(font);
+  EnsureMaterial();
+  material_->mainTexture = font_ ? font_->atlas() : nullptr;
+}
+
+Rect TextMesh::textBounds() const {
+  Rebuild();
+  return bounds_;
+}
+
+const Mesh* TextMesh::drawMesh() const {
+  Rebuild();
+  return &mesh_;
+}
+
+void TextMesh::Rebuild() const {
+  EnsureMaterial();
+  if (built_ && built_text_ == text && built_size_ == characterSize &&
+      built_font_size_ == fontSize && built_spacing_ == lineSpacing && built_anchor_ == anchor &&
+      built_alignment_ == alignment && built_font_ == font_.get())
+    return;
+  built_ = true;
+  built_text_ = text;
+  built_size_ = characterSize;
+  built_font_size_ = fontSize;
+  built_spacing_ = lineSpacing;
+  built_anchor_ = anchor;
+  built_alignment_ = alignment;
+  built_font_ = font_.get();
+
+  std::vector<Vector3> verts;
+  std::vector<Vector2> uvs;
+  std::vector<int> tris;
+  bounds_ = Rect();
+  if (!font_ || text.empty()) {
+    mesh_.Clear();
+    return;
+  }
+  Font& f = *font_;
+  std::u32string codes = DecodeUtf8(text);
+  // Lines and their widths in font pixels.
+  std::vector<std::pair<std::size_t, std::size_t>> lines;
+  std::vector<float> widths;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= codes.size(); ++i) {
+    if (i < codes.size() && codes[i] != U'\n') continue;
+    float w = 0;
+    for (std::size_t k = start; k < i; ++k)
+      if (codes[k] != U'\r') w += f.GetGlyph(codes[k]).advance;
+    lines.emplace_back(start, i);
+    widths.push_back(w);
+    start = i + 1;
+  }
+  float em = characterSize * static_cast<float>(fontSize > 0 ? fontSize : 10) / 10.0f;
+  float scale = em / static_cast<float>(f.pixelSize());
+  float line_h = f.lineHeight() * lineSpacing;
+  float block_w = *std::max_element(widths.begin(), widths.end());
+  float block_h = line_h * static_cast<float>(lines.size());
+  int col = static_cast<int>(anchor) % 3, row = static_cast<int>(anchor) / 3;
+  float left = col == 0 ? 0 : col == 1 ? -block_w / 2 : -block_w;
+  float top = row == 0 ? 0 : row == 1 ? block_h / 2 : block_h;
+  bounds_ = Rect(left * scale, (top - block_h) * scale, block_w * scale, block_h * scale);
+  for (std::size_t l = 0; l < lines.size(); ++l) {
+    float pen_x = left;
+    if (alignment == TextAlignment::Center) pen_x += (block_w - widths[l]) / 2;
+    if (alignment == TextAlignment::Right) pen_x += block_w - widths[l];
+    float baseline = top - f.ascender() - line_h * static_cast<float>(l);
+    for (std::size_t k = lines[l].first; k < lines[l].second; ++k) {
+      if (codes[k] == U'\r') continue;
+      const Glyph& g = f.GetGlyph(codes[k]);
+      if (g.present) {
+        float x0 = (pen_x + g.left) * scale, x1 = x0 + g.width * scale;
+        float y0 = (baseline + g.bottom) * scale, y1 = y0 + g.height * scale;
+        int base = static_cast<int>(verts.size());
+        verts.insert(verts.end(), {{x0, y1, 0}, {x1, y1, 0}, {x1, y0, 0}, {x0, y0, 0}});
+        const Rect& uv = g.uv;
+        uvs.insert(uvs.end(), {{uv.xMin(), uv.yMax()}, {uv.xMax(), uv.yMax()},
+                               {uv.xMax(), uv.yMin()}, {uv.xMin(), uv.yMin()}});
+        tris.insert(tris.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+      }
+      pen_x += g.advance;
+    }
+  }
+  mesh_.Clear();
+  mesh_.SetVertices(verts);
+  mesh_.SetUV(uvs);
+  mesh_.SetSubMeshCount(1);
+  mesh_.SetTriangles(tris, 0);
+}
+
+}  // namespace engine

@@ -1,0 +1,98 @@
+#include "engine/ui/text_mesh.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+
+namespace engine {
+namespace {
+
+class TextMeshTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!Font::Default()) GTEST_SKIP() << "the IPA Gothic font is not installed";
+  }
+  TextMesh* Make(const std::string& s) {
+    auto* t = world.CreateObject("text")->AddComponent<TextMesh>();
+    t->text = s;
+    return t;
+  }
+  World world;
+};
+
+TEST_F(TextMeshTest, LineBreaksStackLinesAndCharacterSizeScales) {
+  TextMesh* one = Make("12/30");
+  TextMesh* two = Make("12/30\n12/30");
+  Rect a = one->textBounds(), b = two->textBounds();
+  EXPECT_GT(a.width, 0);
+  EXPECT_FLOAT_EQ(b.width, a.width);
+  EXPECT_NEAR(b.height, 2 * a.height, 1e-4);
+  EXPECT_EQ(two->drawMesh()->vertexCount(), 2 * one->drawMesh()->vertexCount());
+  EXPECT_EQ(one->drawMesh()->vertexCount(), 5 * 4);
+
+  one->characterSize = 2;
+  EXPECT_NEAR(one->textBounds().width, 2 * a.width, 1e-4);
+}
+
+TEST_F(TextMeshTest, JapaneseAndSpanishHaveGlyphs) {
+  for (const char* s : {"こんにちは", "Señor ¿qué?", "ニンベット"}) {
+    TextMesh* t = Make(s);
+    std::u32string codes = DecodeUtf8(s);
+    int drawn = 0;
+    for (char32_t c : codes) drawn += (c != U' ' && t->font()->GetGlyph(c).present) ? 1 : 0;
+    int visible = 0;
+    for (char32_t c : codes) visible += c != U' ' ? 1 : 0;
+    EXPECT_EQ(drawn, visible) << s;
+    EXPECT_EQ(t->drawMesh()->vertexCount(), 4 * visible) << s;
+  }
+}
+
+TEST_F(TextMeshTest, AnchorMovesTheBox) {
+  TextMesh* t = Make("abc");
+  t->anchor = TextAnchor::UpperLeft;
+  Rect ul = t->textBounds();
+  EXPECT_FLOAT_EQ(ul.x, 0);
+  EXPECT_NEAR(ul.yMax(), 0, 1e-5);
+  t->anchor = TextAnchor::MiddleCenter;
+  Rect mc = t->textBounds();
+  EXPECT_NEAR(mc.x + mc.width / 2, 0, 1e-4);
+  EXPECT_NEAR(mc.y + mc.height / 2, 0, 1e-4);
+}
+
+TEST_F(TextMeshTest, ColourIsTheMaterialColour) {
+  TextMesh* t = Make("x");
+  t->SetColor({1, 0, 0, 0.5f});
+  ASSERT_TRUE(t->sharedMaterial());
+  EXPECT_EQ(t->sharedMaterial()->color, Color(1, 0, 0, 0.5f));
+  EXPECT_EQ(t->sharedMaterial()->shader->name(), "Text/Default");
+}
+
+TEST(TextMeshNoFont, MissingFontIsOneErrorAndDrawsNothing) {
+  Font::ResetDefault();
+  setenv("NIMBET_FONT", "/nonexistent/font.ttf", 1);
+  {
+    LogCapture log;
+    World world;
+    auto* a = world.CreateObject("a")->AddComponent<TextMesh>();
+    auto* b = world.CreateObject("b")->AddComponent<TextMesh>();
+    a->text = b->text = "hello";
+    EXPECT_EQ(a->drawMesh()->vertexCount(), 0);
+    EXPECT_EQ(b->drawMesh()->vertexCount(), 0);
+    EXPECT_EQ(log.Count("font", LogLevel::Error), 1);
+  }
+  unsetenv("NIMBET_FONT");
+  Font::ResetDefault();
+}
+
+TEST(Utf8, MalformedBytesBecomeReplacementCharacters) {
+  EXPECT_EQ(DecodeUtf8("a\xC3\xB1"), U"añ");
+  EXPECT_EQ(DecodeUtf8("\xE3\x81"), U"\uFFFD\uFFFD");
+  EXPECT_EQ(DecodeUtf8("\xC0\xAF"), U"\uFFFD\uFFFD");  // overlong
+  EXPECT_EQ(DecodeUtf8("\xED\xA0\x80"), U"\uFFFD\uFFFD\uFFFD");  // surrogate
+}
+
+}  // namespace
+}  // namespace engine

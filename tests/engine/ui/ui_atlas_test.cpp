@@ -1,0 +1,97 @@
+#include "engine/ui/ui_atlas.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/ui/ui_sprite.h"
+
+namespace engine {
+namespace {
+
+class UIAtlasTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = ::testing::TempDir() + "/ui_atlas_test";
+    std::filesystem::create_directories(dir);
+    std::vector<std::uint8_t> px(64 * 32 * 4, 255);
+    ASSERT_TRUE(Texture::SavePng(dir + "/icons.png", 64, 32, px));
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  std::string Write(const std::string& name, const std::string& json) {
+    std::string f = dir + "/" + name;
+    std::ofstream(f) << json;
+    return f;
+  }
+  std::string dir;
+};
+
+TEST_F(UIAtlasTest, LoadsRectanglesWithUvsUpward) {
+  auto atlas = UIAtlas::Load(
+      Write("icons.json", R"({"texture": "icons.png", "sprites": {"b_yes": [0, 0, 32, 8]}})"));
+  ASSERT_TRUE(atlas);
+  EXPECT_EQ(atlas->name(), "icons");
+  const UIAtlasSprite* s = atlas->GetSprite("b_yes");
+  ASSERT_TRUE(s);
+  EXPECT_FLOAT_EQ(s->uv.x, 0);
+  EXPECT_FLOAT_EQ(s->uv.y, 0.75f);  // the top quarter of the picture
+  EXPECT_FLOAT_EQ(s->uv.width, 0.5f);
+  EXPECT_FLOAT_EQ(s->uv.height, 0.25f);
+  EXPECT_EQ(atlas->GetSprite("b_no"), nullptr);
+  EXPECT_EQ(atlas->material()->mainTexture, atlas->texture());
+  EXPECT_EQ(atlas->material()->shader->name(), "UI/Default");
+}
+
+TEST_F(UIAtlasTest, BadFilesAreOneClearError) {
+  struct Case {
+    const char* what;
+    std::string json;
+    const char* mentions;
+  } cases[] = {
+      {"not json", "{oops", "needs a \"texture\""},
+      {"no sprites", R"({"texture": "icons.png"})", "needs a \"texture\""},
+      {"missing png", R"({"texture": "nope.png", "sprites": {}})", "nope.png"},
+      {"short rect", R"({"texture": "icons.png", "sprites": {"a": [0, 0, 4]}})", "\"a\""},
+      {"off the texture", R"({"texture": "icons.png", "sprites": {"b": [60, 0, 8, 8]}})", "\"b\""},
+  };
+  for (const Case& c : cases) {
+    LogCapture log;
+    EXPECT_FALSE(UIAtlas::Load(Write("bad.json", c.json))) << c.what;
+    ASSERT_EQ(log.lines().size(), 1u) << c.what;
+    EXPECT_NE(log.lines()[0].text.find(c.mentions), std::string::npos) << log.lines()[0].text;
+  }
+}
+
+TEST_F(UIAtlasTest, SpriteWidgetDrawsItsSpriteTinted) {
+  auto atlas = std::make_shared<UIAtlas>("a", std::make_shared<Texture>("t", 64, 32));
+  ASSERT_TRUE(atlas->AddSprite("icon", Rect(0, 0, 16, 8)));
+  World world;
+  auto* s = world.CreateObject("icon")->AddComponent<UISprite>();
+  s->atlas = atlas;
+  s->spriteName = "icon";
+  s->color = {1, 1, 1, 0.3f};
+  const Mesh* m = s->drawMesh();
+  ASSERT_EQ(m->vertexCount(), 4);
+  EXPECT_EQ(m->vertices()[0], Vector3(-8, 4, 0));  // the sprite's own size, centred
+  EXPECT_EQ(m->colors()[2].a, 0.3f);
+  EXPECT_EQ(s->sharedMaterial(), atlas->material());
+  std::uint64_t v = m->colorsVersion();
+  s->drawMesh();
+  EXPECT_EQ(m->colorsVersion(), v) << "nothing changed: the mesh is left alone";
+  s->SetAlpha(1);
+  s->drawMesh();
+  EXPECT_EQ(m->colors()[0].a, 1.0f);
+
+  LogCapture log;
+  s->spriteName = "missing";
+  EXPECT_EQ(s->drawMesh()->vertexCount(), 0);
+  s->drawMesh();
+  EXPECT_EQ(log.Count("missing", LogLevel::Warning), 1);
+}
+
+}  // namespace
+}  // namespace engine
