@@ -47,8 +47,8 @@ json PartKeys(int part) {
   track("VERT", [](int k) { return json{{k, -k}, {2 * k, 0}, {0, 2 * k}, {-k, k}}; });
   track("UDAT", [](int k) { return json{{"num", k}, {"point", {k, k}}, {"string", "event"}}; });
   track("SNDF", [](int k) {
-    return json{{"flags", 7}, {"soundId", k}, {"noteOn", 60}, {"volume", 100},
-                {"loopNum", 0}, {"userData", k}};
+    return json{{"flags", 7},    {"soundId", k}, {"noteOn", 60},
+                {"volume", 100}, {"loopNum", 0}, {"userData", k}};
   });
   return keys;
 }
@@ -57,15 +57,19 @@ std::string LargeAuthoringFile() {
   json parts = json::array();
   parts.push_back({{"name", "root"}, {"type", "Root"}, {"parent", -1}});
   for (int i = 1; i < kParts; ++i) {
-    parts.push_back({{"name", "part" + std::to_string(i)},
-                     {"parent", (i - 1) / 2},
-                     {"picArea", {(i % 8) * 16, (i / 8) * 16, (i % 8) * 16 + 16, (i / 8) * 16 + 16}},
-                     {"origin", {8, 8}},
-                     {"keys", PartKeys(i)}});
+    parts.push_back(
+        {{"name", "part" + std::to_string(i)},
+         {"parent", (i - 1) / 2},
+         {"picArea", {(i % 8) * 16, (i / 8) * 16, (i % 8) * 16 + 16, (i / 8) * 16 + 16}},
+         {"origin", {8, 8}},
+         {"keys", PartKeys(i)}});
   }
-  json root = {{"format", "kfanim/1"},   {"name", "bench"},
-               {"fps", 30},              {"endFrame", kFrames - 1},
-               {"images", {{{"path", "bench.png"}}}}, {"parts", parts}};
+  json root = {{"format", "kfanim/1"},
+               {"name", "bench"},
+               {"fps", 30},
+               {"endFrame", kFrames - 1},
+               {"images", {{{"path", "bench.png"}}}},
+               {"parts", parts}};
   return root.dump();
 }
 

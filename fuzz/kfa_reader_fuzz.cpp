@@ -19,7 +19,9 @@ void Walk(const KfPartRes& p, int32_t f) {
   sink = sink + p.Angle(f) + p.ScaleX(f) + p.ScaleY(f) + p.Trans(f) + p.Prio(f);
   sink = sink + (p.FlipH(f) ? 1 : 0) + (p.FlipV(f) ? 1 : 0) + (p.Hide(f) ? 1 : 0);
   if (const auto* c = p.PartsCol(f)) {
-    size_t need = c->Target == KfColorBlendTarget::Vertex ? 4 : c->Target == KfColorBlendTarget::Overall ? 1 : 0;
+    size_t need = c->Target == KfColorBlendTarget::Vertex    ? 4
+                  : c->Target == KfColorBlendTarget::Overall ? 1
+                                                             : 0;
     for (size_t i = 0; i < need; ++i) sink = sink + c->Colors.at(i).A;
   }
   if (const auto* v = p.Vertex(f)) {

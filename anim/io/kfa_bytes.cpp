@@ -6,7 +6,9 @@
 #include <utility>
 
 void KfaByteWriter::U32(uint32_t v) {
-  for (int i = 0; i < 4; ++i) bytes_.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  const uint8_t le[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
+                         static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)};
+  bytes_.insert(bytes_.end(), le, le + 4);
 }
 
 void KfaByteWriter::F32(float v) {
@@ -52,7 +54,9 @@ uint32_t KfaByteReader::U32() {
   return v;
 }
 
-int32_t KfaByteReader::I32() { return static_cast<int32_t>(U32()); }
+int32_t KfaByteReader::I32() {
+  return static_cast<int32_t>(U32());
+}
 
 float KfaByteReader::F32() {
   uint32_t bits = U32();
@@ -88,8 +92,7 @@ int32_t KfaByteReader::I32In(int32_t lo, int32_t hi, std::string_view what) {
   return v;
 }
 
-uint32_t KfaByteReader::Count(size_t min_element_bytes, uint32_t max_count,
-                              std::string_view what) {
+uint32_t KfaByteReader::Count(size_t min_element_bytes, uint32_t max_count, std::string_view what) {
   size_t at = offset_;
   uint32_t n = U32();
   if (!ok()) return 0;
@@ -115,21 +118,34 @@ std::string KfaByteReader::String(uint32_t max_bytes, std::string_view what) {
 
 namespace {
 
-std::array<uint32_t, 256> MakeCrcTable() {
-  std::array<uint32_t, 256> table{};
+// Eight tables for slicing by 8 bytes: table[k][b] is the CRC of byte b followed by k zeros.
+using CrcTables = std::array<std::array<uint32_t, 256>, 8>;
+
+CrcTables MakeCrcTables() {
+  CrcTables t{};
   for (uint32_t i = 0; i < 256; ++i) {
     uint32_t c = i;
     for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    table[i] = c;
+    t[0][i] = c;
   }
-  return table;
+  for (uint32_t i = 0; i < 256; ++i)
+    for (int k = 1; k < 8; ++k) t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
+  return t;
 }
 
 }  // namespace
 
 uint32_t KfaCrc32(std::span<const uint8_t> bytes, uint32_t crc) {
-  static const std::array<uint32_t, 256> table = MakeCrcTable();
+  static const CrcTables t = MakeCrcTables();
   crc = ~crc;
-  for (uint8_t b : bytes) crc = table[(crc ^ b) & 0xFF] ^ (crc >> 8);
+  const uint8_t* p = bytes.data();
+  size_t n = bytes.size();
+  for (; n >= 8; p += 8, n -= 8) {
+    uint32_t lo =
+        crc ^ (uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24);
+    crc = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^
+          t[3][p[4]] ^ t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
+  }
+  for (; n > 0; ++p, --n) crc = t[0][(crc ^ *p) & 0xFF] ^ (crc >> 8);
   return ~crc;
 }

@@ -25,9 +25,15 @@ void KfaWriteCurve(KfaByteWriter& w, const std::optional<KfCurveParams>& curve) 
   w.F32(curve->EndV);
 }
 
-void KfaWriteValue(KfaByteWriter& w, bool v) { w.Bool(v); }
-void KfaWriteValue(KfaByteWriter& w, int32_t v) { w.I32(v); }
-void KfaWriteValue(KfaByteWriter& w, float v) { w.F32(v); }
+void KfaWriteValue(KfaByteWriter& w, bool v) {
+  w.Bool(v);
+}
+void KfaWriteValue(KfaByteWriter& w, int32_t v) {
+  w.I32(v);
+}
+void KfaWriteValue(KfaByteWriter& w, float v) {
+  w.F32(v);
+}
 
 void KfaWriteValue(KfaByteWriter& w, const KfColorBlendKeyValue& v) {
   w.I32(static_cast<int32_t>(v.Target));
@@ -80,7 +86,9 @@ void KfaWriteValue(KfaByteWriter& w, const KfSoundKeyValue& v) {
   w.U32(v.UserData);
 }
 
-void KfaWriteValue(KfaByteWriter& w, const KfPoint& v) { WritePoint(w, v); }
+void KfaWriteValue(KfaByteWriter& w, const KfPoint& v) {
+  WritePoint(w, v);
+}
 
 std::optional<KfCurveParams> KfaReadCurve(KfaByteReader& r) {
   if (!r.Bool()) return std::nullopt;
@@ -94,13 +102,17 @@ std::optional<KfCurveParams> KfaReadCurve(KfaByteReader& r) {
   return c;
 }
 
-void KfaReadValue(KfaByteReader& r, bool& v, int32_t) { v = r.Bool(); }
+void KfaReadValue(KfaByteReader& r, bool& v, int32_t) {
+  v = r.Bool();
+}
 
 void KfaReadValue(KfaByteReader& r, int32_t& v, int32_t int_bound) {
   v = ReadBoundedInt(r, int_bound, "value");
 }
 
-void KfaReadValue(KfaByteReader& r, float& v, int32_t) { v = r.FiniteF32(); }
+void KfaReadValue(KfaByteReader& r, float& v, int32_t) {
+  v = r.FiniteF32();
+}
 
 void KfaReadValue(KfaByteReader& r, KfColorBlendKeyValue& v, int32_t) {
   v.Target = static_cast<KfColorBlendTarget>(
@@ -191,7 +203,11 @@ bool KfaIsUtf8(std::string_view s) {
   size_t i = 0;
   while (i < s.size()) {
     auto c = static_cast<unsigned char>(s[i]);
-    size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    size_t len = c < 0x80           ? 1
+                 : (c >> 5) == 0x6  ? 2
+                 : (c >> 4) == 0xE  ? 3
+                 : (c >> 3) == 0x1E ? 4
+                                    : 0;
     if (len == 0 || i + len > s.size()) return false;
     uint32_t cp = len == 1 ? c : c & (0x7F >> len);
     for (size_t k = 1; k < len; ++k) {

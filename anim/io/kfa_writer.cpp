@@ -50,8 +50,8 @@ bool WriteTrack(Encoder& e, const std::vector<Key>& keys, const std::vector<Slot
     if constexpr (Key::kIsPlain) {
       KfaWriteValue(e.w, k.Value);
     } else {
-      if (!k.Value) return e.Fail(label + ": key at frame " + std::to_string(k._Time) +
-                                  " has no value");
+      if (!k.Value)
+        return e.Fail(label + ": key at frame " + std::to_string(k._Time) + " has no value");
       KfaWriteValue(e.w, *k.Value);
     }
   }
@@ -108,8 +108,8 @@ bool WritePart(Encoder& e, const KfPartRes& part, size_t index) {
   e.w.I32(part.PicArea.Top);
   e.w.I32(part.PicArea.Right);
   e.w.I32(part.PicArea.Bottom);
-  for (int32_t v : {part.OriginX, part.OriginY, part.MyId, part.ParentId, part.ChildNum,
-                    part.SrcObjId})
+  for (int32_t v :
+       {part.OriginX, part.OriginY, part.MyId, part.ParentId, part.ChildNum, part.SrcObjId})
     e.w.I32(v);
   e.w.I32(static_cast<int32_t>(part.SrcObjType));
   e.w.I32(static_cast<int32_t>(part.AlphaBlendType));
@@ -127,9 +127,8 @@ bool WritePart(Encoder& e, const KfPartRes& part, size_t index) {
     const auto attr = static_cast<KfKeyAttr>(a);
     const std::string track = label + ": " + std::string(KfKeyAttrDescManager::TagOf(attr));
     bool ok = true;
-    part.VisitAttr(attr, [&](const auto& keys, const auto& slots) {
-      ok = WriteTrack(e, keys, slots, track);
-    });
+    part.VisitAttr(
+        attr, [&](const auto& keys, const auto& slots) { ok = WriteTrack(e, keys, slots, track); });
     if (!ok) return false;
   }
   return true;

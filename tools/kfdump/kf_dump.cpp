@@ -95,28 +95,50 @@ void WriteSound(KfdumpJsonWriter& j, const KfSoundKeyValue* v) {
 
 void WriteFrameValue(KfdumpJsonWriter& j, const KfPartRes& p, KfKeyAttr attr, int32_t f) {
   switch (attr) {
-    case KfKeyAttr::PosX: return j.Int(p.PosX(f));
-    case KfKeyAttr::PosY: return j.Int(p.PosY(f));
-    case KfKeyAttr::Angle: return j.Float(p.Angle(f));
-    case KfKeyAttr::ScaleX: return j.Float(p.ScaleX(f));
-    case KfKeyAttr::ScaleY: return j.Float(p.ScaleY(f));
-    case KfKeyAttr::Trans: return j.Float(p.Trans(f));
-    case KfKeyAttr::Prio: return j.Float(p.Prio(f));
-    case KfKeyAttr::FlipH: return j.Bool(p.FlipH(f));
-    case KfKeyAttr::FlipV: return j.Bool(p.FlipV(f));
-    case KfKeyAttr::Hide: return j.Bool(p.Hide(f));
-    case KfKeyAttr::PartsCol: return WriteColorBlend(j, p.PartsCol(f));
-    case KfKeyAttr::PartsPal: return WritePalette(j, p.PartsPal(f));
-    case KfKeyAttr::Vertex: return WriteVertex(j, p.Vertex(f));
-    case KfKeyAttr::User: return WriteUserData(j, p.User(f));
-    case KfKeyAttr::Sound: return WriteSound(j, p.Sound(f));
-    case KfKeyAttr::ImageOffsetX: return j.Int(p.ImageOffsetX(f));
-    case KfKeyAttr::ImageOffsetY: return j.Int(p.ImageOffsetY(f));
-    case KfKeyAttr::ImageOffsetW: return j.Int(p.ImageOffsetW(f));
-    case KfKeyAttr::ImageOffsetH: return j.Int(p.ImageOffsetH(f));
-    case KfKeyAttr::OriginOffsetX: return j.Int(p.OriginOffsetX(f));
-    case KfKeyAttr::OriginOffsetY: return j.Int(p.OriginOffsetY(f));
-    default: return j.Null();
+    case KfKeyAttr::PosX:
+      return j.Int(p.PosX(f));
+    case KfKeyAttr::PosY:
+      return j.Int(p.PosY(f));
+    case KfKeyAttr::Angle:
+      return j.Float(p.Angle(f));
+    case KfKeyAttr::ScaleX:
+      return j.Float(p.ScaleX(f));
+    case KfKeyAttr::ScaleY:
+      return j.Float(p.ScaleY(f));
+    case KfKeyAttr::Trans:
+      return j.Float(p.Trans(f));
+    case KfKeyAttr::Prio:
+      return j.Float(p.Prio(f));
+    case KfKeyAttr::FlipH:
+      return j.Bool(p.FlipH(f));
+    case KfKeyAttr::FlipV:
+      return j.Bool(p.FlipV(f));
+    case KfKeyAttr::Hide:
+      return j.Bool(p.Hide(f));
+    case KfKeyAttr::PartsCol:
+      return WriteColorBlend(j, p.PartsCol(f));
+    case KfKeyAttr::PartsPal:
+      return WritePalette(j, p.PartsPal(f));
+    case KfKeyAttr::Vertex:
+      return WriteVertex(j, p.Vertex(f));
+    case KfKeyAttr::User:
+      return WriteUserData(j, p.User(f));
+    case KfKeyAttr::Sound:
+      return WriteSound(j, p.Sound(f));
+    case KfKeyAttr::ImageOffsetX:
+      return j.Int(p.ImageOffsetX(f));
+    case KfKeyAttr::ImageOffsetY:
+      return j.Int(p.ImageOffsetY(f));
+    case KfKeyAttr::ImageOffsetW:
+      return j.Int(p.ImageOffsetW(f));
+    case KfKeyAttr::ImageOffsetH:
+      return j.Int(p.ImageOffsetH(f));
+    case KfKeyAttr::OriginOffsetX:
+      return j.Int(p.OriginOffsetX(f));
+    case KfKeyAttr::OriginOffsetY:
+      return j.Int(p.OriginOffsetY(f));
+    default:
+      return j.Null();
   }
 }
 

@@ -15,13 +15,27 @@ void KfdumpAppendString(std::string& out, std::string_view s) {
   for (char ch : s) {
     unsigned char c = static_cast<unsigned char>(ch);
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
       default:
         if (c < 0x20) {
           char buf[8];
@@ -48,7 +62,9 @@ void KfdumpJsonWriter::BeforeValue() {
   }
 }
 
-void KfdumpJsonWriter::Newline() { newline_ = true; }
+void KfdumpJsonWriter::Newline() {
+  newline_ = true;
+}
 
 void KfdumpJsonWriter::Open(char c) {
   BeforeValue();

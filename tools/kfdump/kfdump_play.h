@@ -10,4 +10,5 @@ class KfAnimation;
 
 // options are the arguments after "--play". Writes the lines to stdout and returns the exit
 // code: 0, or 2 with a message on stderr for a bad option.
-int RunKfdumpPlay(const std::shared_ptr<KfAnimation>& anim, const std::vector<std::string>& options);
+int RunKfdumpPlay(const std::shared_ptr<KfAnimation>& anim,
+                  const std::vector<std::string>& options);

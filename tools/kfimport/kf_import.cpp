@@ -99,7 +99,8 @@ void ReadPartFields(const KfImportPlace& at, const json& part, int index, int im
   if (res.ParentId >= index)
     at.Fail("parent " + std::to_string(res.ParentId) + " is not before the part");
   const json* image = KfImportMember(part, "image");
-  if (image) res.SrcObjId = static_cast<int32_t>(KfImportInteger(at, *image, "image", 0, INT32_MAX));
+  if (image)
+    res.SrcObjId = static_cast<int32_t>(KfImportInteger(at, *image, "image", 0, INT32_MAX));
   // The root draws nothing, so its default image need not exist.
   if ((index != 0 || image) && res.SrcObjId >= image_count)
     at.Fail("image " + std::to_string(res.SrcObjId) + " out of range (" +
@@ -144,7 +145,8 @@ void BuildPart(const KfImportPlace& at, const KfAnimation& anim, KfPartRes& res)
   if (res.imageFile && res.MyId != 0) res.CalcUVs(0, 0, 0, 0);
 }
 
-void ReadParts(const KfImportPlace& at, const json& root, const std::shared_ptr<KfAnimation>& anim) {
+void ReadParts(const KfImportPlace& at, const json& root,
+               const std::shared_ptr<KfAnimation>& anim) {
   const json& parts = KfImportRequired(at, root, "parts");
   KfImportExpectArray(at, parts, "parts");
   if (parts.empty()) at.Fail("parts must hold at least the root");
@@ -157,8 +159,8 @@ void ReadParts(const KfImportPlace& at, const json& root, const std::shared_ptr<
     res->AnimeRes = anim;
     res->Name = KfImportString(here, KfImportRequired(here, parts[i], "name"), "name");
     here.part_name = res->Name;
-    ReadPartFields(here, parts[i], static_cast<int>(i),
-                   static_cast<int>(anim->ImageList.size()), *res);
+    ReadPartFields(here, parts[i], static_cast<int>(i), static_cast<int>(anim->ImageList.size()),
+                   *res);
     ReadPartKeys(here, parts[i], *res);
     BuildPart(here, *anim, *res);
     if (res->ParentId >= 0) ++anim->PartList[static_cast<size_t>(res->ParentId)]->ChildNum;
@@ -179,9 +181,10 @@ std::shared_ptr<KfAnimation> Import(const KfImportPlace& at, std::string_view te
   if (format != "kfanim/1") at.Fail("format must be \"kfanim/1\", not " + format.dump());
   auto anim = std::make_shared<KfAnimation>();
   anim->name = KfImportString(at, KfImportRequired(at, root, "name"), "name");
-  anim->FPS = static_cast<int32_t>(KfImportInteger(at, KfImportRequired(at, root, "fps"), "fps", 1, 1000));
-  anim->EndFrame = static_cast<int32_t>(
-      KfImportInteger(at, KfImportRequired(at, root, "endFrame"), "endFrame", 0, kKfaMaxFrames - 1));
+  anim->FPS =
+      static_cast<int32_t>(KfImportInteger(at, KfImportRequired(at, root, "fps"), "fps", 1, 1000));
+  anim->EndFrame = static_cast<int32_t>(KfImportInteger(at, KfImportRequired(at, root, "endFrame"),
+                                                        "endFrame", 0, kKfaMaxFrames - 1));
   if (const json* s = KfImportMember(root, "scaleFactor")) {
     anim->UseScaleFactor = true;
     anim->ScaleFactor = KfImportNumber(at, *s, "scaleFactor");

@@ -20,8 +20,8 @@ std::optional<KfCurveParams> ReadCurve(const KfImportPlace& at, const json& key)
   if (c->is_null()) return std::nullopt;
   KfImportExpectObject(at, *c, "curve");
   KfCurveParams curve;
-  curve.Type = KfImportEnum<KfInterpolationType>(at, KfImportRequired(at, *c, "type"),
-                                                 "curve type");
+  curve.Type =
+      KfImportEnum<KfInterpolationType>(at, KfImportRequired(at, *c, "type"), "curve type");
   float* fields[] = {&curve.StartT, &curve.StartV, &curve.EndT, &curve.EndV};
   const char* names[] = {"startT", "startV", "endT", "endV"};
   for (int i = 0; i < 4; ++i) {

@@ -70,21 +70,22 @@ TEST_P(KfaBytesFaults, ReportsTheFieldOffset) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, KfaBytesFaults,
-    testing::Values(FieldCase{"flag", {2}, "bad flag 2 at byte 2"},
-                    FieldCase{"range", {5, 0, 0, 0}, "blend 5 out of range at byte 2"},
-                    FieldCase{"nan", {0, 0, 0xC0, 0x7F}, "non-finite number at byte 2"},
-                    // 3 parts of at least 4 bytes cannot fit in the 8 bytes that follow.
-                    FieldCase{"count", {3, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8},
-                              "part count 3 too large at byte 2"},
-                    FieldCase{"limit", {4, 0, 0, 0, 1, 2, 3, 4, 5}, "image count 4 too large at byte 2"},
-                    FieldCase{"string", {0xFF, 0xFF, 0xFF, 0x7F, 'a'},
-                              "name of 2147483647 bytes is too long at byte 2"}),
+    testing::Values(
+        FieldCase{"flag", {2}, "bad flag 2 at byte 2"},
+        FieldCase{"range", {5, 0, 0, 0}, "blend 5 out of range at byte 2"},
+        FieldCase{"nan", {0, 0, 0xC0, 0x7F}, "non-finite number at byte 2"},
+        // 3 parts of at least 4 bytes cannot fit in the 8 bytes that follow.
+        FieldCase{
+            "count", {3, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8}, "part count 3 too large at byte 2"},
+        FieldCase{"limit", {4, 0, 0, 0, 1, 2, 3, 4, 5}, "image count 4 too large at byte 2"},
+        FieldCase{"string",
+                  {0xFF, 0xFF, 0xFF, 0x7F, 'a'},
+                  "name of 2147483647 bytes is too long at byte 2"}),
     [](const testing::TestParamInfo<FieldCase>& i) { return std::string(i.param.name); });
 
 TEST(KfaBytes, Crc32MatchesTheZlibCheckValue) {
   const std::string s = "123456789";
-  EXPECT_EQ(KfaCrc32(std::span(reinterpret_cast<const uint8_t*>(s.data()), s.size())),
-            0xCBF43926u);
+  EXPECT_EQ(KfaCrc32(std::span(reinterpret_cast<const uint8_t*>(s.data()), s.size())), 0xCBF43926u);
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ namespace {
 class KfaLoader : public testing::Test {
  protected:
   void SetUp() override {
-    root_ = std::filesystem::temp_directory_path() / ("kfa_loader_test_" + std::to_string(::getpid()));
+    root_ =
+        std::filesystem::temp_directory_path() / ("kfa_loader_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(root_ / "kfpj/Export/assets/img");
     std::string error;
     auto bytes = EncodeKfa(*kfa_test::MakeAnimation(), &error);
@@ -54,8 +55,8 @@ TEST_F(KfaLoader, TexturesComeFromThePngBesideTheAssetWithAMaterialPerSerial) {
     EXPECT_EQ(m->mainTexture, image.texture);
   }
   // The part sees the same image, so its material lookup works.
-  const auto type = KfShaderManager::EnumToType(KfColorBlendOperation::Mix, KfAlphaBlendOperation::Add,
-                                                KfMaterialColorBlendOperation::Non);
+  const auto type = KfShaderManager::EnumToType(
+      KfColorBlendOperation::Mix, KfAlphaBlendOperation::Add, KfMaterialColorBlendOperation::Non);
   EXPECT_EQ(anim->PartList[1]->imageFile->GetMaterial(type), image.materials[16]);
 }
 

@@ -162,7 +162,9 @@ struct Mutation {
   std::string error;
 };
 
-KfPartRes& Body(KfAnimation& a) { return *a.PartList[1]; }
+KfPartRes& Body(KfAnimation& a) {
+  return *a.PartList[1];
+}
 
 class KfaReaderRejects : public testing::TestWithParam<Mutation> {};
 
@@ -198,9 +200,10 @@ INSTANTIATE_TEST_SUITE_P(
         Mutation{"FlagWithoutKeys",
                  [](KfAnimation& a) { a.PartList[2]->_hasAttrFlags = KfKeyAttrFlags::Angle; },
                  "attribute flag does not match its keys"},
-        Mutation{"UnknownFlag",
-                 [](KfAnimation& a) { Body(a)._hasAttrFlags = static_cast<KfKeyAttrFlags>(1 << 21); },
-                 "attribute flags 2097152 out of range"},
+        Mutation{
+            "UnknownFlag",
+            [](KfAnimation& a) { Body(a)._hasAttrFlags = static_cast<KfKeyAttrFlags>(1 << 21); },
+            "attribute flags 2097152 out of range"},
         Mutation{"FrameCount", [](KfAnimation& a) { Body(a).FrameNum = 11; },
                  "frame count 11 out of range"},
         Mutation{"ImagePath", [](KfAnimation& a) { a.ImageList[0]->path = "../up.png"; },
@@ -285,15 +288,16 @@ TEST(KfaReader, HugeCountsFailBeforeAllocating) {
 class KfaFile : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("kfa_reader_test_" + std::to_string(::getpid()));
+    dir_ =
+        std::filesystem::temp_directory_path() / ("kfa_reader_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir_);
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
   std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::string path = (dir_ / name).string();
     std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     return path;
   }
   std::filesystem::path dir_;
@@ -317,7 +321,8 @@ TEST_F(KfaFile, OversizedAndMissingFiles) {
   EXPECT_FALSE(ReadKfaFile(big));
   EXPECT_FALSE(ReadKfaFile((dir_ / "none.kfa").string()));
   ASSERT_EQ(log.lines().size(), 2u);
-  EXPECT_EQ(log.lines()[0].text, "kfa: big.kfa: file of " + std::to_string(kKfaMaxFileBytes + 1ull) +
+  EXPECT_EQ(log.lines()[0].text, "kfa: big.kfa: file of " +
+                                     std::to_string(kKfaMaxFileBytes + 1ull) +
                                      " bytes is too large at byte 0");
   EXPECT_EQ(log.lines()[1].text.rfind("kfa: none.kfa: cannot read", 0), 0u) << log.lines()[1].text;
 }

@@ -1,7 +1,6 @@
 #include "tools/kfdump/kf_dump.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,7 +24,8 @@ TEST(KfDump, ShowsRecordsAndEveryKeyedAttributePerFrame) {
   EXPECT_EQ(j["endFrame"], 9);
   EXPECT_EQ(j["scaleFactor"], 2);
   EXPECT_EQ(j["hvFlipForImageOnly"], true);
-  EXPECT_EQ(j["images"], json::parse(R"([{"path": "img/fixture.png", "width": 64, "height": 32, "bpp": 32}])"));
+  EXPECT_EQ(j["images"],
+            json::parse(R"([{"path": "img/fixture.png", "width": 64, "height": 32, "bpp": 32}])"));
   ASSERT_EQ(j["parts"].size(), 3u);
 
   const json& root = j["parts"][0];
@@ -77,7 +77,8 @@ std::string Slurp(const std::string& path) {
 class KfdumpCli : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("kfdump_cli_test_" + std::to_string(::getpid()));
+    dir_ =
+        std::filesystem::temp_directory_path() / ("kfdump_cli_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir_);
     std::string error;
     bytes_ = *EncodeKfa(*kfa_test::MakeAnimation(), &error);
@@ -86,12 +87,14 @@ class KfdumpCli : public testing::Test {
   std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::string path = (dir_ / name).string();
     std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     return path;
   }
   CliRun Kfdump(const std::string& args) {
     const std::string out = (dir_ / "out.txt").string(), err = (dir_ / "err.txt").string();
-    int status = std::system((std::string(KFDUMP_BIN) + " " + args + " > " + out + " 2> " + err).c_str());
+    int status =
+        std::system((std::string(KFDUMP_BIN) + " " + args + " > " + out + " 2> " + err).c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
   }
   std::filesystem::path dir_;

@@ -53,7 +53,8 @@ TEST(KfImport, BuildsWhatTheAuthoringFileSays) {
   EXPECT_FALSE(body.Inherits(KfKeyAttr::FlipH));
   const std::vector<engine::Vector2> uvs = {{0, 1}, {0.5f, 1}, {0.5f, 0.75f}, {0, 0.75f}};
   EXPECT_EQ(body.UVs, uvs);
-  const std::vector<engine::Vector3> corners = {{-32, 16, 0}, {32, 16, 0}, {32, -16, 0}, {-32, -16, 0}};
+  const std::vector<engine::Vector3> corners = {
+      {-32, 16, 0}, {32, 16, 0}, {32, -16, 0}, {-32, -16, 0}};
   EXPECT_EQ(body.OrgVertices, corners);
   // An omitted curve is a None curve, null is none at all.
   ASSERT_TRUE(body.PosXKeys[1]._Curve);
@@ -126,7 +127,8 @@ TEST(KfImport, TheSameInputGivesTheSameBytes) {
   ASSERT_EQ(RunKfImport(s.Path("walk.kfanim.json"), s.Path("a.kfa"), &message), 0) << message;
   ASSERT_EQ(RunKfImport(s.Path("walk.kfanim.json"), s.Path("b.kfa"), &message), 0) << message;
   std::ifstream a(s.Path("a.kfa"), std::ios::binary), b(s.Path("b.kfa"), std::ios::binary);
-  std::string ta((std::istreambuf_iterator<char>(a)), {}), tb((std::istreambuf_iterator<char>(b)), {});
+  std::string ta((std::istreambuf_iterator<char>(a)), {}),
+      tb((std::istreambuf_iterator<char>(b)), {});
   EXPECT_FALSE(ta.empty());
   EXPECT_EQ(ta, tb);
 }
@@ -137,7 +139,9 @@ struct Violation {
   std::string message;
 };
 
-json& Keys(json& j) { return j["parts"][1]["keys"]; }
+json& Keys(json& j) {
+  return j["parts"][1]["keys"];
+}
 
 class KfImportRejects : public testing::TestWithParam<Violation> {};
 
@@ -171,7 +175,9 @@ INSTANTIATE_TEST_SUITE_P(
         Violation{"LowerCaseTag", [](json& j) { Keys(j)["posx"] = Keys(j)["POSX"]; },
                   "part 1 'body': posx: unknown tag"},
         Violation{"UnknownInheritTag",
-                  [](json& j) { j["parts"][1]["inherit"]["XXXX"] = {{"use", true}, {"rate", 1}}; },
+                  [](json& j) {
+                    j["parts"][1]["inherit"]["XXXX"] = {{"use", true}, {"rate", 1}};
+                  },
                   "part 1 'body': inherit XXXX: unknown tag"},
         Violation{"PartType", [](json& j) { j["parts"][2]["type"] = "Square"; },
                   "part 2 'arm': unknown type \"Square\""},
@@ -198,12 +204,16 @@ INSTANTIATE_TEST_SUITE_P(
         Violation{"VertexColors", [](json& j) { Keys(j)["PCOL"][0]["v"]["target"] = "Vertex"; },
                   "PCOL: key 0: target Vertex needs 4 colors"},
         Violation{"ColorCounts",
-                  [](json& j) { Keys(j)["PCOL"][1]["v"]["colors"].push_back({1, 2, 3, 4}); },
+                  [](json& j) {
+                    Keys(j)["PCOL"][1]["v"]["colors"].push_back({1, 2, 3, 4});
+                  },
                   "PCOL: key 1: has 2 colors, key 0 has 1"},
         Violation{"OutOfOrder", [](json& j) { Keys(j)["POSX"][1]["t"] = 0; },
                   "part 1 'body': POSX: key 1: two keys on frame 0"},
         Violation{"Descending",
-                  [](json& j) { Keys(j)["TRAN"] = {{{"t", 4}, {"v", 1}}, {{"t", 2}, {"v", 0}}}; },
+                  [](json& j) {
+                    Keys(j)["TRAN"] = {{{"t", 4}, {"v", 1}}, {{"t", 2}, {"v", 0}}};
+                  },
                   "TRAN: key 1: keys out of order: frame 2 after 4"},
         Violation{"NegativeFrame", [](json& j) { Keys(j)["PRIO"][0]["t"] = -1; },
                   "PRIO: key 0: t -1 out of range"},
@@ -221,7 +231,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "image 0: cannot read PNG \"cut.png\""},
         Violation{"PathOutside", [](json& j) { j["images"][0]["path"] = "../g_1.png"; },
                   "image 0: path \"../g_1.png\" must be relative"},
-        Violation{"PicArea", [](json& j) { j["parts"][2]["picArea"] = {1, 2, 3}; },
+        Violation{"PicArea",
+                  [](json& j) {
+                    j["parts"][2]["picArea"] = {1, 2, 3};
+                  },
                   "part 2 'arm': picArea must have 4 elements"},
         Violation{"HugeValue", [](json& j) { Keys(j)["POSX"][0]["v"] = 1 << 30; },
                   "POSX: key 0: value 1073741824 out of range"}),

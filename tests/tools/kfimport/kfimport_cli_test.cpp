@@ -1,6 +1,5 @@
 // The kfimport executable end to end.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
