@@ -62,11 +62,12 @@ void KfSprite::EnsureMeshComponent() {
 void KfSprite::DeleteTransformChildren() {
   _mesh.reset();
   if (engine::MeshFilter* mf = _meshFilter.get()) mf->SetMesh(nullptr);
-  engine::Transform& node = transform();
-  // Destroying detaches the child from this node: take them from the back.
-  while (node.childCount() > 0) {
-    engine::GameObject& child = node.GetChild(node.childCount() - 1)->gameObject();
-    child.world().DestroyImmediate(&child);
+  // Destroying detaches a child from this node: work on a copy of the list. Children the
+  // world is already tearing down are skipped by DestroyImmediate.
+  const std::vector<engine::Transform*> children = transform().children();
+  for (engine::Transform* child : children) {
+    engine::GameObject& obj = child->gameObject();
+    obj.world().DestroyImmediate(&obj);
   }
   for (auto& p : _parts)
     if (p) p->DeleteResources();

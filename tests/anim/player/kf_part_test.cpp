@@ -1,0 +1,458 @@
+#include "anim/player/kf_part.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "anim/player/kf_sprite.h"
+#include "engine/render/mesh_renderer.h"
+#include "tests/anim/player/kf_sprite_fixture.h"
+
+namespace {
+
+using engine::Color;
+using engine::Vector2;
+using engine::Vector3;
+using kf_test::AnimBuilder;
+using kf_test::Blend;
+using A = KfKeyAttr;
+
+class KfPartTest : public kf_test::SpriteTest {
+ protected:
+  // Shows frame f without advancing.
+  void ShowFrame(KfSprite& s, float f) {
+    s.Pause();
+    s._animeFrame = f;
+    Step(s, 0);
+  }
+  static bool Drawn(const KfSprite& s, const KfPart& p) {
+    return s._mesh->GetTriangles(p._subMeshIndex).size() == 6;
+  }
+  static const Vector3* Quad(const KfSprite& s, const KfPart& p) {
+    return &s._mesh->vertices()[p._vIndex];
+  }
+};
+
+TEST_F(KfPartTest, HiddenBeforeTheFirstHideKeyEvenUnderAVisibleParent) {
+  AnimBuilder b(10, 9);
+  int p = b.AddPart("p", KfPartType::Normal, 0);
+  int c = b.AddPart("c", KfPartType::Normal, p, {0, 0, 16, 16}, 8, 8, false);
+  b.Key<KfBoolKeyFrame>(c, A::Hide, 3, false);
+  KfSprite* s = MakeSprite(b.Build());
+  for (int f = 0; f < 6; ++f) {
+    ShowFrame(*s, static_cast<float>(f));
+    EXPECT_TRUE(Drawn(*s, *s->GetPart(p))) << f;
+    EXPECT_EQ(Drawn(*s, *s->GetPart(c)), f >= 3) << f;
+  }
+}
+
+TEST_F(KfPartTest, InheritedHideFollowsANonRootParentOnly) {
+  AnimBuilder b(10, 9);
+  int p = b.AddPart("p", KfPartType::Normal, 0);
+  b.Key<KfBoolKeyFrame>(p, A::Hide, 5, true);
+  int c = b.AddPart("c", KfPartType::Normal, p);  // own keys: always shown
+  b.Inherit(c, A::Hide, true, 1);
+  int d = b.AddPart("d", KfPartType::Normal, 0);  // under the root, which is always hidden
+  b.Inherit(d, A::Hide, true, 1);
+  int e = b.AddPart("e", KfPartType::Normal, p);  // rate 0.5 is not enough
+  b.Inherit(e, A::Hide, true, 0.5f);
+  KfSprite* s = MakeSprite(b.Build());
+  ShowFrame(*s, 2);
+  EXPECT_TRUE(Drawn(*s, *s->GetPart(c)));
+  ShowFrame(*s, 6);
+  EXPECT_FALSE(Drawn(*s, *s->GetPart(p)));
+  EXPECT_FALSE(Drawn(*s, *s->GetPart(c)));
+  EXPECT_FALSE(s->GetPart(0)->_visible);
+  EXPECT_TRUE(Drawn(*s, *s->GetPart(d)));
+  EXPECT_TRUE(Drawn(*s, *s->GetPart(e)));
+}
+
+TEST_F(KfPartTest, InheritedOpacityTakesKeysOfPartsWithoutMaterial) {
+  AnimBuilder b(10, 9);
+  int n = b.AddPart("n", KfPartType::Null, 0);
+  b.Key<KfFloatKeyFrame>(n, A::Trans, 0, 0.5f);
+  int p = b.AddPart("p", KfPartType::Normal, n);
+  b.Key<KfFloatKeyFrame>(p, A::Trans, 0, 1.0f);
+  int c = b.AddPart("c", KfPartType::Normal, p);
+  b.Key<KfFloatKeyFrame>(c, A::Trans, 0, 0.8f);
+  int d = b.AddPart("d", KfPartType::Normal, n);
+  b.Key<KfFloatKeyFrame>(d, A::Trans, 0, 0.8f);
+  KfSprite* s = MakeSprite(b.Build());
+  ShowFrame(*s, 1);
+  EXPECT_FLOAT_EQ(s->GetPart(p)->_alpha, 0.5f);  // its own 1 x the Null parent's key
+  EXPECT_FLOAT_EQ(s->GetPart(c)->_alpha, 0.4f);  // 0.8 x the parent's composed opacity
+  EXPECT_FLOAT_EQ(s->GetPart(d)->_alpha, 0.4f);  // 0.8 x the Null parent's key
+  EXPECT_FLOAT_EQ(s->_mesh->colors()[s->GetPart(c)->_vIndex].a, 0.4f);
+}
+
+std::shared_ptr<KfAnimation> ArmAnimation(bool imageOnly, bool flipKey) {
+  AnimBuilder b(10, 9);
+  int arm = b.AddPart("arm", KfPartType::Normal, 0, {0, 0, 16, 8}, 0, 4);
+  b.Key<KfIntKeyFrame>(arm, A::PosX, 0, 10).Key<KfFloatKeyFrame>(arm, A::Angle, 0, 30.0f);
+  if (flipKey) b.Key<KfBoolKeyFrame>(arm, A::FlipH, 0, true);
+  b.Anim().hvFlipForImageOnly = imageOnly;
+  return b.Build();
+}
+
+TEST_F(KfPartTest, SpriteFlipMirrorsThroughTheRootAndKeepsChildAngles) {
+  KfSprite* plain = MakeSprite(ArmAnimation(false, false), "plain");
+  KfSprite* flipped = MakeSprite(ArmAnimation(false, false), "flipped");
+  flipped->hFlip = true;
+  Step(*plain, 0);
+  Step(*flipped, 0);
+  EXPECT_LT(flipped->GetPart(0)->_scale.x, 0);
+  const KfPart& arm = *flipped->GetPart(1);
+  EXPECT_EQ(arm._quaternion, plain->GetPart(1)->_quaternion);  // the key angle, 30 degrees
+  for (int i = 0; i < 4; ++i) {
+    const Vector3 a = Quad(*plain, *plain->GetPart(1))[i];
+    const Vector3 m = Quad(*flipped, arm)[i];
+    EXPECT_NEAR(m.x, -a.x, 1e-4f) << i;
+    EXPECT_NEAR(m.y, a.y, 1e-4f) << i;
+  }
+  flipped->hFlip = false;
+  Step(*flipped, 0);
+  EXPECT_GT(flipped->GetPart(0)->_scale.x, 0);
+  EXPECT_NEAR(Quad(*flipped, arm)[1].x, Quad(*plain, *plain->GetPart(1))[1].x, 1e-4f);
+}
+
+TEST_F(KfPartTest, FlipKeyForImageOnlySwapsTextureCoordinates) {
+  KfSprite* plain = MakeSprite(ArmAnimation(true, false), "plain");
+  KfSprite* flipped = MakeSprite(ArmAnimation(true, true), "flipped");
+  const auto& u0 = plain->_mesh->uv();
+  const auto& u1 = flipped->_mesh->uv();
+  const int swap[4] = {1, 0, 3, 2};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(u1[i], u0[swap[i]]) << i;
+    EXPECT_EQ(flipped->_mesh->vertices()[i], plain->_mesh->vertices()[i]) << i;
+  }
+  // Without the image-only switch the same key mirrors the geometry instead.
+  KfSprite* mirrored = MakeSprite(ArmAnimation(false, true), "mirrored");
+  EXPECT_EQ(mirrored->_mesh->uv()[0], u0[0]);
+  EXPECT_LT(mirrored->GetPart(1)->_scale.x, 0);
+}
+
+TEST_F(KfPartTest, VertexColourBlendAndBackBeforeTheFirstKey) {
+  AnimBuilder b(10, 9);
+  int p = b.AddPart("p", KfPartType::Normal, 0);
+  b.Key<KfColorBlendKeyFrame>(
+      p, A::PartsCol, 2,
+      Blend(KfColorBlendTarget::Vertex, KfColorBlendOperation::Mix, {255, 0, 0, 255},
+            {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 51}));
+  KfSprite* s = MakeSprite(b.Build());
+  const KfPart& part = *s->GetPart(p);
+  auto* renderer = s->gameObject().GetComponent<engine::MeshRenderer>();
+  EXPECT_EQ(part.GetMaterial()->name, "m0");
+  ShowFrame(*s, 3);
+  const Color want[4] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 1, 0.2f}};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(s->_mesh->colors()[i], want[i]) << i;
+  EXPECT_EQ(part.ColorBlendType(), KfColorBlendOperation::Mix);
+  EXPECT_EQ(part.GetMaterial()->name, "m1");
+  EXPECT_EQ(renderer->sharedMaterials()[part._subMeshIndex], part.GetMaterial());
+  EXPECT_EQ(s->_mesh->uv2()[0].y, 1.0f);  // opacity rides in the second uv set
+
+  ShowFrame(*s, 0);  // looped back before the first blend key
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(s->_mesh->colors()[i], Color(1, 1, 1, 1)) << i;
+  EXPECT_EQ(part.ColorBlendType(), KfColorBlendOperation::Non);
+  EXPECT_EQ(renderer->sharedMaterials()[part._subMeshIndex]->name, "m0");
+}
+
+TEST_F(KfPartTest, OpacityGoesToColoursWithoutABlendShader) {
+  for (int level : {30, 10}) {
+    SCOPED_TRACE(level);
+    engine::Device::SetGraphicsShaderLevel(level);
+    AnimBuilder b(10, 9);
+    int p = b.AddPart("p", KfPartType::Normal, 0);
+    b.Key<KfFloatKeyFrame>(p, A::Trans, 0, 0.5f);
+    b.Key<KfColorBlendKeyFrame>(
+        p, A::PartsCol, 0,
+        Blend(KfColorBlendTarget::Overall, KfColorBlendOperation::Add, {0, 0, 0, 102}));
+    KfSprite* s = MakeSprite(b.Build());
+    // With the blend shader the colours keep the blend rate and opacity rides in uv2.
+    const bool cg = level >= 20;
+    if (cg) {
+      EXPECT_FLOAT_EQ(s->_mesh->colors()[3].a, 0.4f);
+    }
+    EXPECT_FLOAT_EQ(s->_mesh->uv2()[3].y, cg ? 0.5f : 0.0f);
+  }
+}
+
+TEST_F(KfPartTest, ChildWithoutInheritedScaleKeepsItsOwnWidth) {
+  AnimBuilder b(10, 9);
+  int p = b.AddPart("p", KfPartType::Null, 0);
+  b.Key<KfFloatKeyFrame>(p, A::ScaleX, 0, 2.0f);
+  int c = b.AddPart("c", KfPartType::Normal, p);  // 16 wide, origin at its centre
+  b.Key<KfIntKeyFrame>(c, A::PosX, 0, 10);
+  b.Inherit(c, A::ScaleX, false, 0);
+  int d = b.AddPart("d", KfPartType::Normal, p);
+  b.Key<KfIntKeyFrame>(d, A::PosX, 0, 10);
+  KfSprite* s = MakeSprite(b.Build());
+  const Vector3* q = Quad(*s, *s->GetPart(c));
+  EXPECT_FLOAT_EQ(q[0].x, 2);
+  EXPECT_FLOAT_EQ(q[1].x, 18);
+  const Vector3* r = Quad(*s, *s->GetPart(d));
+  EXPECT_FLOAT_EQ(r[0].x, 4);
+  EXPECT_FLOAT_EQ(r[1].x, 36);
+}
+
+TEST_F(KfPartTest, PrioritySortsSubMeshesAndMaterials) {
+  AnimBuilder b(10, 9);
+  int a = b.AddPart("a", KfPartType::Normal, 0);
+  int c = b.AddPart("c", KfPartType::Normal, 0);
+  int d = b.AddPart("d", KfPartType::Normal, 0);
+  b.Key<KfIntKeyFrame>(a, A::Prio, 0, 2).Key<KfIntKeyFrame>(a, A::Prio, 5, 0, std::nullopt);
+  b.Key<KfIntKeyFrame>(c, A::Prio, 0, 1);
+  b.Key<KfIntKeyFrame>(d, A::Prio, 0, 1);
+  b.Key<KfColorBlendKeyFrame>(
+      d, A::PartsCol, 0, Blend(KfColorBlendTarget::Overall, KfColorBlendOperation::Mul, {}));
+  KfSprite* s = MakeSprite(b.Build());
+  auto order = [&] {
+    std::vector<int> out;
+    for (int j = 0; j < s->_mesh->subMeshCount(); ++j)
+      for (const auto& p : s->GetParts())
+        if (p->_index > 0 && p->_subMeshIndex == j) out.push_back(p->_index);
+    return out;
+  };
+  auto* renderer = s->gameObject().GetComponent<engine::MeshRenderer>();
+  EXPECT_EQ(order(), (std::vector<int>{c, d, a}));  // ties keep part order
+  EXPECT_EQ(s->_mesh->GetTriangles(1), (std::vector<int>{8, 9, 10, 10, 11, 8}));
+  EXPECT_EQ(renderer->sharedMaterials()[1]->name, "m2");  // d's Mul material follows it
+  ShowFrame(*s, 5);
+  EXPECT_EQ(order(), (std::vector<int>{a, c, d}));
+  EXPECT_EQ(renderer->sharedMaterials()[2]->name, "m2");
+}
+
+TEST_F(KfPartTest, OnlyChangedArraysAreUploaded) {
+  AnimBuilder b(10, 9);
+  int p = b.AddPart("p", KfPartType::Normal, 0);
+  b.Key<KfIntKeyFrame>(p, A::PosX, 0, 0).Key<KfIntKeyFrame>(p, A::PosX, 9, 90);
+  KfSprite* s = MakeSprite(b.Build());
+  auto* renderer = s->gameObject().GetComponent<engine::MeshRenderer>();
+  const engine::Mesh& m = *s->_mesh;
+  const auto uv = m.uvVersion(), col = m.colorsVersion(), uv2 = m.uv2Version();
+  const auto tri = m.trianglesVersion(), mat = renderer->materialsVersion();
+  const auto vert = m.verticesVersion();
+  for (int i = 0; i < 5; ++i) Step(*s, 0.1f);
+  EXPECT_EQ(m.verticesVersion(), vert + 5);
+  EXPECT_EQ(m.uvVersion(), uv);
+  EXPECT_EQ(m.colorsVersion(), col);
+  EXPECT_EQ(m.uv2Version(), uv2);
+  EXPECT_EQ(m.trianglesVersion(), tri);
+  EXPECT_EQ(renderer->materialsVersion(), mat);
+  EXPECT_FLOAT_EQ(m.vertices()[0].x, 40 - 8);
+}
+
+TEST_F(KfPartTest, ImageOffsetsMoveUvsPerSpriteAndResizeTheQuad) {
+  AnimBuilder b(10, 9);
+  int p = b.AddPart("p", KfPartType::Normal, 0, {0, 0, 16, 16}, 0, 0);
+  b.Key<KfIntKeyFrame>(p, A::ImageOffsetX, 0, 0).Key<KfIntKeyFrame>(p, A::ImageOffsetX, 8, 32);
+  b.Key<KfIntKeyFrame>(p, A::ImageOffsetW, 0, 0).Key<KfIntKeyFrame>(p, A::ImageOffsetW, 8, 16);
+  auto anim = b.Build();
+  KfSprite* s1 = MakeSprite(anim, "s1");
+  KfSprite* s2 = MakeSprite(anim, "s2");
+  ShowFrame(*s1, 4);  // offset x 16, width + 8
+  ShowFrame(*s2, 8);  // offset x 32, width + 16: the shared cache now holds these
+  ShowFrame(*s1, 4);
+  EXPECT_FLOAT_EQ(s1->_mesh->uv()[0].x, 16.0f / 64);
+  EXPECT_FLOAT_EQ(s1->_mesh->uv()[1].x, 40.0f / 64);
+  EXPECT_FLOAT_EQ(s2->_mesh->uv()[1].x, 64.0f / 64);
+  EXPECT_FLOAT_EQ(s1->_mesh->vertices()[1].x, 24);
+  EXPECT_FLOAT_EQ(s2->_mesh->vertices()[1].x, 32);
+}
+
+TEST_F(KfPartTest, OriginOffsetsMoveTheCorners) {
+  AnimBuilder b(10, 9);
+  int p = b.AddPart("p", KfPartType::Normal, 0);
+  b.Key<KfIntKeyFrame>(p, A::OriginOffsetX, 0, 3).Key<KfIntKeyFrame>(p, A::OriginOffsetY, 0, 2);
+  KfSprite* s = MakeSprite(b.Build());
+  EXPECT_EQ(s->_mesh->vertices()[0], Vector3(-8 - 3, 8 + 2, 0));
+  EXPECT_EQ(s->_mesh->vertices()[2], Vector3(8 - 3, -8 + 2, 0));
+}
+
+TEST_F(KfPartTest, MaterialCopiesChangesAndReverts) {
+  KfSprite* s = MakeSprite(kf_test::OnePart(10, 9));
+  KfPart& part = *s->GetPart(1);
+  auto* renderer = s->gameObject().GetComponent<engine::MeshRenderer>();
+  const auto shared = part.GetMaterial();
+  auto copy = part.IndividualizeMaterial(true);
+  ASSERT_TRUE(copy);
+  EXPECT_NE(copy, shared);
+  EXPECT_EQ(copy->name, shared->name);
+  EXPECT_EQ(part.IndividualizeMaterial(false), copy);
+  Step(*s, 0);
+  EXPECT_EQ(renderer->sharedMaterials()[0], copy);
+
+  auto other = std::make_shared<engine::Material>();
+  part.ChangeMaterial(other);
+  EXPECT_EQ(part.GetMaterial(), other);
+  part.RevertChangedMaterial();
+  EXPECT_EQ(part.GetMaterial(), shared);
+  EXPECT_NE(part.IndividualizeMaterial(false), copy);  // the old copy was dropped
+  part.SetColorBlendType(KfColorBlendOperation::Sub);  // back to the image's own materials
+  EXPECT_EQ(part.GetMaterial()->name, "m4");
+}
+
+TEST_F(KfPartTest, CreateTransformMakesTheAncestorsAndFollowsThePart) {
+  AnimBuilder b(10, 9);
+  int p = b.AddPart("p", KfPartType::Null, 0);
+  int c = b.AddPart("c", KfPartType::Normal, p);
+  b.Key<KfIntKeyFrame>(c, A::PosX, 0, 0).Key<KfIntKeyFrame>(c, A::PosX, 9, 9);
+  KfSprite* s = MakeSprite(b.Build());
+  engine::Transform* node = s->GetPart(c)->CreateTransform();
+  EXPECT_EQ(node->gameObject().name(), "c");
+  EXPECT_EQ(node->parent()->gameObject().name(), "p");
+  EXPECT_EQ(node->parent()->parent()->gameObject().name(), "root");
+  EXPECT_EQ(node->parent()->parent()->parent(), &s->transform());
+  EXPECT_EQ(s->GetPart(c)->CreateTransform(), node);
+  Step(*s, 0.3f);
+  Step(*s, 0);
+  EXPECT_FLOAT_EQ(node->localPosition.x, 3);
+  EXPECT_EQ(s->TransformAt("c"), node);
+}
+
+TEST_F(KfPartTest, PartWhoseParentIsNotBuiltStaysHalfBuilt) {
+  AnimBuilder b(10, 9);
+  b.AddPart("a", KfPartType::Normal, 0);
+  int bad = b.AddPart("b", KfPartType::Normal, 2);  // its own index
+  engine::LogCapture log;
+  KfSprite* s = MakeSprite(b.Build());
+  EXPECT_EQ(log.Count("##### parent sprite must be created already!!", engine::LogLevel::Error), 1);
+  EXPECT_TRUE(s->GetPart(bad)->IsBroken());
+  EXPECT_FALSE(s->GetPart(bad)->GetMaterial());
+  EXPECT_TRUE(s->_mesh->GetTriangles(bad - 1).empty());
+  Step(*s, 0.1f);
+  EXPECT_FLOAT_EQ(s->_animeFrame, 1);
+}
+
+// ---- Key events ----
+
+struct Fired {
+  int part;
+  std::string kind;
+  int value;
+};
+
+class KfPartEventTest : public KfPartTest {
+ protected:
+  void Listen(KfSprite& s) {
+    for (const auto& p : s.GetParts()) {
+      p->AddOnUserDataKey([this](KfPart& pt, const KfAttrValueInterface& v) {
+        fired.push_back({pt._index, "user", dynamic_cast<const KfUserDataKeyValue&>(v).Num});
+      });
+      p->AddOnSoundKey([this](KfPart& pt, const KfAttrValueInterface& v) {
+        fired.push_back({pt._index, "sound", dynamic_cast<const KfSoundKeyValue&>(v).SoundId});
+      });
+    }
+  }
+  std::vector<int> Values() const {
+    std::vector<int> out;
+    for (const Fired& f : fired) out.push_back(f.value);
+    return out;
+  }
+  std::vector<Fired> fired;
+};
+
+TEST_F(KfPartEventTest, KeysPassedInOneStepFireInOrderNextUpdate) {
+  AnimBuilder b(10, 9);
+  int p = b.AddPart("p", KfPartType::Normal, 0);
+  b.Key<KfUserDataKeyFrame>(p, A::User, 4, kf_test::UserNum(4));
+  b.Key<KfUserDataKeyFrame>(p, A::User, 5, kf_test::UserNum(5));
+  b.Key<KfSoundKeyFrame>(p, A::Sound, 5, kf_test::SoundId(50));
+  KfSprite* s = MakeSprite(b.Build());
+  s->SetPlayDirection(KfAnimePlayDirection::Forward);  // range length 10
+  Listen(*s);
+  s->_animeFrame = 3.2f;
+  Step(*s, 0.29f);
+  EXPECT_TRUE(fired.empty());
+  EXPECT_NEAR(s->_animeFrame, 6.1f, 1e-5f);
+  Step(*s, 0);
+  EXPECT_EQ(Values(), (std::vector<int>{4, 5, 50}));  // user keys, then sound keys
+}
+
+TEST_F(KfPartEventTest, FirstFrameKeyFiresOnTheFirstUpdate) {
+  AnimBuilder b(10, 9);
+  int p = b.AddPart("p", KfPartType::Normal, 0);
+  b.Key<KfUserDataKeyFrame>(p, A::User, 0, kf_test::UserNum(7));
+  KfSprite* s = MakeSprite(b.Build());
+  Listen(*s);
+  Step(*s, 0.05f);
+  EXPECT_EQ(Values(), (std::vector<int>{7}));
+  for (int i = 0; i < 5; ++i) Step(*s, 0.05f);
+  EXPECT_EQ(Values(), (std::vector<int>{7}));
+}
+
+TEST_F(KfPartEventTest, AStoppedSpriteFiresTheLastKeysOnce) {
+  AnimBuilder b(10, 9);
+  int p = b.AddPart("p", KfPartType::Normal, 0);
+  b.Key<KfSoundKeyFrame>(p, A::Sound, 4, kf_test::SoundId(4));
+  b.Key<KfSoundKeyFrame>(p, A::Sound, 9, kf_test::SoundId(9));
+  KfSprite* s = MakeSprite(b.Build());
+  s->SetPlayDirection(KfAnimePlayDirection::Forward);
+  s->PlayCount = 1;
+  Listen(*s);
+  // Paused right after passing frame 4: it fires once.
+  s->_animeFrame = 3.5f;
+  Step(*s, 0.1f);
+  s->Pause();
+  for (int i = 0; i < 3; ++i) Step(*s, 0.1f);
+  EXPECT_EQ(Values(), (std::vector<int>{4}));
+  // The last advance of a play-once animation jumps over its end: frame 9 fires once.
+  s->Play();
+  s->_animeFrame = 8.5f;
+  Step(*s, 0.2f);
+  EXPECT_FALSE(s->IsPlaying());
+  for (int i = 0; i < 4; ++i) Step(*s, 0.1f);
+  EXPECT_EQ(Values(), (std::vector<int>{4, 9}));
+}
+
+TEST_F(KfPartEventTest, EveryPartScansAPassedTurnTheSameWay) {
+  AnimBuilder b(10, 9);
+  for (int k = 0; k < 2; ++k) {
+    int p = b.AddPart("p" + std::to_string(k), KfPartType::Normal, 0);
+    for (int f : {7, 8, 9}) b.Key<KfUserDataKeyFrame>(p, A::User, f, kf_test::UserNum(f));
+  }
+  KfSprite* s = MakeSprite(b.Build());
+  s->SetPlayDirection(KfAnimePlayDirection::RoundTrip);
+  Listen(*s);
+  s->_animeFrame = 8;
+  Step(*s, 0.35f);  // 11.5 turns to 7.5
+  EXPECT_FLOAT_EQ(s->_animeFrame, 7.5f);
+  fired.clear();
+  Step(*s, 0);
+  EXPECT_EQ(Values(), (std::vector<int>{9, 8, 7, 9, 8, 7}));
+}
+
+TEST_F(KfPartEventTest, OtherAttributesAreNotEvents) {
+  AnimBuilder b(10, 9);
+  int p = b.AddPart("p", KfPartType::Normal, 0);
+  b.Key<KfBoolKeyFrame>(p, A::FlipH, 0, false).Key<KfBoolKeyFrame>(p, A::FlipH, 1, true);
+  KfSprite* s = MakeSprite(b.Build());
+  engine::LogCapture log;
+  s->GetPart(p)->_OnEvent(A::FlipH);  // the key at frame 0 is passed after the reset
+  s->GetPart(p)->_OnEvent(A::Num);
+  EXPECT_EQ(log.Count("Not implemented event: FlipH", engine::LogLevel::Warning), 1);
+  EXPECT_EQ(log.Count("Not implemented event: Num", engine::LogLevel::Warning), 1);
+}
+
+TEST_F(KfPartEventTest, CallbacksCanBeRemovedAlsoWhileFiring) {
+  AnimBuilder b(10, 9);
+  int p = b.AddPart("p", KfPartType::Normal, 0);
+  b.Key<KfUserDataKeyFrame>(p, A::User, 0, kf_test::UserNum(1));
+  b.Key<KfUserDataKeyFrame>(p, A::User, 1, kf_test::UserNum(2));
+  KfSprite* s = MakeSprite(b.Build());
+  KfPart& part = *s->GetPart(p);
+  EXPECT_FALSE(part.ExistsOnUserDataKey());
+  int calls = 0;
+  KfPart::KeyframeCallbackList::Id id = 0;
+  id = part.AddOnUserDataKey([&](KfPart& pt, const KfAttrValueInterface&) {
+    ++calls;
+    pt.RemoveOnUserDataKey(id);
+  });
+  EXPECT_TRUE(part.ExistsOnUserDataKey());
+  Step(*s, 0.1f);
+  Step(*s, 0.1f);
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(part.ExistsOnUserDataKey());
+}
+
+}  // namespace
