@@ -44,6 +44,27 @@ TEST(KfColorRef, OvershootWrapsToTheLowEightBits) {
   }
 }
 
+TEST(KfColorRef, LinearChannelsRoundEveryStepInSinglePrecision) {
+  // (end - start) * t + start rounded after the multiply lands exactly on the integer; a fused
+  // multiply-add lands one ulp below it and truncates one lower.
+  struct Case {
+    uint8_t start, end;
+    int k, n;
+    uint8_t want;
+  };
+  const Case cases[] = {
+      {3, 0, 2, 3, 1}, {6, 0, 2, 3, 2}, {10, 1, 2, 3, 4}, {17, 2, 2, 3, 7}, {18, 3, 2, 3, 8},
+  };
+  for (const Case& c : cases) {
+    const float t = static_cast<float>(c.k) / static_cast<float>(c.n);
+    KfColorRef out;
+    out.Interpolate(Curve(KfInterpolationType::Linear), t, KfColorRef(c.start, 0, 0, c.start),
+                    KfColorRef(c.end, 0, 0, c.end), 0, c.n);
+    EXPECT_EQ(out.R, c.want) << int(c.start) << " -> " << int(c.end);
+    EXPECT_EQ(out.A, c.want) << int(c.start) << " -> " << int(c.end);
+  }
+}
+
 TEST(KfColorRef, ConvertsToEngineColour) {
   const engine::Color c = static_cast<engine::Color>(KfColorRef(255, 0, 128, 255));
   EXPECT_FLOAT_EQ(c.r, 1.0f);
