@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "anim/model/kf_animation.h"
+#include "anim/model/kf_shader_manager.h"
 #include "anim/player/kf_sprite.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/host/files.h"
+#include "engine/render/shader.h"
 #include "tools/kfdump/kfdump_json.h"
 
 namespace {
@@ -230,6 +232,12 @@ int RunKfdumpPlay(const std::shared_ptr<KfAnimation>& anim,
     std::fprintf(stderr, "kfdump: %s\n", error.c_str());
     return 2;
   }
+  // As on the headless host: the shaders are names without programs, and every image gets
+  // its material table, so parts have materials as they do in the game.
+  for (const std::string& name : KfShaderManager::AllShaderNames())
+    if (!engine::Shader::Find(name)) engine::Shader::Register(std::make_shared<engine::Shader>(name));
+  for (const auto& image : anim->ImageList)
+    if (image && image->materials.empty()) image->PrepareMaterials();
   engine::Application::SetPlaying(true);
   engine::World world;
   engine::World::SetCurrent(&world);
