@@ -159,7 +159,11 @@ struct PartContext {
 
 void ReadPartHead(KfaByteReader& r, KfPartRes& part, const PartContext& c) {
   part.Name = ReadText(r, "part name");
+  size_t type_at = r.offset();
   part.Type = ReadEnum<KfPartType>(r, "part type");
+  // Sprites take part 0 as the root of the tree and give it no image.
+  if (r.ok() && c.index == 0 && part.Type != KfPartType::Root)
+    r.FailAt(type_at, "part 0 is not the root");
   part.PicArea.Left = r.I32In(-kKfaMaxCoord, kKfaMaxCoord, "picture area");
   part.PicArea.Top = r.I32In(-kKfaMaxCoord, kKfaMaxCoord, "picture area");
   part.PicArea.Right = r.I32In(-kKfaMaxCoord, kKfaMaxCoord, "picture area");

@@ -91,6 +91,8 @@ void ReadPartFields(const KfImportPlace& at, const json& part, int index, int im
   res.MyId = index;
   if (const json* t = KfImportMember(part, "type"))
     res.Type = KfImportEnum<KfPartType>(at, *t, "type");
+  // Sprites take part 0 as the root of the tree and give it no image.
+  if (index == 0 && res.Type != KfPartType::Root) at.Fail("part 0 must be of type Root");
   res.SrcObjType = res.Type == KfPartType::Root   ? KfSourceObjectType::Root
                    : res.Type == KfPartType::Null ? KfSourceObjectType::Null
                                                   : KfSourceObjectType::Anim;

@@ -185,6 +185,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Mutation{"ParentAfterChild", [](KfAnimation& a) { a.PartList[1]->ParentId = 2; },
                  "parent 2 out of range"},
+        Mutation{"RootNotFirst", [](KfAnimation& a) { a.PartList[0]->Type = KfPartType::Null; },
+                 "part 0 is not the root"},
         Mutation{"WrongPartId", [](KfAnimation& a) { a.PartList[2]->MyId = 1; },
                  "part id 1 out of range"},
         Mutation{"ArrayLength", [](KfAnimation& a) { Body(a).PosXValues.resize(3); },

@@ -179,6 +179,8 @@ INSTANTIATE_TEST_SUITE_P(
                     j["parts"][1]["inherit"]["XXXX"] = {{"use", true}, {"rate", 1}};
                   },
                   "part 1 'body': inherit XXXX: unknown tag"},
+        Violation{"RootType", [](json& j) { j["parts"][0].erase("type"); },
+                  "part 0 'root': part 0 must be of type Root"},
         Violation{"PartType", [](json& j) { j["parts"][2]["type"] = "Square"; },
                   "part 2 'arm': unknown type \"Square\""},
         Violation{"AlphaBlend", [](json& j) { j["parts"][1]["alphaBlend"] = "Num"; },
