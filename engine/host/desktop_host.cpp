@@ -8,6 +8,7 @@
 #include "engine/audio/mixer_audio.h"
 #include "engine/core/log.h"
 #include "engine/host/device.h"
+#include "engine/host/driver_allocations.h"
 #include "engine/host/files.h"
 #include "engine/host/screen_capture.h"
 #include "engine/input/input.h"
@@ -25,7 +26,10 @@ DesktopHost::~DesktopHost() {
 bool DesktopHost::Start(World& world, const Options& options) {
   window_ = GlWindow::Open(options.window);
   if (!window_) return false;
-  if (!renderer_.Init(&GlWindow::GetProcAddress)) return false;
+  {
+    DriverAllocations driver_allocations;
+    if (!renderer_.Init(&GlWindow::GetProcAddress)) return false;
+  }
   if (options.sound) {
     if (auto mixer = MixerAudio::Open()) Audio::SetBackend(std::move(mixer));
   }

@@ -1,34 +1,48 @@
 #include "engine/host/gl_window.h"
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
+
 
 #include "engine/core/log.h"
+#include "engine/host/driver_allocations.h"
 
 namespace engine {
 namespace {
 
-// Starts SDL's video on the wanted driver. The desktop takes SDL's choice (or
-// SDL_VIDEODRIVER); offscreen always takes the offscreen driver.
+// Takes one reference on SDL's video (released by the window's destructor). Offscreen asks
+// for the offscreen driver when video is not running yet; a video already running serves as
+// it is (a hidden window there works as well).
 bool StartVideo(bool offscreen, std::string* error) {
-  const char* current = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
-  if (current && (!offscreen || SDL_strcmp(current, "offscreen") == 0)) return true;
-  if (current) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  if (offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    *error = std::string("SDL video: ") + SDL_GetError();
-    return false;
-  }
-  return true;
+  bool hinted = offscreen && !SDL_WasInit(SDL_INIT_VIDEO);
+  if (hinted) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (!ok) *error = std::string("SDL video: ") + SDL_GetError();
+  // Later desktop windows take the driver the environment names again.
+  if (hinted) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  return ok;
 }
+
+// Keeps the GL driver's libraries loaded until the process ends. Unloaded at exit, they leave
+// allocations behind that the leak checker of sanitizer builds reports as lost; loaded, their
+// memory stays reachable. Only libraries that are already loaded are touched.
+void PinDriverLibraries() {
+  for (const char* lib : {"libEGL_mesa.so.0", "libGLX_mesa.so.0"})
+    dlopen(lib, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
 
 }  // namespace
 
 std::unique_ptr<GlWindow> GlWindow::Open(const Options& o) {
+  std::unique_ptr<GlWindow> w(new GlWindow());
+  DriverAllocations driver_allocations;
   std::string error;
   if (!StartVideo(o.offscreen, &error)) {
     Log::Error("window: " + error);
     return nullptr;
   }
+  w->video_ref_ = true;
   SDL_GL_ResetAttributes();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -42,7 +56,6 @@ std::unique_ptr<GlWindow> GlWindow::Open(const Options& o) {
   Uint32 flags = SDL_WINDOW_OPENGL;
   flags |= o.offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
   if (o.resizable && !o.offscreen) flags |= SDL_WINDOW_RESIZABLE;
-  std::unique_ptr<GlWindow> w(new GlWindow());
   w->offscreen_ = o.offscreen;
   w->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 o.width > 0 ? o.width : 540, o.height > 0 ? o.height : 960, flags);
@@ -56,6 +69,7 @@ std::unique_ptr<GlWindow> GlWindow::Open(const Options& o) {
     return nullptr;
   }
   SDL_GL_MakeCurrent(w->window_, w->context_);
+  PinDriverLibraries();
   if (!o.offscreen && o.vsync) SDL_GL_SetSwapInterval(1);
   return w;
 }
@@ -63,6 +77,8 @@ std::unique_ptr<GlWindow> GlWindow::Open(const Options& o) {
 GlWindow::~GlWindow() {
   if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   if (window_) SDL_DestroyWindow(window_);
+  // The last window shuts SDL's video down, and with it the GL driver.
+  if (video_ref_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void GlWindow::MakeCurrent() { SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)); }

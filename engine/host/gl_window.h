@@ -44,6 +44,7 @@ class GlWindow {
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   bool offscreen_ = false;
+  bool video_ref_ = false;  // holds one reference on SDL's video
 };
 
 }  // namespace engine

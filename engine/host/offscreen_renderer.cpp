@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/host/device.h"
+#include "engine/host/driver_allocations.h"
 #include "engine/host/screen_capture.h"
 #include "engine/render/texture.h"
 
@@ -16,6 +17,7 @@ std::unique_ptr<OffscreenRenderer> OffscreenRenderer::Create() {
   std::unique_ptr<OffscreenRenderer> r(new OffscreenRenderer());
   r->window_ = GlWindow::Open(o);
   if (!r->window_) return nullptr;
+  DriverAllocations driver_allocations;
   if (!r->renderer_.Init(&GlWindow::GetProcAddress)) return nullptr;
   return r;
 }

@@ -1,0 +1,142 @@
+#include "tools/kfview/kfview_app.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <optional>
+
+#include "anim/io/kfa_loader.h"
+#include "engine/core/time.h"
+#include "engine/host/desktop_host.h"
+#include "engine/host/device.h"
+#include "engine/host/files.h"
+#include "engine/host/offscreen_renderer.h"
+#include "engine/render/render_backend.h"
+#include "tools/kfview/kfview_scene.h"
+
+namespace {
+
+struct Options {
+  std::string asset;
+  std::string screenshot;
+  std::optional<int> frame;
+  int width = 540;
+  int height = 960;
+  engine::Color background{0.25f, 0.25f, 0.25f, 1};
+};
+
+template <class T>
+bool ParseNumber(std::string_view s, T* out, int base = 10) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), *out, base);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+
+// Empty when the arguments are good.
+std::string Parse(const std::vector<std::string>& args, Options* o) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a.rfind("--", 0) != 0) {
+      if (!o->asset.empty()) return "one asset only: " + a;
+      o->asset = a;
+      continue;
+    }
+    if (i + 1 >= args.size()) return a + " needs a value";
+    const std::string& v = args[++i];
+    if (a == "--screenshot") {
+      o->screenshot = v;
+    } else if (a == "--frame") {
+      int f = 0;
+      if (!ParseNumber(v, &f) || f < 0) return "--frame needs a frame number, not " + v;
+      o->frame = f;
+    } else if (a == "--size") {
+      std::size_t x = v.find('x');
+      if (x == std::string::npos || !ParseNumber(std::string_view(v).substr(0, x), &o->width) ||
+          !ParseNumber(std::string_view(v).substr(x + 1), &o->height) || o->width <= 0 ||
+          o->height <= 0 || o->width > 8192 || o->height > 8192)
+        return "--size needs WIDTHxHEIGHT, not " + v;
+    } else if (a == "--background") {
+      unsigned rgb = 0;
+      if (v.size() != 6 || !ParseNumber(v, &rgb, 16)) return "--background needs RRGGBB, not " + v;
+      o->background = {((rgb >> 16) & 255) / 255.0f, ((rgb >> 8) & 255) / 255.0f,
+                       (rgb & 255) / 255.0f, 1};
+    } else {
+      return "unknown option " + a;
+    }
+  }
+  if (o->asset.empty()) return "usage: kfview ASSET.kfa [--screenshot OUT.png --frame F]";
+  if (o->screenshot.empty() != !o->frame.has_value())
+    return "--screenshot and --frame go together";
+  return "";
+}
+
+int Screenshot(const Options& o, std::string* message) {
+  auto renderer = engine::OffscreenRenderer::Create();
+  if (!renderer) {
+    *message = "kfview: no OpenGL context for the offscreen renderer";
+    return 1;
+  }
+  auto asset = LoadKfaAsset(o.asset);
+  if (!asset) {
+    *message = "kfview: cannot load " + o.asset;
+    return 1;
+  }
+  if (*o.frame > asset->EndFrame) {
+    *message = "kfview: --frame " + std::to_string(*o.frame) + " is past the last frame " +
+               std::to_string(asset->EndFrame);
+    return 2;
+  }
+  engine::World world;
+  engine::World::SetCurrent(&world);
+  KfViewScene scene = BuildKfViewScene(world, asset, o.background, false);
+  scene.sprite->Pause();
+  scene.sprite->_animeFrame = static_cast<float>(*o.frame);
+  scene.sprite->UpdateVertex();
+  engine::RenderFrameHooks hooks(nullptr);
+  world.SetHooks(&hooks);
+  world.RunFrame(0);  // the sprite shows the frame; it does not move while paused
+  bool ok = renderer->RenderToPng(world, o.screenshot);
+  world.SetHooks(nullptr);
+  engine::World::SetCurrent(nullptr);
+  if (!ok) {
+    *message = "kfview: cannot write " + o.screenshot;
+    return 1;
+  }
+  return 0;
+}
+
+int Window(const Options& o, std::string* message) {
+  engine::World world;
+  engine::World::SetCurrent(&world);
+  engine::DesktopHost host;
+  engine::DesktopHost::Options ho;
+  ho.window.title = "kfview " + o.asset;
+  ho.window.width = o.width;
+  ho.window.height = o.height;
+  // The renderer registers the shaders before the asset's materials look them up.
+  if (!host.Start(world, ho)) {
+    *message = "kfview: cannot open a window with an OpenGL 3.3 context";
+    return 1;
+  }
+  auto asset = LoadKfaAsset(o.asset);
+  if (!asset) {
+    *message = "kfview: cannot load " + o.asset;
+    return 1;
+  }
+  BuildKfViewScene(world, asset, o.background, true);
+  host.Run();
+  engine::World::SetCurrent(nullptr);
+  return 0;
+}
+
+}  // namespace
+
+int RunKfView(const std::vector<std::string>& args, std::string* message) {
+  Options o;
+  std::string error = Parse(args, &o);
+  if (!error.empty()) {
+    *message = "kfview: " + error;
+    return 2;
+  }
+  engine::Device::SetScreenSize(o.width, o.height);
+  engine::Application::SetPlaying(true);
+  return o.screenshot.empty() ? Window(o, message) : Screenshot(o, message);
+}
