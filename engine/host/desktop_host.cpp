@@ -29,6 +29,7 @@ bool DesktopHost::Start(World& world, const Options& options) {
   {
     DriverAllocations driver_allocations;
     if (!renderer_.Init(&GlWindow::GetProcAddress)) return false;
+    renderer_.WarmUp();
   }
   if (options.sound) {
     if (auto mixer = MixerAudio::Open()) Audio::SetBackend(std::move(mixer));

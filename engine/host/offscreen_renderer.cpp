@@ -19,6 +19,7 @@ std::unique_ptr<OffscreenRenderer> OffscreenRenderer::Create() {
   if (!r->window_) return nullptr;
   DriverAllocations driver_allocations;
   if (!r->renderer_.Init(&GlWindow::GetProcAddress)) return nullptr;
+  if (r->target_.Bind(16, 16)) r->renderer_.WarmUp();
   return r;
 }
 

@@ -105,6 +105,30 @@ bool GlRenderer::Init(gl::GetProcAddressFn get_proc) {
   return true;
 }
 
+void GlRenderer::WarmUp() {
+  if (!ready_) return;
+  const float tri[21] = {0, 0, 0, 1, 1, 1, 0, 1, 0, 0, 1, 1, 1, 0, 0, 1, 0, 1, 1, 1, 0};
+  gl::BindVertexArray(line_vao_);
+  gl::BindBuffer(GL_ARRAY_BUFFER, line_vbo_);
+  gl::BufferData(GL_ARRAY_BUFFER, sizeof tri, tri, GL_STREAM_DRAW);
+  gl::EnableVertexAttribArray(kPosition);
+  gl::VertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, 28, nullptr);
+  gl::EnableVertexAttribArray(kColor);
+  gl::VertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, 28, reinterpret_cast<const void*>(12));
+  gl::ActiveTexture(GL_TEXTURE0);
+  gl::BindTexture(GL_TEXTURE_2D, white_texture_);
+  Material plain;
+  Matrix4x4 offscreen;  // identity: the triangle covers part of whatever is bound
+  UseProgram(programs_.fallback(), plain, offscreen);
+  gl::Viewport(0, 0, 1, 1);
+  gl::DrawArrays(GL_TRIANGLES, 0, 3);
+  gl::ClearColor(0, 0, 0, 1);
+  gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  gl::Finish();
+  gl::BindVertexArray(0);
+  current_blend_ = -1;
+}
+
 void GlRenderer::SetBlend(int alphaOp) {
   if (alphaOp == current_blend_) return;
   current_blend_ = alphaOp;

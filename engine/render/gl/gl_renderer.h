@@ -38,6 +38,9 @@ class GlRenderer : public RenderBackend {
   // shaders by name. False, with one logged error, when the context cannot serve.
   bool Init(gl::GetProcAddressFn get_proc);
   bool ready() const { return ready_; }
+  // Draws one triangle out of sight and waits for it, so the driver has set up its drawing
+  // state (hosts do it at start, where the driver's own allocations are expected).
+  void WarmUp();
   // "4.5 (Core Profile) Mesa ..." and the like; empty before Init.
   const std::string& glVersion() const { return version_; }
 
