@@ -16,7 +16,9 @@ namespace {
 class UIAtlasTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = ::testing::TempDir() + "/ui_atlas_test";
+    dir = ::testing::TempDir() + "/ui_atlas_test_" +
+          ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    // Tests run in parallel processes: each has a folder of its own.
     std::filesystem::create_directories(dir);
     std::vector<std::uint8_t> px(64 * 32 * 4, 255);
     ASSERT_TRUE(Texture::SavePng(dir + "/icons.png", 64, 32, px));

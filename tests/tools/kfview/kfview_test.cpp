@@ -32,7 +32,9 @@ constexpr const char* kMove = R"({
 class KfViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = ::testing::TempDir() + "/kfview_test";
+    dir = ::testing::TempDir() + "/kfview_test_" +
+          ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    // Tests run in parallel processes: each has a folder of its own.
     std::filesystem::create_directories(dir);
     std::vector<std::uint8_t> red(32 * 32 * 4);
     for (std::size_t i = 0; i < red.size(); i += 4) {
