@@ -31,6 +31,7 @@ bool DesktopHost::Start(World& world, const Options& options) {
     if (!renderer_.Init(&GlWindow::GetProcAddress)) return false;
     renderer_.WarmUp();
   }
+  renderer_.SetOverlay([this](int w, int h) { gui_.Draw(renderer_, w, h); });
   if (options.sound) {
     if (auto mixer = MixerAudio::Open()) Audio::SetBackend(std::move(mixer));
   }

@@ -14,6 +14,7 @@
 
 #include "engine/core/world.h"
 #include "engine/host/gl_window.h"
+#include "engine/host/gui_overlay.h"
 #include "engine/input/sdl_input.h"
 #include "engine/render/gl/gl_renderer.h"
 
@@ -53,6 +54,7 @@ class DesktopHost : public FrameHooks {
   World* world_ = nullptr;
   std::unique_ptr<GlWindow> window_;
   GlRenderer renderer_;
+  GuiOverlay gui_;
   SdlInput input_;
   std::function<void(World&)> after_render_;
   std::uint64_t last_counter_ = 0;

@@ -20,6 +20,8 @@ std::unique_ptr<OffscreenRenderer> OffscreenRenderer::Create() {
   DriverAllocations driver_allocations;
   if (!r->renderer_.Init(&GlWindow::GetProcAddress)) return nullptr;
   if (r->target_.Bind(16, 16)) r->renderer_.WarmUp();
+  OffscreenRenderer* self = r.get();
+  r->renderer_.SetOverlay([self](int w, int h) { self->gui_.Draw(self->renderer_, w, h); });
   return r;
 }
 

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "engine/host/gl_window.h"
+#include "engine/host/gui_overlay.h"
+#include "engine/render/render_backend.h"
 #include "engine/render/gl/gl_render_target.h"
 #include "engine/render/gl/gl_renderer.h"
 
@@ -17,14 +19,16 @@ namespace engine {
 
 class World;
 
-class OffscreenRenderer {
+class OffscreenRenderer : public RenderBackend {
  public:
   // Absent, with one logged error, when no GL context can be made.
   static std::unique_ptr<OffscreenRenderer> Create();
-  ~OffscreenRenderer();
+  ~OffscreenRenderer() override;
 
-  // Draws the world at the screen size (Device::screenWidth() x screenHeight()).
+  // Draws the world at the screen size (Device::screenWidth() x screenHeight()), with the
+  // overlay labels of the last OnGUI pass.
   void Render(const World& world);
+  void Render(World& world) override { Render(static_cast<const World&>(world)); }
   // The last frame drawn: RGBA, row 0 at the top; empty before the first Render.
   std::vector<std::uint8_t> ReadPixels();
   int width() const { return target_.width(); }
@@ -37,12 +41,14 @@ class OffscreenRenderer {
   int WritePendingCaptures();
 
   GlRenderer& renderer() { return renderer_; }
+  const GuiOverlay& gui() const { return gui_; }
 
  private:
   OffscreenRenderer() = default;
   std::unique_ptr<GlWindow> window_;
   GlRenderer renderer_;
   GlRenderTarget target_;
+  GuiOverlay gui_;
 };
 
 }  // namespace engine

@@ -84,16 +84,19 @@ bool UICamera::ScreenPointOf(const UIButton& button, Vector2* out) {
 }
 
 void UICamera::ProcessInput(World& world) {
+  DispatchState& st = state();
+  const ButtonState& p = Input::rawPointer();
+  // Most frames have nothing for the UI: they cost no search of the scene.
+  if (st.clicks.empty() && !p.down && !p.up) return;
+  // The roots' scale as of now, for the hit tests below.
   for (UIRoot* root : world.FindComponents<UIRoot>())
     if (root->isActiveAndEnabled()) root->UpdateScale();
-  DispatchState& st = state();
   // A handler may queue more clicks; those wait for the next frame.
   std::vector<Ref<UIButton>> clicks;
   clicks.swap(st.clicks);
   for (const Ref<UIButton>& b : clicks)
     if (UIButton* button = b.get()) button->Click();
 
-  const ButtonState& p = Input::rawPointer();
   Vector2 pos{Input::mousePosition().x, Input::mousePosition().y};
   if (p.down) {
     st.pressed = nullptr;

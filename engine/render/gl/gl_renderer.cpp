@@ -264,11 +264,12 @@ void GlRenderer::DrawItem(const RenderItem& item, const Matrix4x4& view_proj) {
     const GlProgram* p = programs_.Find(mat->shader.get());
     if (!p) {
       p = &programs_.fallback();
-      std::string name = mat->shader ? mat->shader->name() : std::string("(none)");
+      std::string_view name = mat->shader ? std::string_view(mat->shader->name()) : "(none)";
       if (std::find(warned_shaders_.begin(), warned_shaders_.end(), name) ==
           warned_shaders_.end()) {
-        Log::Warning("render: no program for shader \"" + name + "\"; drawn as UI/Default");
-        warned_shaders_.push_back(name);
+        Log::Warning("render: no program for shader \"" + std::string(name) +
+                     "\"; drawn as UI/Default");
+        warned_shaders_.emplace_back(name);
       }
     }
     gl::ActiveTexture(GL_TEXTURE0);
@@ -280,7 +281,9 @@ void GlRenderer::DrawItem(const RenderItem& item, const Matrix4x4& view_proj) {
   }
 }
 
-void GlRenderer::DrawPass(const CameraPass& pass) {
+void GlRenderer::DrawPass(const CameraPass& pass) { DrawPassOf(list_, pass); }
+
+void GlRenderer::DrawPassOf(const RenderList& list, const CameraPass& pass) {
   const Camera& cam = *pass.camera;
   GLint x = PixelCoord(pass.pixelRect.x), y = PixelCoord(pass.pixelRect.y);
   GLint w = PixelCoord(pass.pixelRect.xMax()) - x, h = PixelCoord(pass.pixelRect.yMax()) - y;
@@ -296,7 +299,7 @@ void GlRenderer::DrawPass(const CameraPass& pass) {
     gl::Clear(GL_DEPTH_BUFFER_BIT);
   }
   Matrix4x4 view_proj = cam.projectionMatrix() * cam.worldToCameraMatrix();
-  for (const RenderItem& item : list_.items(pass)) DrawItem(item, view_proj);
+  for (const RenderItem& item : list.items(pass)) DrawItem(item, view_proj);
 }
 
 void GlRenderer::DrawDebugLines(const World& world) {
@@ -347,10 +350,21 @@ void GlRenderer::Render(const World& world, int width, int height) {
   gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   for (const CameraPass& pass : list_.passes()) DrawPass(pass);
   DrawDebugLines(world);
+  // The overlay shows the labels of the last OnGUI pass; then they are used up.
+  if (overlay_) overlay_(width, height);
   DebugDraw::FrameRendered(Time::time());
   GUI::BeginFrame();
   gl::Disable(GL_SCISSOR_TEST);
   gl::BindVertexArray(0);
+}
+
+void GlRenderer::DrawOver(const World& world) {
+  if (!ready_) return;
+  overlay_list_.Build(world);
+  for (const CameraPass& pass : overlay_list_.passes()) {
+    // Draws into what is there: only the camera's own clear applies.
+    DrawPassOf(overlay_list_, pass);
+  }
 }
 
 void GlRenderer::Render(World& world) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,13 @@ class GlRenderer : public RenderBackend {
   void Render(const World& world, int width, int height);
   // The same at the screen size of the device queries.
   void Render(World& world) override;
+  // Called by Render after the cameras and debug lines, before the frame's overlay labels are
+  // used up, with the framebuffer size: where a host draws the labels.
+  void SetOverlay(std::function<void(int width, int height)> overlay) {
+    overlay_ = std::move(overlay);
+  }
+  // Draws another world's cameras over what is drawn (no full clear): overlays.
+  void DrawOver(const World& world);
   // The pixels of the bound framebuffer (a render target, or the back buffer) as RGBA, row 0
   // at the top, alpha opaque. Call after Render and before the buffers are swapped.
   std::vector<std::uint8_t> ReadPixels(int width, int height) const;
@@ -61,6 +69,7 @@ class GlRenderer : public RenderBackend {
 
  private:
   void DrawPass(const CameraPass& pass);
+  void DrawPassOf(const RenderList& list, const CameraPass& pass);
   void DrawItem(const RenderItem& item, const Matrix4x4& view_proj);
   void DrawDebugLines(const World& world);
   GlMesh& Upload(const Mesh& mesh);
@@ -75,6 +84,8 @@ class GlRenderer : public RenderBackend {
   std::shared_ptr<int> context_token_;
   GlProgramSet programs_;
   RenderList list_;
+  RenderList overlay_list_;
+  std::function<void(int, int)> overlay_;
   GLuint white_texture_ = 0;
   GLuint line_vao_ = 0;
   GLuint line_vbo_ = 0;

@@ -19,10 +19,11 @@
 
 namespace engine::gltest {
 
-// One offscreen context for the whole test program.
+// One offscreen context for the whole test program. Never destroyed: its objects must not
+// outlive the engine's registries during static destruction.
 inline OffscreenRenderer* SharedRenderer() {
-  static std::unique_ptr<OffscreenRenderer> r = OffscreenRenderer::Create();
-  return r.get();
+  static OffscreenRenderer* r = OffscreenRenderer::Create().release();
+  return r;
 }
 
 inline std::shared_ptr<Texture> SolidTexture(Color c, int size = 4) {

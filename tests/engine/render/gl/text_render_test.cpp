@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/render/gui.h"
 #include "engine/ui/text_mesh.h"
 #include "gl_test_scene.h"
 
@@ -59,6 +60,27 @@ TEST_F(TextRenderTest, EmptyTextDrawsNothing) {
   Draw();
   for (int y = 0; y < kSize; y += 7)
     for (int x = 0; x < kSize; x += 7) EXPECT_TRUE(Near(At(x, y), background));
+}
+
+}  // namespace
+}  // namespace engine::gltest
+
+namespace engine::gltest {
+namespace {
+
+TEST_F(TextRenderTest, OverlayLabelsShowOnceAtTheirPixelRectangle) {
+  if (!Font::Default()) GTEST_SKIP() << "the IPA Gothic font is not installed";
+  GUI::Label(Rect(4, 4, 60, 20), "FPS 60");  // origin top-left
+  Draw();
+  EXPECT_EQ(renderer->gui().shownCount(), 1);
+  int top = 0, bottom = 0;
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x)
+      if (Differs(At(x, y), background)) (y >= kSize - 24 ? top : bottom) += 1;
+  EXPECT_GT(top, 10) << "the label is drawn near the top edge";
+  EXPECT_EQ(bottom, 0);
+  Draw();  // the labels were used up by the frame that showed them
+  EXPECT_EQ(renderer->gui().shownCount(), 0);
 }
 
 }  // namespace
