@@ -38,14 +38,20 @@ void SilentAudio::Resume(VoiceId voice) {
   if (auto it = voices_.find(voice); it != voices_.end()) it->second.paused = false;
 }
 
-void SilentAudio::Stop(VoiceId voice) { voices_.erase(voice); }
+void SilentAudio::Stop(VoiceId voice) {
+  voices_.erase(voice);
+}
 
-AudioBackend& Audio::backend() { return *current(); }
+AudioBackend& Audio::backend() {
+  return *current();
+}
 
 void Audio::SetBackend(std::unique_ptr<AudioBackend> backend) {
   current() = backend ? std::move(backend) : std::make_unique<SilentAudio>();
 }
 
-void Audio::Reset() { current() = std::make_unique<SilentAudio>(); }
+void Audio::Reset() {
+  current() = std::make_unique<SilentAudio>();
+}
 
 }  // namespace engine

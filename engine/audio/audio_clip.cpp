@@ -26,15 +26,17 @@ AudioClip::AudioClip(std::string name, int frequency, int channels,
 }
 
 AudioClip::AudioClip(const AudioClip& o)
-    : name_(o.name_), frequency_(o.frequency_), channels_(o.channels_), frames_(o.frames_),
+    : name_(o.name_),
+      frequency_(o.frequency_),
+      channels_(o.channels_),
+      frames_(o.frames_),
       data_(o.data_) {}
 
 float AudioClip::length() const {
   return static_cast<float>(static_cast<double>(frames_) / frequency_);
 }
 
-std::shared_ptr<AudioClip> AudioClip::Decode(std::string name,
-                                             std::span<const std::uint8_t> bytes,
+std::shared_ptr<AudioClip> AudioClip::Decode(std::string name, std::span<const std::uint8_t> bytes,
                                              std::string* error) {
   PcmData pcm;
   bool ok = false;

@@ -27,7 +27,9 @@ void AudioSource::SetVolume(float v) {
   for (const OneShot& s : shots_) Audio::backend().SetVolume(s.voice, volume_ * s.scale);
 }
 
-double AudioSource::Elapsed() const { return Time::time() - start_time_; }
+double AudioSource::Elapsed() const {
+  return Time::time() - start_time_;
+}
 
 void AudioSource::Refresh() const {
   double now = Time::time();
@@ -100,7 +102,9 @@ bool AudioSource::isPlaying() const {
   return state_ == State::Playing;
 }
 
-bool AudioSource::isPaused() const { return state_ == State::Paused; }
+bool AudioSource::isPaused() const {
+  return state_ == State::Paused;
+}
 
 float AudioSource::time() const {
   Refresh();

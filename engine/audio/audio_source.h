@@ -66,7 +66,7 @@ class AudioSource : public Component {
   float volume_ = 1.0f;
   bool loop_ = false;
   mutable State state_ = State::Stopped;
-  double start_time_ = 0;  // game time when the current run began
+  double start_time_ = 0;      // game time when the current run began
   mutable double offset_ = 0;  // position at start_time_, or where it paused
   mutable VoiceId voice_ = 0;
   mutable std::vector<OneShot> shots_;

@@ -24,15 +24,18 @@ std::size_t Read(void* dst, std::size_t size, std::size_t count, void* src) {
 
 int Seek(void* src, ogg_int64_t offset, int whence) {
   auto* r = static_cast<Reader*>(src);
-  ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<ogg_int64_t>(r->pos)
-                                                                 : static_cast<ogg_int64_t>(r->bytes.size());
+  ogg_int64_t base = whence == SEEK_SET   ? 0
+                     : whence == SEEK_CUR ? static_cast<ogg_int64_t>(r->pos)
+                                          : static_cast<ogg_int64_t>(r->bytes.size());
   ogg_int64_t to = base + offset;
   if (to < 0 || to > static_cast<ogg_int64_t>(r->bytes.size())) return -1;
   r->pos = static_cast<std::size_t>(to);
   return 0;
 }
 
-long Tell(void* src) { return static_cast<long>(static_cast<Reader*>(src)->pos); }
+long Tell(void* src) {
+  return static_cast<long>(static_cast<Reader*>(src)->pos);
+}
 
 }  // namespace
 

@@ -10,7 +10,9 @@ namespace {
 std::uint32_t U32(const std::uint8_t* p) {
   return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
-std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint16_t U16(const std::uint8_t* p) {
+  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 
 std::int16_t SampleAt(const std::uint8_t* p, int bits, bool is_float) {
   if (is_float) {
@@ -22,10 +24,14 @@ std::int16_t SampleAt(const std::uint8_t* p, int bits, bool is_float) {
     return static_cast<std::int16_t>(std::lround(f * 32767.0f));
   }
   switch (bits) {
-    case 8: return static_cast<std::int16_t>((p[0] - 128) << 8);
-    case 16: return static_cast<std::int16_t>(U16(p));
-    case 24: return static_cast<std::int16_t>(p[1] | (p[2] << 8));
-    default: return static_cast<std::int16_t>(p[2] | (p[3] << 8));
+    case 8:
+      return static_cast<std::int16_t>((p[0] - 128) << 8);
+    case 16:
+      return static_cast<std::int16_t>(U16(p));
+    case 24:
+      return static_cast<std::int16_t>(p[1] | (p[2] << 8));
+    default:
+      return static_cast<std::int16_t>(p[2] | (p[3] << 8));
   }
 }
 

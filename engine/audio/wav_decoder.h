@@ -10,7 +10,7 @@ namespace engine {
 
 struct PcmData {
   int frequency = 0;
-  int channels = 0;  // 1 or 2
+  int channels = 0;                   // 1 or 2
   std::vector<std::int16_t> samples;  // interleaved
 };
 

@@ -3,7 +3,6 @@
 #include <SDL2/SDL.h>
 #include <dlfcn.h>
 
-
 #include "engine/core/log.h"
 #include "engine/host/driver_allocations.h"
 
@@ -30,7 +29,6 @@ void PinDriverLibraries() {
   for (const char* lib : {"libEGL_mesa.so.0", "libGLX_mesa.so.0"})
     dlopen(lib, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
 }
-
 
 }  // namespace
 
@@ -81,9 +79,13 @@ GlWindow::~GlWindow() {
   if (video_ref_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-void GlWindow::MakeCurrent() { SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)); }
+void GlWindow::MakeCurrent() {
+  SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+}
 
-void GlWindow::Swap() { SDL_GL_SwapWindow(window_); }
+void GlWindow::Swap() {
+  SDL_GL_SwapWindow(window_);
+}
 
 int GlWindow::drawableWidth() const {
   int w = 0, h = 0;
@@ -101,6 +103,8 @@ void GlWindow::SetSize(int width, int height) {
   if (width > 0 && height > 0) SDL_SetWindowSize(window_, width, height);
 }
 
-void* GlWindow::GetProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }
+void* GlWindow::GetProcAddress(const char* name) {
+  return SDL_GL_GetProcAddress(name);
+}
 
 }  // namespace engine

@@ -11,9 +11,9 @@
 
 #include "engine/host/gl_window.h"
 #include "engine/host/gui_overlay.h"
-#include "engine/render/render_backend.h"
 #include "engine/render/gl/gl_render_target.h"
 #include "engine/render/gl/gl_renderer.h"
+#include "engine/render/render_backend.h"
 
 namespace engine {
 

@@ -2,13 +2,17 @@
 
 namespace engine {
 
-bool Input::GetMouseButton(int button) { return button == 0 && !taken_ && current_.pointer.held; }
+bool Input::GetMouseButton(int button) {
+  return button == 0 && !taken_ && current_.pointer.held;
+}
 
 bool Input::GetMouseButtonDown(int button) {
   return button == 0 && !taken_ && current_.pointer.down;
 }
 
-bool Input::GetMouseButtonUp(int button) { return button == 0 && !taken_ && current_.pointer.up; }
+bool Input::GetMouseButtonUp(int button) {
+  return button == 0 && !taken_ && current_.pointer.up;
+}
 
 Vector3 Input::mousePosition() {
   return {current_.pointerPosition.x, current_.pointerPosition.y, 0.0f};

@@ -70,20 +70,34 @@ KeyCode SdlInput::Translate(SDL_Keycode key) {
     case SDLK_MENU:
     case SDLK_APPLICATION:
       return KeyCode::Menu;
-    case SDLK_SPACE: return KeyCode::Space;
-    case SDLK_RETURN: return KeyCode::Return;
-    case SDLK_BACKSPACE: return KeyCode::Backspace;
-    case SDLK_TAB: return KeyCode::Tab;
-    case SDLK_LEFT: return KeyCode::LeftArrow;
-    case SDLK_RIGHT: return KeyCode::RightArrow;
-    case SDLK_UP: return KeyCode::UpArrow;
-    case SDLK_DOWN: return KeyCode::DownArrow;
-    case SDLK_PLUS: return KeyCode::Plus;
-    case SDLK_MINUS: return KeyCode::Minus;
-    case SDLK_EQUALS: return KeyCode::Equals;
-    case SDLK_KP_PLUS: return KeyCode::KeypadPlus;
-    case SDLK_KP_MINUS: return KeyCode::KeypadMinus;
-    default: return KeyCode::None;
+    case SDLK_SPACE:
+      return KeyCode::Space;
+    case SDLK_RETURN:
+      return KeyCode::Return;
+    case SDLK_BACKSPACE:
+      return KeyCode::Backspace;
+    case SDLK_TAB:
+      return KeyCode::Tab;
+    case SDLK_LEFT:
+      return KeyCode::LeftArrow;
+    case SDLK_RIGHT:
+      return KeyCode::RightArrow;
+    case SDLK_UP:
+      return KeyCode::UpArrow;
+    case SDLK_DOWN:
+      return KeyCode::DownArrow;
+    case SDLK_PLUS:
+      return KeyCode::Plus;
+    case SDLK_MINUS:
+      return KeyCode::Minus;
+    case SDLK_EQUALS:
+      return KeyCode::Equals;
+    case SDLK_KP_PLUS:
+      return KeyCode::KeypadPlus;
+    case SDLK_KP_MINUS:
+      return KeyCode::KeypadMinus;
+    default:
+      return KeyCode::None;
   }
 }
 

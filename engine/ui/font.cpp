@@ -118,7 +118,9 @@ std::shared_ptr<Font> Font::Default() {
   return s.font;
 }
 
-void Font::ResetDefault() { default_state() = DefaultState{}; }
+void Font::ResetDefault() {
+  default_state() = DefaultState{};
+}
 
 bool Font::Place(int w, int h, int* x, int* y) {
   if (shelf_x_ + w + kPadding > kAtlasSize) {

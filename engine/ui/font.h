@@ -18,7 +18,7 @@ struct Glyph {
   // Box of the picture relative to the pen on the baseline, in pixels, y up.
   float left = 0, bottom = 0, width = 0, height = 0;
   float advance = 0;  // pixels
-  Rect uv;  // in the atlas, v up
+  Rect uv;            // in the atlas, v up
 };
 
 class Font {

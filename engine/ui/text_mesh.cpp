@@ -112,8 +112,10 @@ void TextMesh::Rebuild() const {
         int base = static_cast<int>(verts.size());
         verts.insert(verts.end(), {{x0, y1, 0}, {x1, y1, 0}, {x1, y0, 0}, {x0, y0, 0}});
         const Rect& uv = g.uv;
-        uvs.insert(uvs.end(), {{uv.xMin(), uv.yMax()}, {uv.xMax(), uv.yMax()},
-                               {uv.xMax(), uv.yMin()}, {uv.xMin(), uv.yMin()}});
+        uvs.insert(uvs.end(), {{uv.xMin(), uv.yMax()},
+                               {uv.xMax(), uv.yMax()},
+                               {uv.xMax(), uv.yMin()},
+                               {uv.xMin(), uv.yMin()}});
         tris.insert(tris.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
       }
       pen_x += g.advance;

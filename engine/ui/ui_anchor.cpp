@@ -10,8 +10,8 @@ void UIAnchor::Reposition() {
   Camera* cam = uiCamera.get();
   if (!cam) cam = UICamera::FirstCamera(world());
   if (!cam) return;
-  static constexpr float kSides[9][2] = {{0, 0},   {0, 0.5f}, {0, 1},    {0.5f, 1}, {1, 1},
-                                         {1, 0.5f}, {1, 0},   {0.5f, 0}, {0.5f, 0.5f}};
+  static constexpr float kSides[9][2] = {{0, 0},    {0, 0.5f}, {0, 1},    {0.5f, 1},   {1, 1},
+                                         {1, 0.5f}, {1, 0},    {0.5f, 0}, {0.5f, 0.5f}};
   const float* s = kSides[static_cast<int>(side)];
   Rect px = cam->pixelRect();
   Vector3 screen{px.x + (s[0] + relativeOffset.x) * px.width + pixelOffset.x,

@@ -1,8 +1,7 @@
 #include "engine/ui/ui_atlas.h"
 
-#include <nlohmann/json.hpp>
-
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
 #include "engine/render/shader.h"
@@ -68,8 +67,8 @@ std::shared_ptr<UIAtlas> UIAtlas::Load(const std::string& json_file) {
                  "\" needs [x, y, width, height]");
       return nullptr;
     }
-    if (!atlas->AddSprite(name, Rect(r[0].get<float>(), r[1].get<float>(), r[2].get<float>(),
-                                     r[3].get<float>())))
+    if (!atlas->AddSprite(
+            name, Rect(r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>())))
       return nullptr;
   }
   return atlas;

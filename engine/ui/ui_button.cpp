@@ -42,7 +42,9 @@ int UIButton::drawOrder() const {
   return 0;
 }
 
-void UIButton::SimulateClick() { UICamera::QueueClick(this); }
+void UIButton::SimulateClick() {
+  UICamera::QueueClick(this);
+}
 
 bool UIButton::Click() {
   if (!usable()) return false;

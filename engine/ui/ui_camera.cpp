@@ -39,16 +39,22 @@ std::vector<std::pair<const UICamera*, Camera*>> UiCameras(const World& world) {
 
 }  // namespace
 
-Camera* UICamera::camera() const { return gameObject().GetComponent<Camera>(); }
+Camera* UICamera::camera() const {
+  return gameObject().GetComponent<Camera>();
+}
 
 Camera* UICamera::FirstCamera(const World& world) {
   auto cams = UiCameras(world);
   return cams.empty() ? nullptr : cams.front().second;
 }
 
-UIButton* UICamera::pressed() { return state().pressed.get(); }
+UIButton* UICamera::pressed() {
+  return state().pressed.get();
+}
 
-void UICamera::Reset() { state() = DispatchState{}; }
+void UICamera::Reset() {
+  state() = DispatchState{};
+}
 
 void UICamera::QueueClick(UIButton* button) {
   if (button) state().clicks.push_back(button->SelfRef<UIButton>());

@@ -7,7 +7,9 @@ namespace engine {
 
 UISprite::UISprite() : mesh_("ui sprite") {}
 
-bool UISprite::hasSprite() const { return atlas && atlas->GetSprite(spriteName); }
+bool UISprite::hasSprite() const {
+  return atlas && atlas->GetSprite(spriteName);
+}
 
 Vector2 UISprite::size() const {
   const UIAtlasSprite* s = atlas ? atlas->GetSprite(spriteName) : nullptr;
@@ -49,10 +51,14 @@ void UISprite::Rebuild() const {
   }
   const_cast<UISprite*>(this)->SetSharedMaterial(atlas->material());
   Rect r = localRect();
-  Vector3 v[4] = {{r.xMin(), r.yMax(), 0}, {r.xMax(), r.yMax(), 0}, {r.xMax(), r.yMin(), 0},
+  Vector3 v[4] = {{r.xMin(), r.yMax(), 0},
+                  {r.xMax(), r.yMax(), 0},
+                  {r.xMax(), r.yMin(), 0},
                   {r.xMin(), r.yMin(), 0}};
   const Rect& uv = s->uv;
-  Vector2 t[4] = {{uv.xMin(), uv.yMax()}, {uv.xMax(), uv.yMax()}, {uv.xMax(), uv.yMin()},
+  Vector2 t[4] = {{uv.xMin(), uv.yMax()},
+                  {uv.xMax(), uv.yMax()},
+                  {uv.xMax(), uv.yMin()},
                   {uv.xMin(), uv.yMin()}};
   Color c[4] = {color, color, color, color};
   static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};

@@ -63,8 +63,7 @@ std::string Parse(const std::vector<std::string>& args, Options* o) {
     }
   }
   if (o->asset.empty()) return "usage: kfview ASSET.kfa [--screenshot OUT.png --frame F]";
-  if (o->screenshot.empty() != !o->frame.has_value())
-    return "--screenshot and --frame go together";
+  if (o->screenshot.empty() != !o->frame.has_value()) return "--screenshot and --frame go together";
   return "";
 }
 

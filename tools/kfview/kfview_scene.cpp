@@ -15,19 +15,27 @@ constexpr int kOverlayLayer = 5;
 
 KfAnimePlayDirection NextDirection(KfAnimePlayDirection d) {
   switch (d) {
-    case KfAnimePlayDirection::Forward: return KfAnimePlayDirection::Reverse;
-    case KfAnimePlayDirection::Reverse: return KfAnimePlayDirection::RoundTrip;
-    case KfAnimePlayDirection::RoundTrip: return KfAnimePlayDirection::ReverseRoundTrip;
-    default: return KfAnimePlayDirection::Forward;
+    case KfAnimePlayDirection::Forward:
+      return KfAnimePlayDirection::Reverse;
+    case KfAnimePlayDirection::Reverse:
+      return KfAnimePlayDirection::RoundTrip;
+    case KfAnimePlayDirection::RoundTrip:
+      return KfAnimePlayDirection::ReverseRoundTrip;
+    default:
+      return KfAnimePlayDirection::Forward;
   }
 }
 
 const char* DirectionName(KfAnimePlayDirection d) {
   switch (d) {
-    case KfAnimePlayDirection::Forward: return "Forward";
-    case KfAnimePlayDirection::Reverse: return "Reverse";
-    case KfAnimePlayDirection::RoundTrip: return "RoundTrip";
-    default: return "ReverseRoundTrip";
+    case KfAnimePlayDirection::Forward:
+      return "Forward";
+    case KfAnimePlayDirection::Reverse:
+      return "Reverse";
+    case KfAnimePlayDirection::RoundTrip:
+      return "RoundTrip";
+    default:
+      return "ReverseRoundTrip";
   }
 }
 
@@ -63,7 +71,8 @@ std::string KfViewControls::StatusText(const KfSprite& s) {
   int end = s.Animation() ? s.Animation()->EndFrame : 0;
   std::snprintf(buf, sizeof buf, "frame %d / %d  %s  x%.2f%s%s%s",
                 static_cast<int>(std::floor(s._animeFrame)), end, DirectionName(s.PlayDirection()),
-                s.Speed, s.IsPlaying() ? "" : "  paused", s.hFlip ? "  H" : "", s.vFlip ? "  V" : "");
+                s.Speed, s.IsPlaying() ? "" : "  paused", s.hFlip ? "  H" : "",
+                s.vFlip ? "  V" : "");
   return buf;
 }
 
@@ -74,8 +83,10 @@ void KfViewControls::Update() {
   if (!s) return;
   if (Input::GetKeyDown(KeyCode::Escape)) engine::Application::Quit();
   if (Input::GetKeyDown(KeyCode::Space)) {
-    if (s->IsPlaying()) s->Pause();
-    else s->Play();
+    if (s->IsPlaying())
+      s->Pause();
+    else
+      s->Play();
   }
   int step = (Input::GetKeyDown(KeyCode::RightArrow) ? 1 : 0) -
              (Input::GetKeyDown(KeyCode::LeftArrow) ? 1 : 0);

@@ -16,11 +16,11 @@ bool Load(GetProcAddressFn get_proc, std::string* missing) {
     *missing = "GetProcAddress";
     return false;
   }
-#define NIMBET_GL_LOAD(type, name)                                   \
-  name = reinterpret_cast<type>(get_proc("gl" #name));               \
-  if (!name) {                                                       \
-    *missing = "gl" #name;                                           \
-    return false;                                                    \
+#define NIMBET_GL_LOAD(type, name)                     \
+  name = reinterpret_cast<type>(get_proc("gl" #name)); \
+  if (!name) {                                         \
+    *missing = "gl" #name;                             \
+    return false;                                      \
   }
   NIMBET_GL_FUNCTIONS(NIMBET_GL_LOAD)
 #undef NIMBET_GL_LOAD
@@ -28,6 +28,8 @@ bool Load(GetProcAddressFn get_proc, std::string* missing) {
   return true;
 }
 
-bool loaded() { return g_loaded; }
+bool loaded() {
+  return g_loaded;
+}
 
 }  // namespace engine::gl

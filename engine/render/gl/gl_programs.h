@@ -45,7 +45,8 @@ struct GlProgram {
   GLint ambient = -1;
 };
 
-// The name of an animation shader: "Kf/" + colour op + "Color" + alpha op + "Alpha" [+ "MulMatCol"].
+// The name of an animation shader: "Kf/" + colour op + "Color" + alpha op + "Alpha" [+
+// "MulMatCol"].
 std::string KfShaderName(int colorOp, int alphaOp, bool materialColor);
 // The GLSL source of one stage (GL_VERTEX_SHADER or GL_FRAGMENT_SHADER) for a spec.
 std::string GlShaderSource(GLenum stage, const GlProgramSpec& spec);

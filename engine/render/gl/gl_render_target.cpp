@@ -4,7 +4,9 @@
 
 namespace engine {
 
-GlRenderTarget::~GlRenderTarget() { Release(); }
+GlRenderTarget::~GlRenderTarget() {
+  Release();
+}
 
 void GlRenderTarget::Release() {
   if (!gl::loaded()) return;

@@ -9,10 +9,10 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/host/device.h"
 #include "engine/render/camera.h"
 #include "engine/render/debug_draw.h"
 #include "engine/render/gui.h"
-#include "engine/host/device.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render_settings.h"
@@ -65,7 +65,9 @@ void SendBuffer(GLenum target, GLuint buffer, const void* data, std::size_t byte
   }
 }
 
-GLint PixelCoord(float v) { return static_cast<GLint>(std::lround(v)); }
+GLint PixelCoord(float v) {
+  return static_cast<GLint>(std::lround(v));
+}
 
 }  // namespace
 
@@ -165,8 +167,8 @@ GlMesh& GlRenderer::Upload(const Mesh& mesh) {
     m = fresh.get();
   }
   gl::BindVertexArray(m->vao);
-  auto send = [&](int slot, std::uint64_t version, const void* data, std::size_t bytes,
-                  GLint size, Attribute attr) {
+  auto send = [&](int slot, std::uint64_t version, const void* data, std::size_t bytes, GLint size,
+                  Attribute attr) {
     m->has[slot] = bytes > 0;
     if (m->versions[slot] != version) {
       m->versions[slot] = version;
@@ -176,8 +178,10 @@ GlMesh& GlRenderer::Upload(const Mesh& mesh) {
         ++buffer_uploads_;
       }
     }
-    if (m->has[slot]) gl::EnableVertexAttribArray(attr);
-    else gl::DisableVertexAttribArray(attr);
+    if (m->has[slot])
+      gl::EnableVertexAttribArray(attr);
+    else
+      gl::DisableVertexAttribArray(attr);
   };
   send(0, mesh.verticesVersion(), mesh.vertices().data(), mesh.vertices().size() * 12, 3,
        kPosition);
@@ -281,7 +285,9 @@ void GlRenderer::DrawItem(const RenderItem& item, const Matrix4x4& view_proj) {
   }
 }
 
-void GlRenderer::DrawPass(const CameraPass& pass) { DrawPassOf(list_, pass); }
+void GlRenderer::DrawPass(const CameraPass& pass) {
+  DrawPassOf(list_, pass);
+}
 
 void GlRenderer::DrawPassOf(const RenderList& list, const CameraPass& pass) {
   const Camera& cam = *pass.camera;
@@ -291,7 +297,8 @@ void GlRenderer::DrawPassOf(const RenderList& list, const CameraPass& pass) {
   gl::Viewport(x, y, w, h);
   gl::Scissor(x, y, w, h);
   gl::Enable(GL_SCISSOR_TEST);
-  if (cam.clearFlags == CameraClearFlags::SolidColor || cam.clearFlags == CameraClearFlags::Skybox) {
+  if (cam.clearFlags == CameraClearFlags::SolidColor ||
+      cam.clearFlags == CameraClearFlags::Skybox) {
     const Color& c = cam.backgroundColor;
     gl::ClearColor(c.r, c.g, c.b, 1.0f);
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -80,8 +80,9 @@ TEST(AudioClip, LoadNamesTheFileInItsError) {
   std::string path = ::testing::TempDir() + "/jump.wav";
   {
     auto bytes = testing_audio::SilentWav16(4000, 400);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
   }
   auto clip = AudioClip::Load(path);
   ASSERT_TRUE(clip);

@@ -36,7 +36,8 @@ inline std::vector<std::uint8_t> MakeWav(int format, int channels, int rate, int
 
 // Mono 16-bit silence of `frames` frames.
 inline std::vector<std::uint8_t> SilentWav16(int rate, int frames) {
-  return MakeWav(1, 1, rate, 16, std::vector<std::uint8_t>(static_cast<std::size_t>(frames) * 2, 0));
+  return MakeWav(1, 1, rate, 16,
+                 std::vector<std::uint8_t>(static_cast<std::size_t>(frames) * 2, 0));
 }
 
 }  // namespace engine::testing_audio

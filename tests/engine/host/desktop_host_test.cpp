@@ -1,9 +1,8 @@
 // The desktop host on SDL's offscreen video driver: the same window code without a display.
 #include "engine/host/desktop_host.h"
 
-#include <gtest/gtest.h>
-
 #include <SDL2/SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>

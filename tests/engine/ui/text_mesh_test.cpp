@@ -90,7 +90,7 @@ TEST(TextMeshNoFont, MissingFontIsOneErrorAndDrawsNothing) {
 TEST(Utf8, MalformedBytesBecomeReplacementCharacters) {
   EXPECT_EQ(DecodeUtf8("a\xC3\xB1"), U"añ");
   EXPECT_EQ(DecodeUtf8("\xE3\x81"), U"\uFFFD\uFFFD");
-  EXPECT_EQ(DecodeUtf8("\xC0\xAF"), U"\uFFFD\uFFFD");  // overlong
+  EXPECT_EQ(DecodeUtf8("\xC0\xAF"), U"\uFFFD\uFFFD");            // overlong
   EXPECT_EQ(DecodeUtf8("\xED\xA0\x80"), U"\uFFFD\uFFFD\uFFFD");  // surrogate
 }
 

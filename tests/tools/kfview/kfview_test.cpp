@@ -1,5 +1,3 @@
-#include "tools/kfview/kfview_app.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +10,7 @@
 #include "engine/input/queued_input.h"
 #include "engine/render/texture.h"
 #include "tools/kfimport/kf_import.h"
+#include "tools/kfview/kfview_app.h"
 #include "tools/kfview/kfview_scene.h"
 
 namespace {
@@ -116,9 +115,9 @@ TEST_F(KfViewTest, BadArgumentsAreRefused) {
     EXPECT_NE(message.find(c.mentions), std::string::npos) << message;
   }
   std::string message;
-  EXPECT_EQ(RunKfView({dir + "/missing.kfa", "--screenshot", dir + "/m.png", "--frame", "0"},
-                      &message),
-            1);
+  EXPECT_EQ(
+      RunKfView({dir + "/missing.kfa", "--screenshot", dir + "/m.png", "--frame", "0"}, &message),
+      1);
   EXPECT_FALSE(std::filesystem::exists(dir + "/m.png"));
 }
 

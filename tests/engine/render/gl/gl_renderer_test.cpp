@@ -20,7 +20,9 @@ using GlRendererTest = GlSceneTest;
 Color Mix(Color a, Color b, float t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1};
 }
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float Clamp01(float v) {
+  return std::clamp(v, 0.0f, 1.0f);
+}
 
 TEST_F(GlRendererTest, EveryShaderIsRegisteredByName) {
   int found = 0;
@@ -51,7 +53,8 @@ TEST_F(GlRendererTest, ColourBlendsGiveTheirColours) {
   };
   for (const Case& k : cases) {
     for (float opacity : {1.0f, 0.5f}) {
-      MeshRenderer* q = Quad(std::string("Kf/") + k.op + "ColorMixAlpha", SolidTexture(t), c, opacity);
+      MeshRenderer* q =
+          Quad(std::string("Kf/") + k.op + "ColorMixAlpha", SolidTexture(t), c, opacity);
       Draw();
       // Non takes its opacity from the vertex colour's alpha, the blends from uv2.y.
       float a = k.uses_uv2 ? opacity : c.a;
@@ -77,8 +80,8 @@ TEST_F(GlRendererTest, AlphaBlendsMeetTheFrameAsDefined) {
       {"Sub", {Clamp01(d.r - s.r * a), Clamp01(d.g - s.g * a), Clamp01(d.b - s.b * a)}},
   };
   for (const Case& k : cases) {
-    MeshRenderer* q = Quad(std::string("Kf/NonColor") + k.op + "Alpha", SolidTexture(s),
-                           Color::White());
+    MeshRenderer* q =
+        Quad(std::string("Kf/NonColor") + k.op + "Alpha", SolidTexture(s), Color::White());
     Draw();
     EXPECT_TRUE(Near(At(10, 50), k.want)) << k.op;
     world.DestroyImmediate(&q->gameObject());
@@ -87,7 +90,8 @@ TEST_F(GlRendererTest, AlphaBlendsMeetTheFrameAsDefined) {
 
 TEST_F(GlRendererTest, MaterialColourMultipliesOnlyInMulMatColAndAmbientDims) {
   const Color t{0.8f, 0.8f, 0.8f, 1};
-  MeshRenderer* plain = Quad("Kf/NonColorMixAlpha", SolidTexture(t), Color::White(), 1, -1, -1, 0, 1);
+  MeshRenderer* plain =
+      Quad("Kf/NonColorMixAlpha", SolidTexture(t), Color::White(), 1, -1, -1, 0, 1);
   MeshRenderer* tinted =
       Quad("Kf/NonColorMixAlphaMulMatCol", SolidTexture(t), Color::White(), 1, 0, -1, 1, 1);
   plain->sharedMaterial()->color = {0.5f, 0.5f, 0.5f, 1};
@@ -107,8 +111,8 @@ TEST_F(GlRendererTest, LaterSubMeshDrawsOnTop) {
   // right; where they overlap the later sub-mesh wins.
   MeshRenderer* r = Quad("Kf/NonColorMixAlpha", SolidTexture({1, 0, 0, 1}), Color::White());
   Mesh& mesh = *r->gameObject().GetComponent<MeshFilter>()->mesh();
-  std::vector<Vector3> v = {{-1, 1, 0}, {0.5f, 1, 0}, {0.5f, -1, 0}, {-1, -1, 0},
-                            {-0.5f, 1, 0}, {1, 1, 0}, {1, -1, 0}, {-0.5f, -1, 0}};
+  std::vector<Vector3> v = {{-1, 1, 0},    {0.5f, 1, 0}, {0.5f, -1, 0}, {-1, -1, 0},
+                            {-0.5f, 1, 0}, {1, 1, 0},    {1, -1, 0},    {-0.5f, -1, 0}};
   mesh.SetVertices(v);
   mesh.SetColors(std::vector<Color>(8, Color::White()));
   mesh.SetUV(std::vector<Vector2>(8, Vector2{0.5f, 0.5f}));
@@ -116,8 +120,8 @@ TEST_F(GlRendererTest, LaterSubMeshDrawsOnTop) {
   mesh.SetSubMeshCount(2);
   mesh.SetTriangles(std::vector<int>{0, 1, 2, 0, 2, 3}, 0);
   mesh.SetTriangles(std::vector<int>{4, 5, 6, 4, 6, 7}, 1);
-  auto green = std::make_shared<Material>(Shader::Find("Kf/NonColorMixAlpha"),
-                                          SolidTexture({0, 1, 0, 1}));
+  auto green =
+      std::make_shared<Material>(Shader::Find("Kf/NonColorMixAlpha"), SolidTexture({0, 1, 0, 1}));
   std::vector<std::shared_ptr<Material>> mats = {r->sharedMaterial(), green};
   r->SetSharedMaterials(mats);
   Draw();
@@ -222,7 +226,9 @@ TEST_F(GlRendererTest, ScreenCaptureWritesTheFrameIntoTheDataFolder) {
   ASSERT_TRUE(shot);
   EXPECT_EQ(shot->width, kSize);
   EXPECT_EQ(shot->height, kSize);
-  auto px = [&](int x, int y) { return &shot->pixels[(static_cast<std::size_t>(y) * kSize + x) * 4]; };
+  auto px = [&](int x, int y) {
+    return &shot->pixels[(static_cast<std::size_t>(y) * kSize + x) * 4];
+  };
   EXPECT_EQ(px(10, 10)[0], 255);  // left half red
   EXPECT_EQ(px(10, 10)[1], 0);
   EXPECT_EQ(px(50, 10)[0], 51);  // right half background

@@ -99,9 +99,9 @@ inline ::testing::AssertionResult Near(Color got, Color want, float tol = 2.5f /
   if (std::fabs(got.r - want.r) <= tol && std::fabs(got.g - want.g) <= tol &&
       std::fabs(got.b - want.b) <= tol)
     return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "got (" << got.r << ", " << got.g << ", " << got.b
-                                       << ") want (" << want.r << ", " << want.g << ", "
-                                       << want.b << ")";
+  return ::testing::AssertionFailure()
+         << "got (" << got.r << ", " << got.g << ", " << got.b << ") want (" << want.r << ", "
+         << want.g << ", " << want.b << ")";
 }
 
 }  // namespace engine::gltest

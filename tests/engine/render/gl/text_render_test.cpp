@@ -50,8 +50,7 @@ TEST_F(TextRenderTest, GlyphsCoverTheirBoxAndNothingOutside) {
   // The text is drawn in its material colour.
   bool yellow = false;
   for (int y = 0; y < kSize && !yellow; ++y)
-    for (int x = 0; x < kSize && !yellow; ++x)
-      yellow = Near(At(x, y), {1, 1, 0, 1}, 0.1f);
+    for (int x = 0; x < kSize && !yellow; ++x) yellow = Near(At(x, y), {1, 1, 0, 1}, 0.1f);
   EXPECT_TRUE(yellow);
 }
 
