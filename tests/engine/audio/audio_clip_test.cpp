@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -148,6 +149,36 @@ TEST(AudioClip, DecodesOggVorbis) {
   std::vector<std::uint8_t> broken = EncodeTone(22050, 2000);
   broken.resize(40);
   EXPECT_FALSE(AudioClip::Decode("broken", broken, &error));
+}
+
+}  // namespace
+}  // namespace engine
+
+#include "engine/audio/audio_clip_loader.h"
+#include "engine/resources/resources.h"
+
+namespace engine {
+namespace {
+
+TEST(AudioClipLoader, ClipsLoadByPathWithoutExtension) {
+  std::string root = ::testing::TempDir() + "/audio_loader_root";
+  std::filesystem::create_directories(root + "/se");
+  auto bytes = testing_audio::SilentWav16(8000, 800);
+  std::ofstream(root + "/se/jump.wav", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+  std::string old_root = Resources::root();
+  Resources::Reset();
+  Resources::SetRoot(root);
+  RegisterAudioClipLoaders();
+  auto clip = Resources::Load<AudioClip>("se/jump");
+  ASSERT_TRUE(clip);
+  EXPECT_FLOAT_EQ(clip->length(), 0.1f);
+  EXPECT_EQ(Resources::Load<AudioClip>("se/jump"), clip) << "loaded clips are shared";
+  EXPECT_FALSE(Resources::Load<AudioClip>("se/none"));
+  Resources::Reset();
+  Resources::SetRoot(old_root);
+  std::filesystem::remove_all(root);
 }
 
 }  // namespace

@@ -97,3 +97,25 @@ TEST_F(UIAtlasTest, SpriteWidgetDrawsItsSpriteTinted) {
 
 }  // namespace
 }  // namespace engine
+
+#include "engine/resources/resources.h"
+#include "engine/ui/ui_atlas_loader.h"
+
+namespace engine {
+namespace {
+
+TEST_F(UIAtlasTest, AtlasesLoadByPath) {
+  Write("icons.atlas.json", R"({"texture": "icons.png", "sprites": {"b_no": [32, 0, 32, 32]}})");
+  std::string old_root = Resources::root();
+  Resources::Reset();
+  Resources::SetRoot(dir);
+  RegisterUiAtlasLoader();
+  auto atlas = Resources::Load<UIAtlas>("icons");
+  ASSERT_TRUE(atlas);
+  EXPECT_TRUE(atlas->GetSprite("b_no"));
+  Resources::Reset();
+  Resources::SetRoot(old_root);
+}
+
+}  // namespace
+}  // namespace engine
