@@ -240,3 +240,36 @@ TEST_F(GlRendererTest, ScreenCaptureWritesTheFrameIntoTheDataFolder) {
 
 }  // namespace
 }  // namespace engine::gltest
+
+#include "../alloc_counter.h"
+#include "engine/render/debug_draw.h"
+#include "engine/render/gui.h"
+#include "engine/ui/text_mesh.h"
+#include "engine/ui/ui_sprite.h"
+
+namespace engine::gltest {
+namespace {
+
+TEST_F(GlRendererTest, AnUnchangedFrameAllocatesNothing) {
+  for (int i = 0; i < 4; ++i)
+    Quad(KfShaderName(i, i, i % 2 == 1), SolidTexture({1, 0, 0, 0.5f}), Color::White(), 0.5f);
+  auto atlas = std::make_shared<UIAtlas>("a", SolidTexture({1, 1, 1, 1}, 8));
+  atlas->AddSprite("s", Rect(0, 0, 4, 4));
+  auto* sprite = world.CreateObject("sprite")->AddComponent<UISprite>();
+  sprite->atlas = atlas;
+  sprite->spriteName = "s";
+  world.CreateObject("text")->AddComponent<TextMesh>()->text = "12/30";
+  DebugDraw::Line({-1, -1, 0}, {1, 1, 0}, Color::White(), 100);
+  for (int i = 0; i < 2; ++i) {
+    GUI::Label(Rect(0, 0, 50, 20), "FPS 60");
+    renderer->Render(world);
+  }
+  GUI::Label(Rect(0, 0, 50, 20), "FPS 60");
+  test::CountAllocations count;
+  renderer->Render(world);
+  EXPECT_EQ(count.count(), 0);
+  DebugDraw::Clear();
+}
+
+}  // namespace
+}  // namespace engine::gltest
