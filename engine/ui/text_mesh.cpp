@@ -51,12 +51,56 @@ const Mesh* TextMesh::drawMesh() const {
   return &mesh_;
 }
 
+namespace {
+
+struct GlyphQuads {
+  std::vector<Vector3> verts;
+  std::vector<Vector2> uvs;
+  std::vector<int> tris;
+  void Add(const Glyph& g, float pen_x, float baseline, float scale) {
+    float x0 = (pen_x + g.left) * scale, x1 = x0 + g.width * scale;
+    float y0 = (baseline + g.bottom) * scale, y1 = y0 + g.height * scale;
+    int base = static_cast<int>(verts.size());
+    verts.insert(verts.end(), {{x0, y1, 0}, {x1, y1, 0}, {x1, y0, 0}, {x0, y0, 0}});
+    const Rect& uv = g.uv;
+    uvs.insert(uvs.end(), {{uv.xMin(), uv.yMax()},
+                           {uv.xMax(), uv.yMax()},
+                           {uv.xMax(), uv.yMin()},
+                           {uv.xMin(), uv.yMin()}});
+    tris.insert(tris.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  }
+};
+
+struct Line {
+  std::size_t begin, end;  // code range, without the line break
+  float width;             // font pixels
+};
+
+std::vector<Line> SplitLines(const std::u32string& codes, Font& f) {
+  std::vector<Line> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= codes.size(); ++i) {
+    if (i < codes.size() && codes[i] != U'\n') continue;
+    float w = 0;
+    for (std::size_t k = start; k < i; ++k)
+      if (codes[k] != U'\r') w += f.GetGlyph(codes[k]).advance;
+    lines.push_back({start, i, w});
+    start = i + 1;
+  }
+  return lines;
+}
+
+}  // namespace
+
+bool TextMesh::Changed() const {
+  return !built_ || built_text_ != text || built_size_ != characterSize ||
+         built_font_size_ != fontSize || built_spacing_ != lineSpacing || built_anchor_ != anchor ||
+         built_alignment_ != alignment || built_font_ != font_.get();
+}
+
 void TextMesh::Rebuild() const {
   EnsureMaterial();
-  if (built_ && built_text_ == text && built_size_ == characterSize &&
-      built_font_size_ == fontSize && built_spacing_ == lineSpacing && built_anchor_ == anchor &&
-      built_alignment_ == alignment && built_font_ == font_.get())
-    return;
+  if (!Changed()) return;
   built_ = true;
   built_text_ = text;
   built_size_ = characterSize;
@@ -65,67 +109,40 @@ void TextMesh::Rebuild() const {
   built_anchor_ = anchor;
   built_alignment_ = alignment;
   built_font_ = font_.get();
-
-  std::vector<Vector3> verts;
-  std::vector<Vector2> uvs;
-  std::vector<int> tris;
   bounds_ = Rect();
-  if (!font_ || text.empty()) {
-    mesh_.Clear();
-    return;
-  }
+  mesh_.Clear();
+  if (!font_ || text.empty()) return;
+
   Font& f = *font_;
   std::u32string codes = DecodeUtf8(text);
-  // Lines and their widths in font pixels.
-  std::vector<std::pair<std::size_t, std::size_t>> lines;
-  std::vector<float> widths;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= codes.size(); ++i) {
-    if (i < codes.size() && codes[i] != U'\n') continue;
-    float w = 0;
-    for (std::size_t k = start; k < i; ++k)
-      if (codes[k] != U'\r') w += f.GetGlyph(codes[k]).advance;
-    lines.emplace_back(start, i);
-    widths.push_back(w);
-    start = i + 1;
-  }
+  std::vector<Line> lines = SplitLines(codes, f);
   float em = characterSize * static_cast<float>(fontSize > 0 ? fontSize : 10) / 10.0f;
   float scale = em / static_cast<float>(f.pixelSize());
   float line_h = f.lineHeight() * lineSpacing;
-  float block_w = *std::max_element(widths.begin(), widths.end());
+  float block_w = 0;
+  for (const Line& l : lines) block_w = std::max(block_w, l.width);
   float block_h = line_h * static_cast<float>(lines.size());
   int col = static_cast<int>(anchor) % 3, row = static_cast<int>(anchor) / 3;
   float left = col == 0 ? 0 : col == 1 ? -block_w / 2 : -block_w;
   float top = row == 0 ? 0 : row == 1 ? block_h / 2 : block_h;
   bounds_ = Rect(left * scale, (top - block_h) * scale, block_w * scale, block_h * scale);
+  GlyphQuads quads;
   for (std::size_t l = 0; l < lines.size(); ++l) {
     float pen_x = left;
-    if (alignment == TextAlignment::Center) pen_x += (block_w - widths[l]) / 2;
-    if (alignment == TextAlignment::Right) pen_x += block_w - widths[l];
+    if (alignment == TextAlignment::Center) pen_x += (block_w - lines[l].width) / 2;
+    if (alignment == TextAlignment::Right) pen_x += block_w - lines[l].width;
     float baseline = top - f.ascender() - line_h * static_cast<float>(l);
-    for (std::size_t k = lines[l].first; k < lines[l].second; ++k) {
+    for (std::size_t k = lines[l].begin; k < lines[l].end; ++k) {
       if (codes[k] == U'\r') continue;
       const Glyph& g = f.GetGlyph(codes[k]);
-      if (g.present) {
-        float x0 = (pen_x + g.left) * scale, x1 = x0 + g.width * scale;
-        float y0 = (baseline + g.bottom) * scale, y1 = y0 + g.height * scale;
-        int base = static_cast<int>(verts.size());
-        verts.insert(verts.end(), {{x0, y1, 0}, {x1, y1, 0}, {x1, y0, 0}, {x0, y0, 0}});
-        const Rect& uv = g.uv;
-        uvs.insert(uvs.end(), {{uv.xMin(), uv.yMax()},
-                               {uv.xMax(), uv.yMax()},
-                               {uv.xMax(), uv.yMin()},
-                               {uv.xMin(), uv.yMin()}});
-        tris.insert(tris.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-      }
+      if (g.present) quads.Add(g, pen_x, baseline, scale);
       pen_x += g.advance;
     }
   }
-  mesh_.Clear();
-  mesh_.SetVertices(verts);
-  mesh_.SetUV(uvs);
+  mesh_.SetVertices(quads.verts);
+  mesh_.SetUV(quads.uvs);
   mesh_.SetSubMeshCount(1);
-  mesh_.SetTriangles(tris, 0);
+  mesh_.SetTriangles(quads.tris, 0);
 }
 
 }  // namespace engine

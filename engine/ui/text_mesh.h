@@ -56,6 +56,7 @@ class TextMesh : public Renderer {
 
  private:
   void EnsureMaterial() const;
+  bool Changed() const;
 
   std::shared_ptr<Font> font_;
   mutable std::shared_ptr<Material> material_;
