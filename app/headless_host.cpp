@@ -11,6 +11,13 @@
 #include "engine/core/random.h"
 #include "engine/host/device.h"
 #include "engine/host/files.h"
+#include "engine/host/screen_capture.h"
+#ifdef NIMBET_HAS_GL
+#include "engine/host/offscreen_renderer.h"
+#endif
+#include "engine/audio/audio_clip_loader.h"
+#include "engine/ui/ui_atlas_loader.h"
+#include "engine/ui/ui_camera.h"
 #include "engine/input/input.h"
 #include "engine/resources/resources.h"
 #include "engine/render/shader.h"
@@ -35,6 +42,8 @@ bool ConfigureProcess(const AppFlags& flags) {
   engine::Random::InitState(flags.seed);
   engine::Resources::SetRoot(DefaultAssetRoot());
   RegisterKfaLoader();
+  engine::RegisterAudioClipLoaders();
+  engine::RegisterUiAtlasLoader();
   engine::Store::SetCurrent(engine::Store::OpenFile(data_dir + "/prefs.sqlite"));
   return true;
 }
@@ -44,6 +53,8 @@ HeadlessHost::HeadlessHost(const AppFlags& flags)
       clock_(flags.clock_ticks ? *flags.clock_ticks : engine::Time::SystemLocalTicks()) {}
 
 HeadlessHost::~HeadlessHost() {
+  world_.Clear();
+  offscreen_.reset();
   engine::Input::SetBackend(nullptr);
   engine::Time::SetWallClock({});
   engine::Time::SetRealtimeSource({});
@@ -75,9 +86,54 @@ void HeadlessHost::RunFrames(int n) {
     clock_.AdvanceTicks(due - frame_ticks_);
     frame_ticks_ = due;
     world_.RunFrame(static_cast<float>(flags_.dt));
+    if (engine::ScreenCapture::HasPending()) WriteCaptures();
   }
 }
 
-void HeadlessHost::SampleInput() { engine::Input::Sample(); }
+bool HeadlessHost::EnsureOffscreen() {
+#ifdef NIMBET_HAS_GL
+  if (!offscreen_ && !offscreen_failed_) {
+    offscreen_ = engine::OffscreenRenderer::Create();
+    offscreen_failed_ = !offscreen_;
+  }
+  return offscreen_ != nullptr;
+#else
+  return false;
+#endif
+}
 
-void HeadlessHost::Render(engine::World& world) { null_renderer_.Render(world); }
+void HeadlessHost::WriteCaptures() {
+#ifdef NIMBET_HAS_GL
+  bool fresh = !offscreen_;
+  if (EnsureOffscreen()) {
+    // A renderer made just now has not drawn this frame yet.
+    if (fresh) offscreen_->Render(world_);
+    offscreen_->WritePendingCaptures();
+    return;
+  }
+#endif
+  engine::ScreenCapture::DropPending("no GL context for the capture");
+}
+
+bool HeadlessHost::Screenshot(const std::string& file) {
+#ifdef NIMBET_HAS_GL
+  if (EnsureOffscreen()) return offscreen_->RenderToPng(world_, file);
+#endif
+  engine::Log::Error("nimbet: no GL context for the screenshot " + file);
+  return false;
+}
+
+void HeadlessHost::SampleInput() {
+  engine::Input::Sample();
+  engine::UICamera::ProcessInput(world_);
+}
+
+void HeadlessHost::Render(engine::World& world) {
+#ifdef NIMBET_HAS_GL
+  if (offscreen_) {
+    offscreen_->Render(world);
+    return;
+  }
+#endif
+  null_renderer_.Render(world);
+}

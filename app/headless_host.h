@@ -13,6 +13,10 @@
 #include "engine/input/queued_input.h"
 #include "engine/render/null/null_renderer.h"
 
+namespace engine {
+class OffscreenRenderer;
+}
+
 class HeadlessHost : public engine::FrameHooks {
  public:
   explicit HeadlessHost(const AppFlags& flags);
@@ -30,6 +34,9 @@ class HeadlessHost : public engine::FrameHooks {
   std::int64_t frames() const { return frames_; }
   std::int64_t ticks() const { return clock_.now(); }
 
+  // Renders the current state offscreen and writes a PNG. False (logged) without GL.
+  bool Screenshot(const std::string& file);
+
   void SampleInput() override;
   void Render(engine::World& world) override;
 
@@ -39,6 +46,11 @@ class HeadlessHost : public engine::FrameHooks {
   engine::World world_;
   engine::ScriptedInput input_;
   engine::NullRenderer null_renderer_;
+  // GL through SDL's offscreen driver, made on the first screenshot or screen capture.
+  std::unique_ptr<engine::OffscreenRenderer> offscreen_;
+  bool offscreen_failed_ = false;
+  bool EnsureOffscreen();
+  void WriteCaptures();
   std::int64_t frames_ = 0;
   std::int64_t frame_ticks_ = 0;  // ticks the frames have moved the clock so far
 };

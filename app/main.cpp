@@ -29,5 +29,6 @@ int main(int argc, char** argv) {
   Data::Init();
   host.RunFrames(flags.frames >= 0 ? flags.frames : 10);
   std::printf("%s\n", ProgressSummary().c_str());
+  if (!flags.screenshot.empty() && !host.Screenshot(flags.screenshot)) return 1;
   return 0;
 }

@@ -26,5 +26,13 @@ grep -q '^nimbet: form 1/13, exp 0/30, turn 0, .*language ja (prefix "")' "$dir/
 XDG_DATA_HOME="$dir/xdg" LANG=es_ES.UTF-8 check 0 "default data folder and language" "$nimbet" --headless --frames 1
 grep -q "language es (prefix \"_es\"), data $dir/xdg/nimbet" "$dir/out" ||
   { echo "FAIL: defaults: $(cat "$dir/out")"; fail=1; }
+check 0 "headless screenshot" "$nimbet" --headless --frames 1 --data-dir "$dir/data" --screenshot "$dir/shot.png"
+python3 - "$dir/shot.png" <<'PY' || fail=1
+import struct, sys
+head = open(sys.argv[1], 'rb').read(24)
+assert head[:8] == b'\x89PNG\r\n\x1a\n', 'not a PNG'
+w, h = struct.unpack('>II', head[16:24])
+assert (w, h) == (540, 960), f'screenshot is {w}x{h}'
+PY
 [ $fail -eq 0 ] && echo "cli: all passed"
 exit $fail

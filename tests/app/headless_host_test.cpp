@@ -1,0 +1,82 @@
+#include "app/headless_host.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/core/random.h"
+#include "engine/host/device.h"
+#include "engine/host/files.h"
+#include "engine/host/screen_capture.h"
+#include "engine/input/input.h"
+#include "engine/store/store.h"
+
+namespace {
+
+AppFlags TestFlags(const std::string& name) {
+  AppFlags f;
+  f.headless = true;
+  f.data_dir = ::testing::TempDir() + "/headless_host_" + name;
+  std::filesystem::remove_all(f.data_dir);
+  f.clock_ticks = engine::Time::TicksFromCivil(2026, 12, 22, 9, 0, 0);
+  f.seed = 5;
+  return f;
+}
+
+struct Capturer : engine::Component {
+  bool asked = false;
+  void Update() override {
+    if (!asked) asked = engine::ScreenCapture::CaptureScreenshot("capture.png");
+  }
+};
+
+struct Watcher : engine::Component {
+  int downs = 0;
+  std::int64_t ticks = 0;
+  void Update() override {
+    downs += engine::Input::GetMouseButtonDown(0);
+    ticks = engine::Time::NowTicks();
+  }
+};
+
+}  // namespace
+
+TEST(HeadlessHost, WallClockMovesExactlyWithTheFramesAndWhenTold) {
+  AppFlags f = TestFlags("clock");
+  f.dt = 0.02;
+  HeadlessHost host(f);
+  ASSERT_TRUE(host.Start());
+  auto* w = host.world().CreateObject("w")->AddComponent<Watcher>();
+  host.RunFrames(150);
+  EXPECT_EQ(host.ticks() - *f.clock_ticks, 3 * engine::Time::kTicksPerSecond);
+  EXPECT_EQ(w->ticks, host.ticks()) << "components read the host's clock";
+  host.MoveClock(-60);
+  EXPECT_EQ(host.ticks() - *f.clock_ticks, -57 * engine::Time::kTicksPerSecond);
+  EXPECT_EQ(engine::Device::persistentDataPath(), f.data_dir);
+  EXPECT_TRUE(engine::Files::Exists(f.data_dir + "/prefs.sqlite"));
+  engine::Store::SetCurrent(nullptr);
+}
+
+TEST(HeadlessHost, ScriptedPointerReachesTheFrame) {
+  HeadlessHost host(TestFlags("input"));
+  ASSERT_TRUE(host.Start());
+  auto* w = host.world().CreateObject("w")->AddComponent<Watcher>();
+  host.input().PointerDown({100, 200});
+  host.RunFrames(1);
+  host.input().PointerUp();
+  host.RunFrames(2);
+  EXPECT_EQ(w->downs, 1);
+  engine::Store::SetCurrent(nullptr);
+}
+
+TEST(HeadlessHost, CaptureRequestedDuringAFrameIsWrittenAfterIt) {
+  AppFlags f = TestFlags("capture");
+  HeadlessHost host(f);
+  ASSERT_TRUE(host.Start());
+  host.world().CreateObject("c")->AddComponent<Capturer>();
+  host.RunFrames(1);
+  EXPECT_GT(engine::Files::Length(f.data_dir + "/capture.png"), 0)
+      << "headless runs draw the capture through the offscreen GL path";
+  EXPECT_FALSE(engine::ScreenCapture::HasPending());
+  engine::Store::SetCurrent(nullptr);
+}
