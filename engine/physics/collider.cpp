@@ -8,8 +8,9 @@ namespace engine {
 namespace {
 
 ComponentRegistry<Collider>& MutableRegistry() {
-  static ComponentRegistry<Collider> r;
-  return r;
+  // Never destroyed: components torn down at process exit still unregister safely.
+  static auto* r = new ComponentRegistry<Collider>();
+  return *r;
 }
 
 }  // namespace

@@ -11,8 +11,9 @@ namespace engine {
 namespace {
 
 ComponentRegistry<Camera>& MutableRegistry() {
-  static ComponentRegistry<Camera> r;
-  return r;
+  // Never destroyed: components torn down at process exit still unregister safely.
+  static auto* r = new ComponentRegistry<Camera>();
+  return *r;
 }
 
 }  // namespace

@@ -9,8 +9,9 @@ namespace engine {
 namespace {
 
 ComponentRegistry<Renderer>& MutableRegistry() {
-  static ComponentRegistry<Renderer> r;
-  return r;
+  // Never destroyed: components torn down at process exit still unregister safely.
+  static auto* r = new ComponentRegistry<Renderer>();
+  return *r;
 }
 
 }  // namespace
