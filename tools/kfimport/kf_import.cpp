@@ -39,6 +39,7 @@ void ReadImages(const KfImportPlace& at, const json& root, const std::string& ba
     KfImportPlace here = at;
     here.tag = "image " + std::to_string(i);
     KfImportExpectObject(here, (*images)[i], "image");
+    KfImportKnownMembers(here, (*images)[i], {"path"}, "image");
     auto image = std::make_shared<KfImageFile>();
     image->path = KfImportString(here, KfImportRequired(here, (*images)[i], "path"), "path");
     if (!KfaIsSafeImagePath(image->path))
@@ -64,6 +65,7 @@ void ReadInherit(const KfImportPlace& at, const json& part, KfPartRes& res) {
     const KfKeyAttrDesc* desc = KfKeyAttrDescManager::Get(tag);
     if (!desc) here.Fail("unknown tag");
     KfImportExpectObject(here, setting, "setting");
+    KfImportKnownMembers(here, setting, {"use", "rate"}, "setting");
     KfInheritanceParam p;
     p.Use = KfImportBool(here, KfImportRequired(here, setting, "use"), "use");
     p.Rate = KfImportNumber(here, KfImportRequired(here, setting, "rate"), "rate");
@@ -161,6 +163,10 @@ void ReadParts(const KfImportPlace& at, const json& root,
     res->AnimeRes = anim;
     res->Name = KfImportString(here, KfImportRequired(here, parts[i], "name"), "name");
     here.part_name = res->Name;
+    KfImportKnownMembers(
+        here, parts[i],
+        {"name", "type", "parent", "image", "picArea", "origin", "alphaBlend", "inherit", "keys"},
+        "part");
     ReadPartFields(here, parts[i], static_cast<int>(i), static_cast<int>(anim->ImageList.size()),
                    *res);
     ReadPartKeys(here, parts[i], *res);
@@ -172,13 +178,12 @@ void ReadParts(const KfImportPlace& at, const json& root,
 
 std::shared_ptr<KfAnimation> Import(const KfImportPlace& at, std::string_view text,
                                     const std::string& base_dir) {
-  json root;
-  try {
-    root = json::parse(text);
-  } catch (const json::parse_error& e) {
-    at.Fail(std::string("not valid JSON: ") + e.what());
-  }
+  const json root = KfImportParse(at, text);
   KfImportExpectObject(at, root, "the file");
+  KfImportKnownMembers(
+      at, root,
+      {"format", "name", "fps", "endFrame", "scaleFactor", "hvFlipForImageOnly", "images", "parts"},
+      "the file");
   const json& format = KfImportRequired(at, root, "format");
   if (format != "kfanim/1") at.Fail("format must be \"kfanim/1\", not " + format.dump());
   auto anim = std::make_shared<KfAnimation>();

@@ -1,6 +1,117 @@
 #include "tools/kfimport/kf_import_json.h"
 
+#include <optional>
+#include <set>
+#include <vector>
+
 using nlohmann::json;
+
+namespace {
+
+// One step of the way from the top of the file to a value: a member name or an element index.
+struct PathStep {
+  bool is_index = false;
+  std::string member;
+  size_t index = 0;
+};
+
+// An object or array that the parser has opened and not yet closed.
+struct OpenValue {
+  bool is_object = false;
+  std::set<std::string, std::less<>> names;
+  PathStep current;
+  size_t elements = 0;
+};
+
+struct DuplicateMember {
+  std::vector<PathStep> path;  // down to the object that holds the member twice
+  std::string name;
+};
+
+const json* PartAt(const json& root, size_t i) {
+  const json* parts = KfImportMember(root, "parts");
+  if (!parts || !parts->is_array() || i >= parts->size()) return nullptr;
+  return &(*parts)[i];
+}
+
+// The place of the report: the part, the tag (of a key list or an inheritance setting) and the
+// key that the path leads into; the duplicated name is the tag itself when it names a key list.
+KfImportPlace PlaceOf(KfImportPlace at, const json& root, const DuplicateMember& d) {
+  const auto& p = d.path;
+  auto member = [&](size_t i, std::string_view name) {
+    return p.size() > i && !p[i].is_index && p[i].member == name;
+  };
+  if (member(0, "images") && p.size() > 1 && p[1].is_index)
+    at.tag = "image " + std::to_string(p[1].index);
+  if (!member(0, "parts") || p.size() < 2 || !p[1].is_index) return at;
+  at.part = static_cast<int>(p[1].index);
+  const json* part = PartAt(root, p[1].index);
+  const json* name = part && part->is_object() ? KfImportMember(*part, "name") : nullptr;
+  if (name && name->is_string()) at.part_name = name->get<std::string>();
+  const bool in_keys = member(2, "keys"), in_inherit = member(2, "inherit");
+  if (!in_keys && !in_inherit) return at;
+  const std::string tag = p.size() > 3 && !p[3].is_index ? p[3].member : d.name;
+  at.tag = in_keys ? tag : "inherit " + tag;
+  if (in_keys && p.size() > 4 && p[4].is_index) at.key = static_cast<int>(p[4].index);
+  return at;
+}
+
+}  // namespace
+
+json KfImportParse(const KfImportPlace& at, std::string_view text) {
+  std::vector<OpenValue> open;
+  std::optional<DuplicateMember> duplicate;
+  auto enter_element = [&open] {
+    if (open.empty() || open.back().is_object) return;
+    open.back().current.is_index = true;
+    open.back().current.index = open.back().elements++;
+  };
+  json::parser_callback_t watch = [&](int, json::parse_event_t event, json& parsed) {
+    switch (event) {
+      case json::parse_event_t::object_start:
+      case json::parse_event_t::array_start:
+        enter_element();
+        open.emplace_back().is_object = event == json::parse_event_t::object_start;
+        break;
+      case json::parse_event_t::object_end:
+      case json::parse_event_t::array_end:
+        if (!open.empty()) open.pop_back();
+        break;
+      case json::parse_event_t::key: {
+        OpenValue& object = open.back();
+        const std::string& name = parsed.get_ref<const std::string&>();
+        if (!object.names.insert(name).second && !duplicate) {
+          duplicate.emplace();
+          for (size_t i = 0; i + 1 < open.size(); ++i) duplicate->path.push_back(open[i].current);
+          duplicate->name = name;
+        }
+        object.current = PathStep{false, name, 0};
+        break;
+      }
+      case json::parse_event_t::value:
+        enter_element();
+        break;
+    }
+    return true;
+  };
+  json root;
+  try {
+    root = json::parse(text, watch);
+  } catch (const json::parse_error& e) {
+    at.Fail(std::string("not valid JSON: ") + e.what());
+  }
+  if (duplicate) PlaceOf(at, root, *duplicate).Fail("duplicate member \"" + duplicate->name + "\"");
+  return root;
+}
+
+void KfImportKnownMembers(const KfImportPlace& at, const json& object,
+                          std::initializer_list<std::string_view> names, std::string_view what) {
+  for (const auto& [name, value] : object.items()) {
+    bool known = false;
+    for (std::string_view n : names) known = known || n == name;
+    if (!known) at.Fail("unknown member \"" + name + "\" in " + std::string(what));
+  }
+}
 
 std::string KfImportPlace::Text() const {
   std::string s = file;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
@@ -30,6 +31,16 @@ struct KfImportPlace {
 
 // Numbers the importer accepts for coordinates, plain values and curve parameters.
 inline constexpr int64_t kKfImportMaxMagnitude = 1 << 24;
+
+// The parsed file. Fails with "not valid JSON: ..." on a syntax error and with "duplicate
+// member" (naming the part and tag where it sits) when an object names a member twice, since
+// the parser would otherwise keep only the last of the two.
+nlohmann::json KfImportParse(const KfImportPlace& at, std::string_view text);
+
+// Fails with "unknown member \"x\" in <what>" when object has a member not in names, so that a
+// misspelt optional member is reported rather than silently taking its default.
+void KfImportKnownMembers(const KfImportPlace& at, const nlohmann::json& object,
+                          std::initializer_list<std::string_view> names, std::string_view what);
 
 // A member of an object, or nullptr when absent.
 const nlohmann::json* KfImportMember(const nlohmann::json& object, std::string_view name);

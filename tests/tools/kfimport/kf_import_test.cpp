@@ -239,8 +239,67 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   "part 2 'arm': picArea must have 4 elements"},
         Violation{"HugeValue", [](json& j) { Keys(j)["POSX"][0]["v"] = 1 << 30; },
-                  "POSX: key 0: value 1073741824 out of range"}),
+                  "POSX: key 0: value 1073741824 out of range"},
+        // A misspelt optional member would otherwise take its default without a word.
+        Violation{"UnknownTopMember", [](json& j) { j["endframe"] = 3; },
+                  "walk.kfanim.json: unknown member \"endframe\" in the file"},
+        Violation{"UnknownPartMember",
+                  [](json& j) {
+                    j["parts"][2]["orign"] = {1, 1};
+                  },
+                  "part 2 'arm': unknown member \"orign\" in part"},
+        Violation{"UnknownImageMember", [](json& j) { j["images"][0]["width"] = 128; },
+                  "image 0: unknown member \"width\" in image"},
+        Violation{"UnknownInheritMember",
+                  [](json& j) { j["parts"][1]["inherit"]["HIDE"]["rat"] = 1; },
+                  "part 1 'body': inherit HIDE: unknown member \"rat\" in setting"},
+        Violation{"UnknownKeyMember", [](json& j) { Keys(j)["POSX"][1]["curv"] = nullptr; },
+                  "part 1 'body': POSX: key 1: unknown member \"curv\" in key"},
+        Violation{"UnknownCurveMember", [](json& j) { Keys(j)["ANGL"][0]["curve"]["startX"] = 1; },
+                  "ANGL: key 0: unknown member \"startX\" in curve"},
+        Violation{"UnknownBlendMember", [](json& j) { Keys(j)["PCOL"][1]["v"]["colours"] = 1; },
+                  "PCOL: key 1: unknown member \"colours\" in value"},
+        Violation{"UnknownPaletteMember", [](json& j) { Keys(j)["PALT"][0]["v"]["pages"] = 1; },
+                  "PALT: key 0: unknown member \"pages\" in value"},
+        Violation{"UnknownUserMember", [](json& j) { Keys(j)["UDAT"][0]["v"]["text"] = "x"; },
+                  "UDAT: key 0: unknown member \"text\" in value"},
+        Violation{"UnknownSoundMember", [](json& j) { Keys(j)["SNDF"][0]["v"]["vol"] = 1; },
+                  "SNDF: key 0: unknown member \"vol\" in value"}),
     [](const testing::TestParamInfo<Violation>& i) { return std::string(i.param.name); });
+
+// The parser keeps only the last of two equal member names; the importer refuses the file
+// instead and says where the second one is.
+TEST(KfImport, AMemberNamedTwiceIsRefusedWhereItIs) {
+  struct Case {
+    const char* from;
+    const char* to;
+    const char* message;
+  };
+  const Case cases[] = {
+      {R"("fps": 30,)", R"("fps": 30, "fps": 25,)", R"(duplicate member "fps")"},
+      {R"("name": "arm", "parent": 1)", R"("name": "arm", "parent": 1, "parent": 0)",
+       R"(part 2 'arm': duplicate member "parent")"},
+      {R"("POSY": [)", R"("POSX": [)", R"(part 1 'body': POSX: duplicate member "POSX")"},
+      {R"({ "t": 10, "v": 5 })", R"({ "t": 10, "v": 5, "t": 11 })",
+       R"(part 1 'body': POSX: key 1: duplicate member "t")"},
+      {R"("page": 2,)", R"("page": 2, "page": 3,)",
+       R"(part 1 'body': PALT: key 0: duplicate member "page")"},
+      {R"({ "path": "g_1.png" })", R"({ "path": "g_1.png", "path": "g_1.png" })",
+       R"(image 0: duplicate member "path")"},
+      {R"("rate": 1.0 } })", R"("rate": 1.0 }, "HIDE": { "use": false, "rate": 0 } })",
+       R"(part 1 'body': inherit HIDE: duplicate member "HIDE")"},
+  };
+  Scratch s;
+  for (const Case& c : cases) {
+    std::string text = kWalk;
+    const size_t at = text.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.from;
+    text.replace(at, std::string(c.from).size(), c.to);
+    std::string error;
+    EXPECT_FALSE(KfImportText(text, "walk.kfanim.json", s.Path(""), &error)) << c.to;
+    EXPECT_EQ(error, std::string("walk.kfanim.json: ") + c.message) << c.to;
+  }
+}
 
 TEST(KfImport, FileFaultsExitOneWithoutOutput) {
   Scratch s;
