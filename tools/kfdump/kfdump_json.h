@@ -5,9 +5,11 @@
 #include <string>
 #include <string_view>
 
-// A float with 9 significant digits, trailing zeros dropped ("0.5", "1", "0.100000001",
-// "1e+10"); 9 digits always read back to the same float. Assets hold finite numbers only; a
-// non-finite one prints as null so the output stays JSON.
+// A float with 9 significant digits, trailing zeros dropped ("0.5", "1", "0.100000001"), in
+// exponent form below 1e-4 and from 1e9 up in magnitude ("1.00000001e-07", "1e+10"); 9 digits
+// always read back to the same float, and every form is a JSON number. -0.0 prints as "-0",
+// which reads back as zero. Assets hold finite numbers only (the reader refuses others), but
+// NaN and infinities print as null so that the output is JSON whatever a caller passes.
 std::string KfdumpFloat(float v);
 
 // Appends s as a JSON string literal, escaping quotes, backslashes and control characters.
