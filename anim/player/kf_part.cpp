@@ -1,6 +1,7 @@
 #include "anim/player/kf_part.h"
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <span>
 #include <string>
@@ -18,14 +19,6 @@ using engine::Matrix4x4;
 using engine::Quaternion;
 using engine::Vector2;
 using engine::Vector3;
-
-constexpr float kHalfDeg2Rad = std::numbers::pi_v<float> / 360.0f;
-
-// Rotation by deg degrees about z.
-Quaternion ZRotation(float deg) {
-  const float h = deg * kHalfDeg2Rad;
-  return {0, 0, std::sin(h), std::cos(h)};
-}
 
 // translation(t) x rotation(q) x scale(s), the affine part only (the last row stays 0 0 0 1).
 void SetTRS(Matrix4x4& r, Vector3 t, Quaternion q, Vector3 s) {
@@ -78,6 +71,12 @@ bool SameQuaternion(const Quaternion& a, const Quaternion& b) {
   return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
 }
 
+// The same bits: the same inputs give the same results.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
 }  // namespace
 
 KfPart::KfPart(KfSprite& manager, int32_t index, std::shared_ptr<const KfPartRes> partRes,
@@ -87,6 +86,7 @@ KfPart::KfPart(KfSprite& manager, int32_t index, std::shared_ptr<const KfPartRes
   _subMeshIndex = index - 1;
   _index = index;
   _vIndex = (index - 1) * 4;
+  TakeResource();
   const KfPartRes& r = *_res;
   if (r.ParentId >= 0) {
     _parent = manager.Sprite(r.ParentId);
@@ -163,18 +163,22 @@ void KfPart::SetColorBlendType(KfColorBlendOperation value) {
   SetMaterialSlot();
 }
 
-void KfPart::SetAlphaValue(float value) {
+void KfPart::WriteAlpha(float value) {
   _alpha = value;
   if (!HasSlice()) return;
   KfSprite& s = *_mgr;
   if (_useCgShader && _colorBlendType != KfColorBlendOperation::Non) {
-    for (int i = 0; i < 4; ++i) s._extras[_vIndex + i].y = value;
+    Vector2* e = &s._extras[_vIndex];
+    e[0].y = e[1].y = e[2].y = e[3].y = value;
     s._extraChanged = true;
   } else {
-    for (int i = 0; i < 4; ++i) s._colors[_vIndex + i].a = value;
+    Color* c = &s._colors[_vIndex];
+    c[0].a = c[1].a = c[2].a = c[3].a = value;
     s._colorChanged = true;
   }
 }
+
+void KfPart::SetAlphaValue(float value) { WriteAlpha(value); }
 
 void KfPart::Show(bool v) {
   _visible = v;
@@ -200,39 +204,74 @@ Color KfPart::GetBlendedColor(const KfColorRef& src, KfColorBlendOperation) {
   return static_cast<Color>(src);
 }
 
+void KfPart::TakeResource() {
+  const KfPartRes& r = *_res;
+  _takenRes = &r;
+  _isRoot = r.MyId == 0;
+  _type = r.Type;
+  _track = _mgr->TrackFor(_index, _takenRes);
+  _inherit = (r.Inherits(KfKeyAttr::Trans) ? kInheritsTrans : 0) |
+             (r.Inherits(KfKeyAttr::ScaleX) ? kInheritsScaleX : 0) |
+             (r.Inherits(KfKeyAttr::ScaleY) ? kInheritsScaleY : 0) |
+             (r.Inherits(KfKeyAttr::FlipH) ? kInheritsFlipH : 0) |
+             (r.Inherits(KfKeyAttr::FlipV) ? kInheritsFlipV : 0) |
+             (r.InheritRate(KfKeyAttr::Hide) > 0.5f ? kFollowsHide : 0);
+}
+
+float KfPart::KeyTrans(int32_t f) const {
+  const KfFrameValues* v = _track && _takenRes == _res.get() ? _track->At(f) : nullptr;
+  return v ? v->trans : _res->Trans(f);
+}
+
 void KfPart::Update(bool initialize) {
   if (_broken) return;
   KfSprite& s = *_mgr;
-  const KfPartRes& r = *_res;
   const int32_t f = KfFrameIndex(s._animeFrame);
+  // One record holds the attributes at this frame; past the built frames it is evaluated.
+  const KfPartTrack* track = Track();
+  const KfKeyAttrFlags keyed = track ? track->flags() : _res->_hasAttrFlags;
+  const bool hasColor = KfAny(keyed & KfKeyAttrFlags::PartsCol);
+  const bool hasOffsets = KfAny(keyed & (KfKeyAttrFlags::ImageOffset | KfKeyAttrFlags::OriginOffset));
+  const KfFrameValues* v = track ? track->At(f) : nullptr;
+  const KfColorFrame* c = nullptr;
+  const KfOffsetFrame* o = nullptr;
+  if (v) {
+    c = track->ColorAt(f);
+    o = track->OffsetsAt(f);
+  } else {
+    KfPartTrack::Evaluate(*_res, f, _scratchFrame, hasOffsets ? &_scratchOffsets : nullptr,
+                          hasColor ? &_scratchColor : nullptr);
+    v = &_scratchFrame;
+    c = hasColor ? &_scratchColor : nullptr;
+    o = hasOffsets ? &_scratchOffsets : nullptr;
+  }
 
-  const int32_t prio = static_cast<int32_t>(r.Prio(f));
-  if (prio != _priority) {
-    _priority = prio;
+  if (v->prio != _priority) {
+    _priority = v->prio;
     s._prioChanged = true;
   }
-  UpdateVisibility(f);
-  if (r.HasAttrFlags(KfKeyAttrFlags::PartsCol)) UpdateColorBlend(f);
-  if (_hasTransparency) UpdateOpacity(f);
-  if (r.HasAttrFlags(KfKeyAttrFlags::Scale)) {
-    const Vector3 sc(r.ScaleX(f), r.ScaleY(f), 1);
-    if (!(sc == _scale)) {
-      _scale = sc;
+  UpdateVisibility(*v);
+  if (hasColor) UpdateColorBlend(c);
+  if (_hasTransparency) UpdateOpacity(f, *v);
+  if (KfAny(keyed & KfKeyAttrFlags::Scale)) {
+    if (v->scaleX != _scale.x || v->scaleY != _scale.y || _scale.z != 1) {
+      _scale = Vector3(v->scaleX, v->scaleY, 1);
       s._vertChanged = true;
     }
   }
-  if (r.HasAttrFlags(KfKeyAttrFlags::Angle)) UpdateRotation(f);
-  if (r.HasAttrFlags(KfKeyAttrFlags::Pos)) {
+  if (KfAny(keyed & KfKeyAttrFlags::Angle)) UpdateRotation(*v);
+  if (KfAny(keyed & KfKeyAttrFlags::Pos)) {
     // Written every frame, changed or not: the root stays at the sprite's origin at frame 0.
-    _pos = Vector3(static_cast<float>(r.PosX(f)), -static_cast<float>(r.PosY(f)), 0) + _rootPivot;
+    _pos = Vector3(static_cast<float>(v->posX), -static_cast<float>(v->posY), 0) + _rootPivot;
     s._vertChanged = true;
   }
   bool cornersChanged = false;
   bool uvsCalculated = false;
-  if (r.HasAttrFlags(KfKeyAttrFlags::ImageOffset)) uvsCalculated = UpdateImageOffsets(f, cornersChanged);
-  if (r.HasAttrFlags(KfKeyAttrFlags::OriginOffset)) {
-    const float x = -static_cast<float>(r.OriginOffsetX(f));
-    const float y = static_cast<float>(r.OriginOffsetY(f));
+  if (KfAny(keyed & KfKeyAttrFlags::ImageOffset))
+    uvsCalculated = UpdateImageOffsets(*o, cornersChanged);
+  if (KfAny(keyed & KfKeyAttrFlags::OriginOffset)) {
+    const float x = -static_cast<float>(o->originOfsX);
+    const float y = static_cast<float>(o->originOfsY);
     if (x != _originOffset.x) {
       _originOffset.x = x;
       cornersChanged = true;
@@ -242,52 +281,45 @@ void KfPart::Update(bool initialize) {
       cornersChanged = true;
     }
   }
-  UpdateCorners(f, cornersChanged);
+  if (cornersChanged || KfAny(keyed & KfKeyAttrFlags::Vertex)) UpdateCorners(f, cornersChanged);
   const KfAnimation* anim = s._animation.get();
-  const bool imageOnly = !IsRootPart() && anim && anim->hvFlipForImageOnly;
-  UpdateFlips(f, imageOnly);
+  const bool imageOnly = !_isRoot && anim && anim->hvFlipForImageOnly;
+  UpdateFlips(*v, imageOnly);
   if (s._uvChanged) UpdateUVs(imageOnly, uvsCalculated);
   if (s._vertChanged) {
     UpdateMatrix();
     if (_hasTransform) SyncTransform();
   }
   if (initialize) return;
-  if (r.HasAttrFlags(KfKeyAttrFlags::User) && OnUserDataKey.Any()) _OnEvent(KfKeyAttr::User);
-  if (r.HasAttrFlags(KfKeyAttrFlags::Sound) && OnSoundKey.Any()) _OnEvent(KfKeyAttr::Sound);
+  if (KfAny(keyed & KfKeyAttrFlags::User) && OnUserDataKey.Any()) _OnEvent(KfKeyAttr::User);
+  if (KfAny(keyed & KfKeyAttrFlags::Sound) && OnSoundKey.Any()) _OnEvent(KfKeyAttr::Sound);
 }
 
-void KfPart::UpdateVisibility(int32_t f) {
-  const KfPartRes& r = *_res;
-  if (IsRootPart()) {
-    _visible = !r.Hide(f);
+[[gnu::always_inline]] inline void KfPart::UpdateVisibility(const KfFrameValues& v) {
+  if (_isRoot) {
+    _visible = !(v.flags & KfFrameValues::kHide);
     return;
   }
-  if (r.Type != KfPartType::Normal) return;
+  if (_type != KfPartType::Normal) return;
   bool want;
-  if (r.IsBeforeFirstKey(f))
+  if (v.flags & KfFrameValues::kBeforeFirstHide)
     want = false;
-  else if (_parent && !_parent->IsRootPart() && r.InheritRate(KfKeyAttr::Hide) > 0.5f)
+  else if (_parent && !_parent->_isRoot &&
+           (_inherit & kFollowsHide))
     want = _parent->_visible;
   else
-    want = !r.Hide(f);
+    want = !(v.flags & KfFrameValues::kHide);
   if (want != _visible) Show(want);
 }
 
-void KfPart::UpdateColorBlend(int32_t f) {
+[[gnu::always_inline]] inline void KfPart::UpdateColorBlend(const KfColorFrame* c) {
   KfSprite& s = *_mgr;
-  const KfColorBlendKeyValue* v = _res->PartsCol(f);
+  const KfColorBlendKeyValue* v = c ? c->value : nullptr;
   KfColorBlendOperation op;
   if (v) {
-    op = v->Operation;
-    if (HasSlice() && !v->Colors.empty()) {
-      const bool perCorner = v->Target == KfColorBlendTarget::Vertex;
-      const size_t last = v->Colors.size() - 1;
-      for (size_t i = 0; i < 4; ++i) {
-        // A track with fewer than four corner colours repeats its last one.
-        const KfColorRef& c = v->Colors[perCorner ? (i < last ? i : last) : 0];
-        s._colors[_vIndex + i] = GetBlendedColor(c, op);
-      }
-    }
+    op = c->op;
+    if (HasSlice() && c->hasColors)
+      std::memcpy(&s._colors[_vIndex], c->colors, sizeof c->colors);
     s._colorChanged = true;
   } else if (_colorBlendKeyValue) {
     if (HasSlice())
@@ -305,49 +337,47 @@ void KfPart::UpdateColorBlend(int32_t f) {
   }
 }
 
-void KfPart::UpdateOpacity(int32_t f) {
-  const KfPartRes& r = *_res;
-  float a = r.Trans(f);
-  if (_parent && r.Inherits(KfKeyAttr::Trans))
-    a *= _parent->_material ? _parent->_alpha : _parent->_res->Trans(f);
-  if (a != _alpha) SetAlphaValue(a);
+[[gnu::always_inline]] inline void KfPart::UpdateOpacity(int32_t f, const KfFrameValues& v) {
+  float a = v.trans;
+  const bool inherits = _inherit & kInheritsTrans;
+  if (_parent && inherits) a *= _parent->_material ? _parent->_alpha : _parent->KeyTrans(f);
+  if (a != _alpha) WriteAlpha(a);
 }
 
-void KfPart::UpdateRotation(int32_t f) {
+[[gnu::always_inline]] inline void KfPart::UpdateRotation(const KfFrameValues& v) {
   KfSprite& s = *_mgr;
-  float a = _res->Angle(f);
+  // A negated angle has the negated half sine and the same half cosine.
+  bool negate = false;
   if (_parent) {
     const Matrix4x4& pm = _parent->_pivotMatrix;
-    if (pm(0, 0) * pm(1, 1) < 0) a = -a;
-    if (s.hFlip != s.vFlip) a = -a;
+    if (pm(0, 0) * pm(1, 1) < 0) negate = !negate;
+    if (s.hFlip != s.vFlip) negate = !negate;
   }
-  const Quaternion q = ZRotation(a);
+  const Quaternion q(0, 0, negate ? -v.halfSin : v.halfSin, v.halfCos);
   if (!SameQuaternion(q, _quaternion)) {
     _quaternion = q;
     s._vertChanged = true;
   }
 }
 
-bool KfPart::UpdateImageOffsets(int32_t f, bool& cornersChanged) {
+bool KfPart::UpdateImageOffsets(const KfOffsetFrame& v, bool& cornersChanged) {
   KfSprite& s = *_mgr;
   const KfPartRes& r = *_res;
-  const int32_t x = r.ImageOffsetX(f), y = r.ImageOffsetY(f);
-  const int32_t w = r.ImageOffsetW(f), h = r.ImageOffsetH(f);
   bool sizeChanged = false;
-  if (x != _imgOfsX) {
-    _imgOfsX = x;
+  if (v.imgOfsX != _imgOfsX) {
+    _imgOfsX = v.imgOfsX;
     s._uvChanged = true;
   }
-  if (y != _imgOfsY) {
-    _imgOfsY = y;
+  if (v.imgOfsY != _imgOfsY) {
+    _imgOfsY = v.imgOfsY;
     s._uvChanged = true;
   }
-  if (w != _imgOfsW) {
-    _imgOfsW = w;
+  if (v.imgOfsW != _imgOfsW) {
+    _imgOfsW = v.imgOfsW;
     s._uvChanged = sizeChanged = true;
   }
-  if (h != _imgOfsH) {
-    _imgOfsH = h;
+  if (v.imgOfsH != _imgOfsH) {
+    _imgOfsH = v.imgOfsH;
     s._uvChanged = sizeChanged = true;
   }
   if (sizeChanged) {
@@ -361,11 +391,10 @@ bool KfPart::UpdateImageOffsets(int32_t f, bool& cornersChanged) {
   return true;
 }
 
-void KfPart::UpdateCorners(int32_t f, bool cornersChanged) {
+void KfPart::UpdateCorners(int32_t f, bool) {
   const KfPartRes& r = *_res;
-  const bool vertexKeys = r.HasAttrFlags(KfKeyAttrFlags::Vertex);
-  if (!_hasCorners || !(cornersChanged || vertexKeys)) return;
-  const KfVertexKeyValue* vk = vertexKeys ? r.Vertex(f) : nullptr;
+  if (!_hasCorners) return;
+  const KfVertexKeyValue* vk = r.HasAttrFlags(KfKeyAttrFlags::Vertex) ? r.Vertex(f) : nullptr;
   const bool origin = r.HasAttrFlags(KfKeyAttrFlags::OriginOffset);
   for (int i = 0; i < 4; ++i) {
     Vector3 p = _orgVertices[i];
@@ -373,21 +402,26 @@ void KfPart::UpdateCorners(int32_t f, bool cornersChanged) {
     if (origin) p += _originOffset;
     _vertPositions[i] = p;
   }
+  _composeDirty = true;
   _mgr->_vertChanged = true;
+  _mgr->_normalsChanged = true;
 }
 
-void KfPart::UpdateFlips(int32_t f, bool imageOnly) {
+[[gnu::always_inline]] inline void KfPart::UpdateFlips(const KfFrameValues& fv, bool imageOnly) {
   KfSprite& s = *_mgr;
-  const KfPartRes& r = *_res;
-  const bool root = IsRootPart();
-  const bool inheritFromParent = imageOnly && _parent && !_parent->IsRootPart();
   bool h, v;
-  if (root) {
+  if (_isRoot) {
     h = s.hFlip;
     v = s.vFlip;
   } else {
-    h = r.FlipH(f) != (inheritFromParent && r.Inherits(KfKeyAttr::FlipH) && _parent->_flipH);
-    v = r.FlipV(f) != (inheritFromParent && r.Inherits(KfKeyAttr::FlipV) && _parent->_flipV);
+    h = (fv.flags & KfFrameValues::kFlipH) != 0;
+    v = (fv.flags & KfFrameValues::kFlipV) != 0;
+    if (imageOnly && _parent && !_parent->_isRoot) {
+      const bool inhH = _inherit & kInheritsFlipH;
+      const bool inhV = _inherit & kInheritsFlipV;
+      h = h != (inhH && _parent->_flipH);
+      v = v != (inhV && _parent->_flipV);
+    }
   }
   if (!imageOnly) {
     if ((h && _scale.x > 0) || (!h && _scale.x < 0)) {
@@ -419,24 +453,98 @@ void KfPart::UpdateUVs(bool imageOnly, bool uvsCalculated) {
   for (int i = 0; i < 4; ++i) out[i] = r.UVs[row < 0 ? i : _flippedUvIndices[row][i]];
 }
 
-void KfPart::UpdateMatrix() {
-  const KfPartRes& r = *_res;
+[[gnu::always_inline]] inline void KfPart::UpdateMatrix() {
   Vector3 p = _pos, sc = _scale;
   if (_parent) {
-    if (!r.Inherits(KfKeyAttr::ScaleX)) {
+    const bool inhX = _inherit & kInheritsScaleX;
+    const bool inhY = _inherit & kInheritsScaleY;
+    if (!inhX) {
       p.x /= _parent->_scale.x;
       sc.x /= _parent->_scale.x;
     }
-    if (!r.Inherits(KfKeyAttr::ScaleY)) {
+    if (!inhY) {
       p.y /= _parent->_scale.y;
       sc.y /= _parent->_scale.y;
     }
   }
-  SetTRS(_pivotMatrix, p, _quaternion, sc);
-  if (_parent) _pivotMatrix = MulAffine(_parent->_pivotMatrix, _pivotMatrix);
+  const Quaternion& q = _quaternion;
+  // The same inputs as last time give the same matrix and corners: keep them.
+  const uint32_t parentSerial = _parent ? _parent->_matrixSerial : 0;
+  if (!_composeDirty && SameBits(p, _composedPos) && SameBits(sc, _composedScale) &&
+      SameBits(q, _composedRot) && parentSerial == _composedParentSerial &&
+      _mgr->_composeSerial == _composedSpriteSerial)
+    return;
+  _composeDirty = false;
+  _composedPos = p;
+  _composedScale = sc;
+  _composedRot = q;
+  _composedParentSerial = parentSerial;
+  _composedSpriteSerial = _mgr->_composeSerial;
+  ++_matrixSerial;
+  const bool was2D = _matrix2D;
+  _matrix2D = q.x == 0 && q.y == 0 && sc.z == 1 && p.z == 0 && (!_parent || _parent->_matrix2D);
+  if (!_matrix2D) {
+    SetTRS(_pivotMatrix, p, _quaternion, sc);
+    if (_parent) _pivotMatrix = MulAffine(_parent->_pivotMatrix, _pivotMatrix);
+    if (!_hasCorners || !HasSlice()) return;
+    Vector3* out = &_mgr->_vertices[_vIndex];
+    for (int i = 0; i < 4; ++i) out[i] = MulPoint(_pivotMatrix, _vertPositions[i]);
+    UpdateNormalSigns();
+    return;
+  }
+  // Rotation about z only: the same products as the general form without its zero terms.
+  // The entries stay in locals for the corners (reading them back from the matrix would wait
+  // on the stores).
+  const float zz = q.z * q.z, wz = q.w * q.z;
+  const float a = (1 - 2 * zz) * sc.x, c = (2 * wz) * sc.x;
+  const float b = (-2 * wz) * sc.y, d = (1 - 2 * zz) * sc.y;
+  float m0 = a, m1 = c, m4 = b, m5 = d, m12 = p.x, m13 = p.y;
+  if (_parent) {
+    const float* P = _parent->_pivotMatrix.m.data();
+    m0 = P[0] * a + P[4] * c;
+    m1 = P[1] * a + P[5] * c;
+    m4 = P[0] * b + P[4] * d;
+    m5 = P[1] * b + P[5] * d;
+    m12 = P[0] * p.x + P[4] * p.y + P[12];
+    m13 = P[1] * p.x + P[5] * p.y + P[13];
+  }
+  float* m = _pivotMatrix.m.data();
+  m[0] = m0;
+  m[1] = m1;
+  m[4] = m4;
+  m[5] = m5;
+  m[12] = m12;
+  m[13] = m13;
+  if (!was2D) {  // the entries a 2D matrix keeps constant
+    m[2] = m[3] = m[6] = m[7] = m[8] = m[9] = m[11] = m[14] = 0;
+    m[10] = m[15] = 1;
+  }
   if (!_hasCorners || !HasSlice()) return;
   Vector3* out = &_mgr->_vertices[_vIndex];
-  for (int i = 0; i < 4; ++i) out[i] = MulPoint(_pivotMatrix, _vertPositions[i]);
+  const std::array<Vector3, 4> corners = _vertPositions;
+  for (int i = 0; i < 4; ++i) {
+    const Vector3& v = corners[i];
+    out[i] = Vector3(m0 * v.x + m4 * v.y + m12, m1 * v.x + m5 * v.y + m13, v.z);
+  }
+  const float det = m0 * m5 - m1 * m4;
+  const int8_t sign = det > 0 ? 1 : det < 0 ? -1 : 0;
+  if (sign != _normalSigns) {
+    _normalSigns = sign;
+    _mgr->_normalsChanged = true;
+  }
+}
+
+[[gnu::always_inline]] inline void KfPart::UpdateNormalSigns() {
+  // The normals of a flat quad follow only the turning of its triangles, which a matrix keeps
+  // or reverses by the sign of its determinant: they need recomputing when that sign changes
+  // (or the corners do).
+  const float* m = _pivotMatrix.m.data();
+  const float det = m[0] * m[5] - m[1] * m[4];
+  const int8_t sign = det > 0 ? 1 : det < 0 ? -1 : 0;
+  if (sign != _normalSigns) {
+    _normalSigns = sign;
+    _mgr->_normalsChanged = true;
+  }
 }
 
 void KfPart::SyncTransform() {

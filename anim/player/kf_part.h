@@ -6,8 +6,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "anim/model/kf_enums.h"
 #include "anim/model/kf_image_file.h"
@@ -15,6 +17,7 @@
 #include "anim/model/kf_value.h"
 #include "anim/player/kf_callback_list.h"
 #include "anim/player/kf_part_res.h"
+#include "anim/player/kf_part_track.h"
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
 #include "engine/math/color.h"
@@ -33,40 +36,67 @@ class KfPart {
   using KeyframeCallback = std::function<void(KfPart& part, const KfAttrValueInterface& value)>;
   using KeyframeCallbackList = KfCallbackList<KfPart&, const KfAttrValueInterface&>;
 
-  // The part's state. The sprite and the hit tests read it; only the part writes it.
-  KeyframeCallbackList OnUserDataKey;
-  KeyframeCallbackList OnSoundKey;
+  // The part's state. The sprite and the hit tests read it; only the part writes it. The
+  // fields read every frame come first, so that a part's update touches few cache lines.
   KfSprite* _mgr = nullptr;                 // owner; outlives the part
   std::shared_ptr<const KfPartRes> _res;    // replaced by KfSprite::ReplaceAnimation
   KfPart* _parent = nullptr;                // a part of the same sprite, or none
   int32_t _priority = 0;
-  bool _visible = false;
-  engine::Vector3 _pos;
-  engine::Quaternion _quaternion;
-  engine::Vector3 _scale{1, 1, 1};          // a negative x or y carries a flip
-  engine::Ref<engine::GameObject> _transform;  // made by CreateTransform; may be absent
-  std::shared_ptr<engine::Material> _material;
-  engine::Matrix4x4 _pivotMatrix;           // part space to sprite space
-  std::array<engine::Vector3, 4> _orgVertices{};   // Normal and Bound parts only
-  std::array<engine::Vector3, 4> _vertPositions{};
-  std::array<int32_t, 6> _triIndices{};
   int32_t _index = 0;
   int32_t _vIndex = 0;                      // (index - 1) * 4; -4 for the root
-  engine::Vector3 _rootPivot;
   int32_t _subMeshIndex = 0;
-  int32_t _imgOfsX = 0, _imgOfsY = 0, _imgOfsW = 0, _imgOfsH = 0;
-  engine::Vector3 _originOffset;
+  bool _visible = false;
   bool _hasTransparency = false;
   bool _flipH = false, _flipV = false;
+  bool _useCgShader = false;
+  KfColorBlendOperation _colorBlendType = KfColorBlendOperation::Non;
+  float _alpha = 0;
+  engine::Vector3 _pos;
+  engine::Vector3 _scale{1, 1, 1};          // a negative x or y carries a flip
+  engine::Quaternion _quaternion;
+  engine::Vector3 _rootPivot;
+  engine::Vector3 _originOffset;
   // The blend key applied last frame; only whether it is present is read.
   const KfColorBlendKeyValue* _colorBlendKeyValue = nullptr;
+  std::shared_ptr<engine::Material> _material;
+  engine::Matrix4x4 _pivotMatrix;           // part space to sprite space
+  std::array<engine::Vector3, 4> _vertPositions{};
+
+ private:
+  const KfPartTrack* _track = nullptr;      // owned by the sprite's tracks
+  const KfPartRes* _takenRes = nullptr;     // the resource the copies below come from
+  KfPartType _type = KfPartType::Normal;
+  bool _isRoot = false;
+  bool _matrix2D = true;      // _pivotMatrix only rotates about z and keeps z
+  int8_t _normalSigns = 0;    // sign of the matrix's determinant, for the normals
+  bool _hasCorners = false;   // Normal and Bound parts
+  bool _broken = false;       // the parent was missing at construction
+  bool _hasTransform = false;
+  // Inheritance switches of _res read every frame.
+  enum : uint8_t {
+    kInheritsTrans = 1, kInheritsScaleX = 2, kInheritsScaleY = 4, kInheritsFlipH = 8,
+    kInheritsFlipV = 16, kFollowsHide = 32,  // InheritRate(Hide) > 0.5
+  };
+  uint8_t _inherit = 0;
+  bool _composeDirty = true;  // the corners changed since the matrix was composed
+  // The inputs the matrix was last composed from, and a serial that grows with each new one.
+  uint32_t _matrixSerial = 0;
+  uint32_t _composedParentSerial = 0;
+  uint32_t _composedSpriteSerial = 0;
+  engine::Vector3 _composedPos, _composedScale;
+  engine::Quaternion _composedRot;
+
+ public:
+  KeyframeCallbackList OnUserDataKey;
+  KeyframeCallbackList OnSoundKey;
+  engine::Ref<engine::GameObject> _transform;  // made by CreateTransform; may be absent
+  std::array<engine::Vector3, 4> _orgVertices{};   // Normal and Bound parts only
+  std::array<int32_t, 6> _triIndices{};
+  int32_t _imgOfsX = 0, _imgOfsY = 0, _imgOfsW = 0, _imgOfsH = 0;
   std::shared_ptr<engine::Material> _originalMaterial;
   std::shared_ptr<engine::Material> _individualMaterial;
   engine::Color _vertexColor{1, 1, 1, 1};
-  float _alpha = 0;
-  bool _useCgShader = false;
   KfShaderType _shaderType = KfShaderType::NonColor;
-  KfColorBlendOperation _colorBlendType = KfColorBlendOperation::Non;
 
   // Flipped corner orders: horizontal, vertical, both.
   static constexpr int32_t _flippedUvIndices[3][4] = {{1, 0, 3, 2}, {3, 2, 1, 0}, {2, 3, 0, 1}};
@@ -105,6 +135,9 @@ class KfPart {
   const std::shared_ptr<engine::Material>& GetMaterial() const { return _material; }
   const engine::Matrix4x4& RootToPartMatrix() const { return _pivotMatrix; }
   bool IsBroken() const { return _broken; }
+  // Takes in a new _res (its kind, id and per-frame records); the sprite calls it after
+  // replacing _res.
+  void TakeResource();
   bool HasCorners() const { return _hasCorners; }
 
   // Callbacks for passed user-data and sound keys; Remove takes the id Add gave.
@@ -166,17 +199,28 @@ class KfPart {
   void DrawBoundingPartAABB() const;
 
  private:
-  bool IsRootPart() const { return _res->MyId == 0; }
+  bool IsRootPart() const { return _isRoot; }
   bool HasSlice() const { return _vIndex >= 0; }
-  void UpdateVisibility(int32_t f);
-  void UpdateColorBlend(int32_t f);
-  void UpdateOpacity(int32_t f);
-  void UpdateRotation(int32_t f);
-  bool UpdateImageOffsets(int32_t f, bool& cornersChanged);
+  void UpdateVisibility(const KfFrameValues& v);
+  void UpdateColorBlend(const KfColorFrame* c);
+  void UpdateOpacity(int32_t f, const KfFrameValues& v);
+  void UpdateRotation(const KfFrameValues& v);
+  bool UpdateImageOffsets(const KfOffsetFrame& v, bool& cornersChanged);
   void UpdateCorners(int32_t f, bool cornersChanged);
-  void UpdateFlips(int32_t f, bool imageOnly);
+  void UpdateFlips(const KfFrameValues& v, bool imageOnly);
   void UpdateUVs(bool imageOnly, bool uvsCalculated);
   void UpdateMatrix();
+  void UpdateNormalSigns();
+  // SetAlphaValue, kept inline for the per-frame path.
+  [[gnu::always_inline]] inline void WriteAlpha(float value);
+  // The part's own Trans key value at frame f.
+  float KeyTrans(int32_t f) const;
+  // The track of _res, or none when the sprite has none for it (then frames are evaluated
+  // from the resource each time).
+  const KfPartTrack* Track() {
+    if (_takenRes != _res.get()) TakeResource();
+    return _track;
+  }
   void SyncTransform();
   void SetMaterialSlot();
   const KfImageFile* Image() const;
@@ -186,8 +230,8 @@ class KfPart {
   void FireKey(KfKeyAttr attr, const Key& key);
 
   std::shared_ptr<const KfImageFile> _imageFile;  // the image the part was built with
-  bool _hasCorners = false;   // Normal and Bound parts
+  KfFrameValues _scratchFrame;                     // frames past the track
+  KfColorFrame _scratchColor;
+  KfOffsetFrame _scratchOffsets;
   int32_t _triCount = 0;      // 6 once the triangles are made, else 0
-  bool _broken = false;       // the parent was missing at construction
-  bool _hasTransform = false;
 };

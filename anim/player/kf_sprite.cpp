@@ -86,6 +86,7 @@ void KfSprite::ClearForNoAnimation() {
   _colors.clear();
   _extras.clear();
   _materials.clear();
+  _tracks.reset();
   _mesh.reset();
   if (engine::MeshFilter* mf = _meshFilter.get()) mf->SetMesh(nullptr);
   if (engine::MeshRenderer* r = _meshRenderer.get()) {
@@ -116,6 +117,7 @@ void KfSprite::Init() {
   _partResList = _animation->PartList;
   _imageList = _animation->ImageList;
   _partsNum = static_cast<int32_t>(_partResList.size());
+  _tracks = KfAnimationTracks::For(_animation);
   const size_t slots = _partsNum > 1 ? static_cast<size_t>(_partsNum - 1) : 0;
   _materials.assign(slots, nullptr);
   _vertices.assign(slots * 4, engine::Vector3());
@@ -195,9 +197,14 @@ void KfSprite::ReplaceAnimation(std::shared_ptr<const KfAnimation> anm) {
   _partResList = _animation->PartList;
   _imageList = _animation->ImageList;
   _partsNum = static_cast<int32_t>(_partResList.size());
+  _tracks = KfAnimationTracks::For(_animation);
   for (size_t i = 0; i < _parts.size() && i < _partResList.size(); ++i)
-    if (_parts[i]) _parts[i]->_res = _partResList[i];
+    if (_parts[i]) {
+      _parts[i]->_res = _partResList[i];
+      _parts[i]->TakeResource();
+    }
   _vertChanged = _uvChanged = _extraChanged = true;
+  ++_composeSerial;
   UpdateAlways();
   _startAnimeFrame = 0;
   _endAnimeFrame = _animation->EndFrame;
@@ -313,8 +320,8 @@ void KfSprite::Upload() {
   engine::Mesh* mesh = _mesh.get();
   if (_vertChanged) {
     if (mesh) {
-      mesh->SetVertices(_vertices);
-      updateBoundingBox();
+      mesh->SetVertices(_vertices);  // recomputes the mesh's bounds
+      UpdateBounds(false);
     }
     _vertChanged = false;
   }

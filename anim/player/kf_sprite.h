@@ -20,6 +20,7 @@
 #include "anim/model/kf_enums.h"
 #include "anim/player/kf_part.h"
 #include "anim/player/kf_part_res.h"
+#include "anim/player/kf_part_track.h"
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/math/color.h"
@@ -87,6 +88,17 @@ class KfSprite : public engine::Component {
   std::vector<engine::Vector2> _extras;    // y carries opacity for blend shaders
   bool _vertChanged = false, _uvChanged = false, _colorChanged = false;
   bool _prioChanged = false, _matChanged = false, _extraChanged = false;
+  // A quad turned over or degenerated: the mesh's normals are recomputed at the next upload.
+  bool _normalsChanged = false;
+  // Grows when every part must recompose its matrix even from unchanged inputs.
+  uint32_t _composeSerial = 0;
+  // Per-frame records of the animation's parts, shared by every sprite playing it.
+  std::shared_ptr<const KfAnimationTracks> _tracks;
+  // The track of the part at index when it was built from res, else none.
+  const KfPartTrack* TrackFor(int32_t index, const KfPartRes* res) const {
+    const KfPartTrack* t = _tracks ? _tracks->Part(static_cast<size_t>(index)) : nullptr;
+    return t && t->source() == res ? t : nullptr;
+  }
 
   // What the next part update fires: nothing (the keys of the last advance were fired), the
   // keys of the current frame (after a reset), or the keys from _prevFrame to the current
@@ -142,7 +154,10 @@ class KfSprite : public engine::Component {
   // Rewinds to the range's start (end in the reverse directions) and clears the count.
   void ResetAnimationStatus();
   // The next update recomposes every part and uploads the vertices.
-  void UpdateVertex() { _vertChanged = true; }
+  void UpdateVertex() {
+    _vertChanged = true;
+    ++_composeSerial;
+  }
   // One playback step: shows the pose of the current frame, then advances it.
   void UpdateAlways();
 
@@ -210,6 +225,8 @@ class KfSprite : public engine::Component {
   void FinishCrossing();
   void DrawDebug();
   void RefitCollider();
+  // recalculateBounds false: the mesh's bounds are already those of its vertices.
+  void UpdateBounds(bool recalculateBounds);
   void LookUpColliders();
 
   std::shared_ptr<const KfAnimation> _prevAnimation;
@@ -236,5 +253,6 @@ class KfSprite : public engine::Component {
   // Parts of an earlier build kept alive while a key callback rebuilt the sprite mid-loop.
   std::vector<std::unique_ptr<KfPart>> _retiredParts;
   uint32_t _buildGeneration = 0;
+  uint64_t _normalsTrianglesVersion = ~0ull;  // the triangles the normals were computed for
   int32_t _partLoopDepth = 0;
 };

@@ -4,11 +4,19 @@
 #include "anim/player/kf_sprite.h"
 #include "engine/host/files.h"
 
-void KfSprite::updateBoundingBox() {
+void KfSprite::updateBoundingBox() { UpdateBounds(true); }
+
+void KfSprite::UpdateBounds(bool recalculateBounds) {
   engine::Mesh* mesh = _mesh.get();
   if (!mesh) return;
-  mesh->RecalculateBounds();
-  mesh->RecalculateNormals();
+  if (recalculateBounds) mesh->RecalculateBounds();
+  // Normals follow only the turning of the drawn triangles: recomputed when that changed.
+  if (_normalsChanged || mesh->trianglesVersion() != _normalsTrianglesVersion ||
+      mesh->normals().size() != mesh->vertices().size()) {
+    mesh->RecalculateNormals();
+    _normalsTrianglesVersion = mesh->trianglesVersion();
+    _normalsChanged = false;
+  }
   if (engine::MeshRenderer* r = _meshRenderer.get())
     _bounds = r->bounds();
   else

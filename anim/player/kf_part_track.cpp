@@ -1,0 +1,112 @@
+#include "anim/player/kf_part_track.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <numbers>
+
+namespace {
+constexpr float kHalfDeg2Rad = std::numbers::pi_v<float> / 360.0f;
+}  // namespace
+
+void KfPartTrack::Evaluate(const KfPartRes& r, int32_t f, KfFrameValues& v, KfOffsetFrame* o,
+                           KfColorFrame* color) {
+  v.posX = r.PosX(f);
+  v.posY = r.PosY(f);
+  const float h = r.Angle(f) * kHalfDeg2Rad;
+  v.halfSin = std::sin(h);
+  v.halfCos = std::cos(h);
+  v.scaleX = r.ScaleX(f);
+  v.scaleY = r.ScaleY(f);
+  v.trans = r.Trans(f);
+  v.prio = static_cast<int32_t>(r.Prio(f));
+  v.flags = (r.Hide(f) ? KfFrameValues::kHide : 0u) |
+            (r.IsBeforeFirstKey(f) ? KfFrameValues::kBeforeFirstHide : 0u) |
+            (r.FlipH(f) ? KfFrameValues::kFlipH : 0u) | (r.FlipV(f) ? KfFrameValues::kFlipV : 0u);
+  if (o) {
+    o->imgOfsX = r.ImageOffsetX(f);
+    o->imgOfsY = r.ImageOffsetY(f);
+    o->imgOfsW = r.ImageOffsetW(f);
+    o->imgOfsH = r.ImageOffsetH(f);
+    o->originOfsX = r.OriginOffsetX(f);
+    o->originOfsY = r.OriginOffsetY(f);
+  }
+  if (!color) return;
+  color->value = r.PartsCol(f);
+  const KfColorBlendKeyValue* c = color->value;
+  color->op = c ? c->Operation : KfColorBlendOperation::Non;
+  color->hasColors = c && !c->Colors.empty();
+  if (!color->hasColors) return;
+  const bool perCorner = c->Target == KfColorBlendTarget::Vertex;
+  const size_t last = c->Colors.size() - 1;
+  for (size_t i = 0; i < 4; ++i) {
+    // A track with fewer than four corner colours repeats its last one.
+    const KfColorRef& ref = c->Colors[perCorner ? (i < last ? i : last) : 0];
+    color->colors[i] = static_cast<engine::Color>(ref);
+  }
+}
+
+KfAnimationTracks::KfAnimationTracks(const KfAnimation& anim) {
+  static const KfPartRes kEmpty;
+  const size_t n = anim.PartList.size();
+  int32_t frameCount = 1;
+  size_t offsetParts = 0, colorParts = 0;
+  parts_.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    const KfPartRes& r = anim.PartList[i] ? *anim.PartList[i] : kEmpty;
+    KfPartTrack& t = parts_[i];
+    t.source_ = &r;
+    t.flags_ = r._hasAttrFlags;
+    frameCount = std::max(frameCount, r.FrameNum);
+    if (r.HasAttrFlags(KfKeyAttrFlags::ImageOffset | KfKeyAttrFlags::OriginOffset)) ++offsetParts;
+    if (r.HasAttrFlags(KfKeyAttrFlags::PartsCol)) ++colorParts;
+  }
+  const size_t entries = static_cast<size_t>(frameCount) + 1;
+  values_.resize(entries * n);
+  offsets_.resize(entries * offsetParts);
+  colors_.resize(entries * colorParts);
+  size_t offsetColumn = 0, colorColumn = 0;
+  for (size_t i = 0; i < n; ++i) {
+    KfPartTrack& t = parts_[i];
+    const KfPartRes& r = *t.source_;
+    t.frameCount_ = frameCount;
+    t.values_ = values_.data() + i;
+    t.stride_ = n;
+    if (r.HasAttrFlags(KfKeyAttrFlags::ImageOffset | KfKeyAttrFlags::OriginOffset)) {
+      t.offsets_ = offsets_.data() + offsetColumn++;
+      t.offsetStride_ = offsetParts;
+    }
+    if (r.HasAttrFlags(KfKeyAttrFlags::PartsCol)) {
+      t.colors_ = colors_.data() + colorColumn++;
+      t.colorStride_ = colorParts;
+    }
+    for (int32_t f = -1; f < frameCount; ++f) {
+      const size_t e = KfPartTrack::Index(f);
+      KfOffsetFrame* o = t.offsets_ ? &offsets_[e * offsetParts + offsetColumn - 1] : nullptr;
+      KfColorFrame* c = t.colors_ ? &colors_[e * colorParts + colorColumn - 1] : nullptr;
+      KfPartTrack::Evaluate(r, f, values_[e * n + i], o, c);
+    }
+  }
+}
+
+std::shared_ptr<const KfAnimationTracks> KfAnimationTracks::For(
+    const std::shared_ptr<const KfAnimation>& anim) {
+  if (!anim) return nullptr;
+  struct Entry {
+    std::weak_ptr<const KfAnimation> anim;
+    int32_t stamp, stampHigh;
+    std::weak_ptr<const KfAnimationTracks> tracks;
+  };
+  static std::map<const KfAnimation*, Entry> cache;
+  // Entries of released animations or tracks go; an address can be reused by a new asset.
+  std::erase_if(cache, [](const auto& kv) {
+    return kv.second.anim.expired() || kv.second.tracks.expired();
+  });
+  auto it = cache.find(anim.get());
+  if (it != cache.end() && it->second.anim.lock() == anim &&
+      anim->EqualsImportedTime(it->second.stamp, it->second.stampHigh))
+    if (auto t = it->second.tracks.lock()) return t;
+  auto tracks = std::make_shared<const KfAnimationTracks>(*anim);
+  cache[anim.get()] = Entry{anim, anim->ImportedTime, anim->ImportedTimeHigh, tracks};
+  return tracks;
+}

@@ -1,0 +1,107 @@
+// Playback cost of animated sprites: every part keys position, angle, scale, opacity and a
+// colour blend, so each step recomposes every part and uploads vertices, colours and the
+// second uv set. Reports ns per part per frame and heap allocations per frame (counted by a
+// replaced global operator new).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "anim/player/kf_sprite.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/host/files.h"
+#include "tests/anim/player/kf_anim_builder.h"
+
+namespace {
+std::atomic<long long> g_allocs{0};
+}  // namespace
+
+// The replacements are kept out of line: once inlined into a caller, g++ pairs the malloc
+// and free and wrongly reports a mismatched new and delete.
+[[gnu::noinline]] void* operator new(std::size_t n) {
+  g_allocs.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+[[gnu::noinline]] void* operator new[](std::size_t n) { return operator new(n); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using A = KfKeyAttr;
+
+// parts animated parts in a binary tree under the root, 60 frames at 30 fps.
+std::shared_ptr<KfAnimation> AnimatedParts(int parts) {
+  kf_test::AnimBuilder b(30, 59, "bench");
+  for (int i = 1; i <= parts; ++i) {
+    const int p = b.AddPart("p" + std::to_string(i), KfPartType::Normal, (i - 1) / 2);
+    b.Key<KfIntKeyFrame>(p, A::PosX, 0, i).Key<KfIntKeyFrame>(p, A::PosX, 59, i + 40);
+    b.Key<KfIntKeyFrame>(p, A::PosY, 0, -i).Key<KfIntKeyFrame>(p, A::PosY, 59, 30 - i);
+    b.Key<KfFloatKeyFrame>(p, A::Angle, 0, 0.0f).Key<KfFloatKeyFrame>(p, A::Angle, 59, 90.0f + i);
+    b.Key<KfFloatKeyFrame>(p, A::ScaleX, 0, 1.0f).Key<KfFloatKeyFrame>(p, A::ScaleX, 59, 1.5f);
+    b.Key<KfFloatKeyFrame>(p, A::ScaleY, 0, 0.5f).Key<KfFloatKeyFrame>(p, A::ScaleY, 59, 1.0f);
+    b.Key<KfFloatKeyFrame>(p, A::Trans, 0, 1.0f).Key<KfFloatKeyFrame>(p, A::Trans, 59, 0.2f);
+    b.Key<KfColorBlendKeyFrame>(
+        p, A::PartsCol, 0,
+        kf_test::Blend(KfColorBlendTarget::Overall, KfColorBlendOperation::Mix, {255, 0, 0, 0}));
+    b.Key<KfColorBlendKeyFrame>(
+        p, A::PartsCol, 59,
+        kf_test::Blend(KfColorBlendTarget::Overall, KfColorBlendOperation::Mix, {0, 0, 255, 255}));
+  }
+  return b.Build();
+}
+
+void SpritePlayback(benchmark::State& state) {
+  const int sprites = static_cast<int>(state.range(0));
+  const int parts = static_cast<int>(state.range(1));
+  engine::Application::SetPlaying(true);
+  engine::World world;
+  engine::World::SetCurrent(&world);
+  auto anim = AnimatedParts(parts);
+  std::vector<KfSprite*> list;
+  for (int i = 0; i < sprites; ++i) {
+    KfSprite* s = KfSprite::CreateSceneObject("s" + std::to_string(i))->GetComponent<KfSprite>();
+    s->SetAnimation(anim);
+    s->_animeFrame = static_cast<float>(i % 60);
+    list.push_back(s);
+  }
+  auto frame = [&] {
+    engine::Time::BeginFrame(1.0f / 60.0f);
+    for (KfSprite* s : list) s->UpdateAlways();
+  };
+  for (int i = 0; i < 120; ++i) frame();  // every array and sub-mesh has its size now
+
+  const long long allocsBefore = g_allocs.load();
+  const auto t0 = std::chrono::steady_clock::now();
+  for (auto _ : state) frame();
+  const auto t1 = std::chrono::steady_clock::now();
+  const long long allocs = g_allocs.load() - allocsBefore;
+
+  const double frames = static_cast<double>(state.iterations());
+  const double ns = std::chrono::duration<double, std::nano>(t1 - t0).count();
+  state.counters["ns_per_part"] = ns / (frames * sprites * parts);
+  state.counters["allocs_per_frame"] = static_cast<double>(allocs) / frames;
+  world.Clear();
+  engine::World::SetCurrent(nullptr);
+}
+
+}  // namespace
+
+BENCHMARK(SpritePlayback)
+    ->ArgNames({"sprites", "parts"})
+    ->Args({100, 20})
+    ->Args({1, 200})
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
