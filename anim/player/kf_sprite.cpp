@@ -43,7 +43,24 @@ void KfSprite::Update() {
     EnsureLatestAnime();
 }
 
-void KfSprite::OnDestroy() { DeleteTransformChildren(); }
+void KfSprite::OnDestroy() {
+  DeleteTransformChildren();
+  // Nothing of the parts outlives the sprite: their materials go with them.
+  ReleaseParts();
+  _materials.clear();
+  if (engine::MeshRenderer* r = _meshRenderer.get()) r->SetSharedMaterials({});
+}
+
+void KfSprite::ReleaseParts() {
+  ++_buildGeneration;
+  // A key callback may rebuild or destroy the sprite while its parts are updating: those
+  // stay alive until the loop has ended.
+  if (_partLoopDepth > 0)
+    for (auto& p : _parts) _retiredParts.push_back(std::move(p));
+  _parts.clear();
+  _boundPartList.clear();
+  _rootPart = nullptr;
+}
 
 // ---- Building ----
 
@@ -103,10 +120,7 @@ void KfSprite::ClearForNoAnimation() {
 
 void KfSprite::Init() {
   DeleteTransformChildren();
-  ++_buildGeneration;
-  // A key callback may rebuild the sprite while its parts are updating: keep those alive.
-  if (_partLoopDepth > 0)
-    for (auto& p : _parts) _retiredParts.push_back(std::move(p));
+  ReleaseParts();
   if (!_animation) {
     ClearForNoAnimation();
     return;

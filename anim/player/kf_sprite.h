@@ -218,6 +218,7 @@ class KfSprite : public engine::Component {
   void DeleteTransformChildren();
   void Init();
   void ClearForNoAnimation();
+  void ReleaseParts();
   void BuildParts();
   void SortByPriority();
   void Upload();

@@ -455,4 +455,30 @@ TEST_F(KfPartEventTest, CallbacksCanBeRemovedAlsoWhileFiring) {
   EXPECT_FALSE(part.ExistsOnUserDataKey());
 }
 
+TEST_F(KfPartEventTest, AKeyCallbackMayRebuildOrDestroyTheSprite) {
+  AnimBuilder b(10, 9);
+  int p = b.AddPart("p", KfPartType::Normal, 0);
+  b.AddPart("q", KfPartType::Normal, 0);
+  b.Key<KfUserDataKeyFrame>(p, A::User, 0, kf_test::UserNum(1));
+  auto anim = b.Build();
+  auto other = kf_test::OnePart(10, 4, "other");
+  KfSprite* s = MakeSprite(anim);
+  s->GetPart(p)->AddOnUserDataKey(
+      [&](KfPart& part, const KfAttrValueInterface&) { part.Sprite().SetAnimation(other); });
+  Step(*s, 0.1f);  // the remaining part of the old build is not updated any more
+  EXPECT_EQ(s->Animation(), other);
+  EXPECT_EQ(s->GetParts().size(), 2u);
+  Step(*s, 0.1f);
+  EXPECT_FLOAT_EQ(s->_animeFrame, 1);
+
+  KfSprite* t = MakeSprite(anim, "t");
+  engine::Ref<engine::GameObject> obj = t->gameObject().SelfRef();
+  t->GetPart(p)->AddOnUserDataKey([&](KfPart& part, const KfAttrValueInterface&) {
+    world_.Destroy(&part.Sprite().gameObject());
+  });
+  Step(*t, 0.1f);
+  EXPECT_FALSE(obj);
+  EXPECT_TRUE(t->GetParts().empty());
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/render/mesh_filter.h"
+#include "engine/resources/resources.h"
 #include "tests/anim/player/kf_sprite_fixture.h"
 
 namespace {
@@ -343,6 +344,46 @@ TEST_F(KfSpriteTest, GetPartByIndexAndName) {
   EXPECT_EQ(s->GetPart("arm")->_index, 1);  // the first of that name
   EXPECT_EQ(s->GetPart("")->_index, 0);
   EXPECT_EQ(s->GetPart("Arm"), nullptr);
+}
+
+TEST_F(KfSpriteTest, CreatedWithAnAnimationByPath) {
+  auto anim = OnePart(10, 9, "walk");
+  engine::Resources::Add<KfAnimation>("kfpj/walk_kfa", anim);
+  engine::GameObject* obj = KfSprite::CreateSceneObjectWithAnime("walker", "kfpj/walk_kfa");
+  KfSprite* s = obj->GetComponent<KfSprite>();
+  EXPECT_EQ(obj->name(), "walker");
+  EXPECT_EQ(s->Animation(), anim);
+  EXPECT_TRUE(s->IsPlaying());
+  EXPECT_TRUE(obj->GetComponent<engine::MeshFilter>()->mesh());
+  engine::GameObject* none = KfSprite::CreateSceneObjectWithAnime("none", "kfpj/missing_kfa");
+  EXPECT_FALSE(none->GetComponent<KfSprite>()->Animation());
+  engine::Resources::Reset();
+}
+
+TEST_F(KfSpriteTest, DestructionRemovesPartNodesAndPrivateMaterials) {
+  KfSprite* s = MakeSprite(OnePart(10, 9));
+  KfPart* part = s->GetPart(1);
+  engine::Ref<engine::GameObject> node = part->CreateTransform()->gameObject().SelfRef();
+  std::weak_ptr<engine::Material> copy = part->IndividualizeMaterial(false);
+  s->SetAnimation(OnePart(10, 9, "other"));  // a rebuild does the same
+  EXPECT_FALSE(node);
+  EXPECT_TRUE(copy.expired());
+
+  part = s->GetPart(1);
+  node = part->CreateTransform()->gameObject().SelfRef();
+  copy = part->IndividualizeMaterial(false);
+  world_.Destroy(&s->gameObject());
+  EXPECT_FALSE(node);
+  EXPECT_TRUE(copy.expired());
+}
+
+TEST_F(KfSpriteTest, IsLastFrameFromTheRangeEnd) {
+  KfSprite* s = MakeSprite(OnePart(10, 9));
+  s->_animeFrame = 8.9f;
+  EXPECT_FALSE(s->IsLastFrame());
+  s->_animeFrame = 9;
+  EXPECT_TRUE(s->IsLastFrame());
+  EXPECT_TRUE(s->IsRoundTrip() == false);
 }
 
 }  // namespace

@@ -1,0 +1,88 @@
+#include "anim/player/kf_part_track.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "tests/anim/player/kf_anim_builder.h"
+
+namespace {
+
+using A = KfKeyAttr;
+using kf_test::AnimBuilder;
+
+// A part keyed on late frames, so the frames before the first keys differ from the rest.
+std::shared_ptr<KfAnimation> Keyed() {
+  AnimBuilder b(10, 9);
+  int p = b.AddPart("p", KfPartType::Normal, 0, {0, 0, 16, 16}, 8, 8, false);
+  b.Key<KfIntKeyFrame>(p, A::PosX, 2, 3).Key<KfIntKeyFrame>(p, A::PosX, 7, 13);
+  b.Key<KfIntKeyFrame>(p, A::PosY, 0, -4);
+  b.Key<KfFloatKeyFrame>(p, A::Angle, 1, 10.0f).Key<KfFloatKeyFrame>(p, A::Angle, 8, -45.0f);
+  b.Key<KfFloatKeyFrame>(p, A::ScaleY, 0, 2.0f).Key<KfFloatKeyFrame>(p, A::ScaleY, 9, 0.5f);
+  b.Key<KfFloatKeyFrame>(p, A::Trans, 3, 0.25f);
+  b.Key<KfIntKeyFrame>(p, A::Prio, 4, 6, std::nullopt);
+  b.Key<KfBoolKeyFrame>(p, A::Hide, 2, false).Key<KfBoolKeyFrame>(p, A::Hide, 6, true);
+  b.Key<KfBoolKeyFrame>(p, A::FlipV, 5, true);
+  b.Key<KfIntKeyFrame>(p, A::ImageOffsetW, 0, 0).Key<KfIntKeyFrame>(p, A::ImageOffsetW, 9, 9);
+  b.Key<KfIntKeyFrame>(p, A::OriginOffsetY, 3, 2);
+  b.Key<KfColorBlendKeyFrame>(
+      p, A::PartsCol, 4,
+      kf_test::Blend(KfColorBlendTarget::Vertex, KfColorBlendOperation::Sub, {255, 0, 0, 255},
+                     {0, 128, 0, 255}));
+  return b.Build();
+}
+
+TEST(KfPartTrack, RecordsAnswerAsTheAccessors) {
+  auto anim = Keyed();
+  auto tracks = KfAnimationTracks::For(anim);
+  const KfPartRes& r = *anim->PartList[1];
+  const KfPartTrack& t = *tracks->Part(1);
+  EXPECT_EQ(t.source(), &r);
+  for (int f = -3; f < 10; ++f) {
+    SCOPED_TRACE(f);
+    const KfFrameValues* v = t.At(f);
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->posX, r.PosX(f));
+    EXPECT_EQ(v->posY, r.PosY(f));
+    const float h = r.Angle(f) * (std::numbers::pi_v<float> / 360.0f);
+    EXPECT_EQ(v->halfSin, std::sin(h));
+    EXPECT_EQ(v->halfCos, std::cos(h));
+    EXPECT_EQ(v->scaleX, r.ScaleX(f));
+    EXPECT_EQ(v->scaleY, r.ScaleY(f));
+    EXPECT_EQ(v->trans, r.Trans(f));
+    EXPECT_EQ(v->prio, static_cast<int32_t>(r.Prio(f)));
+    EXPECT_EQ((v->flags & KfFrameValues::kHide) != 0, r.Hide(f));
+    EXPECT_EQ((v->flags & KfFrameValues::kBeforeFirstHide) != 0, r.IsBeforeFirstKey(f));
+    EXPECT_EQ((v->flags & KfFrameValues::kFlipV) != 0, r.FlipV(f));
+    EXPECT_EQ(t.OffsetsAt(f)->imgOfsW, r.ImageOffsetW(f));
+    EXPECT_EQ(t.OffsetsAt(f)->originOfsY, r.OriginOffsetY(f));
+    const KfColorFrame* c = t.ColorAt(f);
+    EXPECT_EQ(c->value, r.PartsCol(f));
+    if (c->value) {
+      EXPECT_EQ(c->op, KfColorBlendOperation::Sub);
+      EXPECT_EQ(c->colors[1], static_cast<engine::Color>(r.PartsCol(f)->Colors[1]));
+    }
+  }
+  // Past the built frames the part evaluates the resource itself.
+  EXPECT_EQ(t.At(10), nullptr);
+  EXPECT_EQ(t.ColorAt(10), nullptr);
+  KfFrameValues late;
+  KfColorFrame lateColor;
+  KfPartTrack::Evaluate(r, 50, late, nullptr, &lateColor);
+  EXPECT_EQ(late.posX, 13);
+  EXPECT_EQ(lateColor.value, r.PartsCol(9));
+}
+
+TEST(KfPartTrack, SharedPerAnimationAndRebuiltForANewImport) {
+  auto anim = Keyed();
+  auto a = KfAnimationTracks::For(anim);
+  EXPECT_EQ(KfAnimationTracks::For(anim), a);
+  anim->SetImportedTime(99);
+  auto b = KfAnimationTracks::For(anim);
+  EXPECT_NE(b, a);
+  EXPECT_EQ(KfAnimationTracks::For(Keyed())->Part(1)->source() == b->Part(1)->source(), false);
+  EXPECT_EQ(KfAnimationTracks::For(nullptr), nullptr);
+}
+
+}  // namespace
