@@ -178,7 +178,9 @@ void KfPart::WriteAlpha(float value) {
   }
 }
 
-void KfPart::SetAlphaValue(float value) { WriteAlpha(value); }
+void KfPart::SetAlphaValue(float value) {
+  WriteAlpha(value);
+}
 
 void KfPart::Show(bool v) {
   _visible = v;
@@ -231,7 +233,8 @@ void KfPart::Update(bool initialize) {
   const KfPartTrack* track = Track();
   const KfKeyAttrFlags keyed = track ? track->flags() : _res->_hasAttrFlags;
   const bool hasColor = KfAny(keyed & KfKeyAttrFlags::PartsCol);
-  const bool hasOffsets = KfAny(keyed & (KfKeyAttrFlags::ImageOffset | KfKeyAttrFlags::OriginOffset));
+  const bool hasOffsets =
+      KfAny(keyed & (KfKeyAttrFlags::ImageOffset | KfKeyAttrFlags::OriginOffset));
   const KfFrameValues* v = track ? track->At(f) : nullptr;
   const KfColorFrame* c = nullptr;
   const KfOffsetFrame* o = nullptr;
@@ -304,8 +307,7 @@ void KfPart::Update(bool initialize) {
   bool want;
   if (v.flags & KfFrameValues::kBeforeFirstHide)
     want = false;
-  else if (_parent && !_parent->_isRoot &&
-           (_inherit & kFollowsHide))
+  else if (_parent && !_parent->_isRoot && (_inherit & kFollowsHide))
     want = _parent->_visible;
   else
     want = !(v.flags & KfFrameValues::kHide);
@@ -318,8 +320,7 @@ void KfPart::Update(bool initialize) {
   KfColorBlendOperation op;
   if (v) {
     op = c->op;
-    if (HasSlice() && c->hasColors)
-      std::memcpy(&s._colors[_vIndex], c->colors, sizeof c->colors);
+    if (HasSlice() && c->hasColors) std::memcpy(&s._colors[_vIndex], c->colors, sizeof c->colors);
     s._colorChanged = true;
   } else if (_colorBlendKeyValue) {
     if (HasSlice())
@@ -596,7 +597,9 @@ void KfPart::RevertChangedMaterial() {
   SetMaterialSlot();
 }
 
-void KfPart::DeleteResources() { _individualMaterial.reset(); }
+void KfPart::DeleteResources() {
+  _individualMaterial.reset();
+}
 
 template <class Key>
 void KfPart::FireKey(KfKeyAttr attr, const Key& key) {
@@ -615,7 +618,8 @@ void KfPart::FireKey(KfKeyAttr attr, const Key& key) {
 }
 
 template <class Slot, class Key>
-void KfPart::ScanKeys(KfKeyAttr attr, const std::vector<Slot>& slots, const std::vector<Key>& keys) {
+void KfPart::ScanKeys(KfKeyAttr attr, const std::vector<Slot>& slots,
+                      const std::vector<Key>& keys) {
   KfSprite& s = *_mgr;
   if (slots.empty() || s._keyScan == KfSprite::KeyScan::None) return;
   auto fireAt = [&](int32_t frame) {
@@ -643,8 +647,7 @@ void KfPart::ScanKeys(KfKeyAttr attr, const std::vector<Slot>& slots, const std:
 }
 
 void KfPart::_OnEvent(KfKeyAttr attr) {
-  const bool known = _res->VisitAttr(attr, [&](const auto& keys, const auto& values) {
-    ScanKeys(attr, values, keys);
-  });
+  const bool known = _res->VisitAttr(
+      attr, [&](const auto& keys, const auto& values) { ScanKeys(attr, values, keys); });
   if (!known) engine::Log::Warning("Not implemented event: " + KfEnumText(attr));
 }

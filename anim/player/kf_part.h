@@ -38,12 +38,12 @@ class KfPart {
 
   // The part's state. The sprite and the hit tests read it; only the part writes it. The
   // fields read every frame come first, so that a part's update touches few cache lines.
-  KfSprite* _mgr = nullptr;                 // owner; outlives the part
-  std::shared_ptr<const KfPartRes> _res;    // replaced by KfSprite::ReplaceAnimation
-  KfPart* _parent = nullptr;                // a part of the same sprite, or none
+  KfSprite* _mgr = nullptr;               // owner; outlives the part
+  std::shared_ptr<const KfPartRes> _res;  // replaced by KfSprite::ReplaceAnimation
+  KfPart* _parent = nullptr;              // a part of the same sprite, or none
   int32_t _priority = 0;
   int32_t _index = 0;
-  int32_t _vIndex = 0;                      // (index - 1) * 4; -4 for the root
+  int32_t _vIndex = 0;  // (index - 1) * 4; -4 for the root
   int32_t _subMeshIndex = 0;
   bool _visible = false;
   bool _hasTransparency = false;
@@ -52,30 +52,34 @@ class KfPart {
   KfColorBlendOperation _colorBlendType = KfColorBlendOperation::Non;
   float _alpha = 0;
   engine::Vector3 _pos;
-  engine::Vector3 _scale{1, 1, 1};          // a negative x or y carries a flip
+  engine::Vector3 _scale{1, 1, 1};  // a negative x or y carries a flip
   engine::Quaternion _quaternion;
   engine::Vector3 _rootPivot;
   engine::Vector3 _originOffset;
   // The blend key applied last frame; only whether it is present is read.
   const KfColorBlendKeyValue* _colorBlendKeyValue = nullptr;
   std::shared_ptr<engine::Material> _material;
-  engine::Matrix4x4 _pivotMatrix;           // part space to sprite space
+  engine::Matrix4x4 _pivotMatrix;  // part space to sprite space
   std::array<engine::Vector3, 4> _vertPositions{};
 
  private:
-  const KfPartTrack* _track = nullptr;      // owned by the sprite's tracks
-  const KfPartRes* _takenRes = nullptr;     // the resource the copies below come from
+  const KfPartTrack* _track = nullptr;   // owned by the sprite's tracks
+  const KfPartRes* _takenRes = nullptr;  // the resource the copies below come from
   KfPartType _type = KfPartType::Normal;
   bool _isRoot = false;
-  bool _matrix2D = true;      // _pivotMatrix only rotates about z and keeps z
-  int8_t _normalSigns = 0;    // sign of the matrix's determinant, for the normals
-  bool _hasCorners = false;   // Normal and Bound parts
-  bool _broken = false;       // the parent was missing at construction
+  bool _matrix2D = true;     // _pivotMatrix only rotates about z and keeps z
+  int8_t _normalSigns = 0;   // sign of the matrix's determinant, for the normals
+  bool _hasCorners = false;  // Normal and Bound parts
+  bool _broken = false;      // the parent was missing at construction
   bool _hasTransform = false;
   // Inheritance switches of _res read every frame.
   enum : uint8_t {
-    kInheritsTrans = 1, kInheritsScaleX = 2, kInheritsScaleY = 4, kInheritsFlipH = 8,
-    kInheritsFlipV = 16, kFollowsHide = 32,  // InheritRate(Hide) > 0.5
+    kInheritsTrans = 1,
+    kInheritsScaleX = 2,
+    kInheritsScaleY = 4,
+    kInheritsFlipH = 8,
+    kInheritsFlipV = 16,
+    kFollowsHide = 32,  // InheritRate(Hide) > 0.5
   };
   uint8_t _inherit = 0;
   bool _composeDirty = true;  // the corners changed since the matrix was composed
@@ -89,8 +93,8 @@ class KfPart {
  public:
   KeyframeCallbackList OnUserDataKey;
   KeyframeCallbackList OnSoundKey;
-  engine::Ref<engine::GameObject> _transform;  // made by CreateTransform; may be absent
-  std::array<engine::Vector3, 4> _orgVertices{};   // Normal and Bound parts only
+  engine::Ref<engine::GameObject> _transform;     // made by CreateTransform; may be absent
+  std::array<engine::Vector3, 4> _orgVertices{};  // Normal and Bound parts only
   std::array<int32_t, 6> _triIndices{};
   int32_t _imgOfsX = 0, _imgOfsY = 0, _imgOfsW = 0, _imgOfsH = 0;
   std::shared_ptr<engine::Material> _originalMaterial;
@@ -141,9 +145,13 @@ class KfPart {
   bool HasCorners() const { return _hasCorners; }
 
   // Callbacks for passed user-data and sound keys; Remove takes the id Add gave.
-  KeyframeCallbackList::Id AddOnUserDataKey(KeyframeCallback cb) { return OnUserDataKey.Add(std::move(cb)); }
+  KeyframeCallbackList::Id AddOnUserDataKey(KeyframeCallback cb) {
+    return OnUserDataKey.Add(std::move(cb));
+  }
   bool RemoveOnUserDataKey(KeyframeCallbackList::Id id) { return OnUserDataKey.Remove(id); }
-  KeyframeCallbackList::Id AddOnSoundKey(KeyframeCallback cb) { return OnSoundKey.Add(std::move(cb)); }
+  KeyframeCallbackList::Id AddOnSoundKey(KeyframeCallback cb) {
+    return OnSoundKey.Add(std::move(cb));
+  }
   bool RemoveOnSoundKey(KeyframeCallbackList::Id id) { return OnSoundKey.Remove(id); }
   bool ExistsOnUserDataKey() const { return OnUserDataKey.Any(); }
   bool ExistsOnSoundKey() const { return OnSoundKey.Any(); }
@@ -230,8 +238,8 @@ class KfPart {
   void FireKey(KfKeyAttr attr, const Key& key);
 
   std::shared_ptr<const KfImageFile> _imageFile;  // the image the part was built with
-  KfFrameValues _scratchFrame;                     // frames past the track
+  KfFrameValues _scratchFrame;                    // frames past the track
   KfColorFrame _scratchColor;
   KfOffsetFrame _scratchOffsets;
-  int32_t _triCount = 0;      // 6 once the triangles are made, else 0
+  int32_t _triCount = 0;  // 6 once the triangles are made, else 0
 };

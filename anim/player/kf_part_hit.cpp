@@ -32,8 +32,8 @@ bool KfPart::ContainsPointInPlane(const std::array<Vector3, 4>& v, Vector3 pt) {
   return true;
 }
 
-void KfPart::MakeMinMaxPosition(Vector3 gpos, const std::vector<Vector3>& verts,
-                                int32_t startIndex, Vector3& lt, Vector3& rb) {
+void KfPart::MakeMinMaxPosition(Vector3 gpos, const std::vector<Vector3>& verts, int32_t startIndex,
+                                Vector3& lt, Vector3& rb) {
   lt = sVec3Max;
   rb = sVec3Min;
   for (const Vector3& p : MakeGlobalPoints(gpos, verts, startIndex)) {

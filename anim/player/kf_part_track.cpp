@@ -99,9 +99,8 @@ std::shared_ptr<const KfAnimationTracks> KfAnimationTracks::For(
   };
   static std::map<const KfAnimation*, Entry> cache;
   // Entries of released animations or tracks go; an address can be reused by a new asset.
-  std::erase_if(cache, [](const auto& kv) {
-    return kv.second.anim.expired() || kv.second.tracks.expired();
-  });
+  std::erase_if(
+      cache, [](const auto& kv) { return kv.second.anim.expired() || kv.second.tracks.expired(); });
   auto it = cache.find(anim.get());
   if (it != cache.end() && it->second.anim.lock() == anim &&
       anim->EqualsImportedTime(it->second.stamp, it->second.stampHigh))

@@ -92,7 +92,8 @@ class KfAnimationTracks {
   KfAnimationTracks& operator=(const KfAnimationTracks&) = delete;
 
   // Shared tracks of anim, built on first use; rebuilt when the asset's import stamp changes.
-  static std::shared_ptr<const KfAnimationTracks> For(const std::shared_ptr<const KfAnimation>& anim);
+  static std::shared_ptr<const KfAnimationTracks> For(
+      const std::shared_ptr<const KfAnimation>& anim);
 
   const KfPartTrack* Part(size_t i) const { return i < parts_.size() ? &parts_[i] : nullptr; }
 

@@ -13,7 +13,9 @@
 
 namespace {
 
-bool InPlayMode() { return engine::Application::isPlaying(); }
+bool InPlayMode() {
+  return engine::Application::isPlaying();
+}
 
 }  // namespace
 
@@ -197,11 +199,14 @@ void KfSprite::ReplaceAnimation(std::shared_ptr<const KfAnimation> anm) {
   }
   const size_t newCount = anm ? anm->PartList.size() : 0;
   const size_t curCount = _animation->PartList.size();
+  if (!anm && newCount == curCount) {  // nothing to swap to: the same as assigning absent
+    SetAnimation(nullptr);
+    return;
+  }
   if (newCount != curCount) {
-    engine::Log::Error(
-        "Can't replace animation because of the difference of the parts count.\n" +
-        (anm ? anm->name : std::string("null")) + ": " + std::to_string(newCount) + " " +
-        _animation->name + ": " + std::to_string(curCount));
+    engine::Log::Error("Can't replace animation because of the difference of the parts count.\n" +
+                       (anm ? anm->name : std::string("null")) + ": " + std::to_string(newCount) +
+                       " " + _animation->name + ": " + std::to_string(curCount));
     return;
   }
   _animation = std::move(anm);
@@ -245,7 +250,9 @@ void KfSprite::Play() {
   _isFinished = false;
 }
 
-void KfSprite::Pause() { _isPlaying = false; }
+void KfSprite::Pause() {
+  _isPlaying = false;
+}
 
 void KfSprite::SetAnimFrame(float v) {
   if (!(v >= 0) || !_animation || v > static_cast<float>(_animation->EndFrame)) return;
@@ -362,8 +369,8 @@ void KfSprite::Advance(float dt) {
   // The scan of the frames this advance passes starts in the direction it moves.
   _prevStepSign = _scanStartSign = _currentStepSign;
   _keyScan = KeyScan::FromPrevFrame;
-  _animeFrame += Speed * (dt * static_cast<float>(_animation->FPS)) *
-                 static_cast<float>(_currentStepSign);
+  _animeFrame +=
+      Speed * (dt * static_cast<float>(_animation->FPS)) * static_cast<float>(_currentStepSign);
   if (_animeFrame >= static_cast<float>(_startAnimeFrame) &&
       KfFrameIndex(_animeFrame) <= _endAnimeFrame)
     return;
@@ -463,7 +470,8 @@ KfPart* KfSprite::GetPart(std::string_view name) const {
 }
 
 KfPart* KfSprite::Sprite(int32_t index) const {
-  if (index < 0 || index >= _partsNum || static_cast<size_t>(index) >= _parts.size()) return nullptr;
+  if (index < 0 || index >= _partsNum || static_cast<size_t>(index) >= _parts.size())
+    return nullptr;
   return _parts[index].get();
 }
 
@@ -481,14 +489,24 @@ engine::Vector3 KfSprite::PositionAt(std::string_view name) const {
   return engine::Vector3(0, 0, 0);
 }
 
-engine::Vector3 KfSprite::Position() const { return transform().position(); }
-void KfSprite::SetPosition(engine::Vector3 world) { transform().SetPosition(world); }
-engine::Vector3 KfSprite::Rotation() const { return transform().localEulerAngles(); }
+engine::Vector3 KfSprite::Position() const {
+  return transform().position();
+}
+void KfSprite::SetPosition(engine::Vector3 world) {
+  transform().SetPosition(world);
+}
+engine::Vector3 KfSprite::Rotation() const {
+  return transform().localEulerAngles();
+}
 void KfSprite::SetRotation(engine::Vector3 eulerDegrees) {
   transform().SetLocalEulerAngles(eulerDegrees);
 }
-engine::Vector3 KfSprite::Scale() const { return transform().localScale; }
-void KfSprite::SetScale(engine::Vector3 s) { transform().localScale = s; }
+engine::Vector3 KfSprite::Scale() const {
+  return transform().localScale;
+}
+void KfSprite::SetScale(engine::Vector3 s) {
+  transform().localScale = s;
+}
 
 engine::GameObject* KfSprite::CreateSceneObject(const std::string& name) {
   engine::World& world = engine::World::Current();

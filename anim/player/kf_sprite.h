@@ -23,18 +23,17 @@
 #include "anim/player/kf_part_track.h"
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
+#include "engine/core/ref.h"
 #include "engine/math/color.h"
 #include "engine/math/rect.h"
 #include "engine/math/vector.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/capsule_collider.h"
+#include "engine/physics/sphere_collider.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
-
-#include "engine/core/ref.h"
-#include "engine/physics/box_collider.h"
-#include "engine/physics/capsule_collider.h"
-#include "engine/physics/sphere_collider.h"
 
 class KfSprite : public engine::Component {
  public:
@@ -75,8 +74,8 @@ class KfSprite : public engine::Component {
   // ---- Shared with the parts (not for game code) ----
   std::shared_ptr<const KfAnimation> _animation;  // set through SetAnimation
   engine::Transform* _transform = nullptr;        // the sprite's own node
-  float _prevFrame = 0;       // frame before the last advance; -1 after a reset
-  int32_t _prevStepSign = 0;  // direction for the key-event scan
+  float _prevFrame = 0;                           // frame before the last advance; -1 after a reset
+  int32_t _prevStepSign = 0;                      // direction for the key-event scan
   int32_t _currentStepSign = 1;
   int32_t _playFrameLength = 0;
   KfPart* _rootPart = nullptr;
@@ -85,7 +84,7 @@ class KfSprite : public engine::Component {
   std::vector<engine::Vector3> _vertices;  // sprite-node space, 4 per part but the root
   std::vector<engine::Vector2> _uvs;
   std::vector<engine::Color> _colors;
-  std::vector<engine::Vector2> _extras;    // y carries opacity for blend shaders
+  std::vector<engine::Vector2> _extras;  // y carries opacity for blend shaders
   bool _vertChanged = false, _uvChanged = false, _colorChanged = false;
   bool _prioChanged = false, _matChanged = false, _extraChanged = false;
   // A quad turned over or degenerated: the mesh's normals are recomputed at the next upload.

@@ -4,7 +4,9 @@
 #include "anim/player/kf_sprite.h"
 #include "engine/host/files.h"
 
-void KfSprite::updateBoundingBox() { UpdateBounds(true); }
+void KfSprite::updateBoundingBox() {
+  UpdateBounds(true);
+}
 
 void KfSprite::UpdateBounds(bool recalculateBounds) {
   engine::Mesh* mesh = _mesh.get();
@@ -60,8 +62,7 @@ bool KfSprite::IntersectsByBounds(const KfSprite& other, bool ignoreZ) const {
          amin.z <= bmax.z && amax.z >= bmin.z;
 }
 
-bool KfSprite::IntersectsByBoundingParts(const KfSprite& other, bool ignoreZ,
-                                         bool useAABB) const {
+bool KfSprite::IntersectsByBoundingParts(const KfSprite& other, bool ignoreZ, bool useAABB) const {
   for (const KfPart* a : _boundPartList)
     for (const KfPart* b : other._boundPartList)
       if (useAABB ? a->IntersectsByAABB(*b, ignoreZ) : a->Intersects(*b, ignoreZ)) return true;

@@ -104,7 +104,8 @@ struct Event {
 template <class Key>
 int32_t KeyFrameOf(const std::vector<Key>& keys, const KfAttrValueInterface& value) {
   for (const Key& k : keys)
-    if (k.Value && static_cast<const KfAttrValueInterface*>(k.Value.get()) == &value) return k._Time;
+    if (k.Value && static_cast<const KfAttrValueInterface*>(k.Value.get()) == &value)
+      return k._Time;
   return -1;
 }
 
@@ -235,7 +236,8 @@ int RunKfdumpPlay(const std::shared_ptr<KfAnimation>& anim,
   // As on the headless host: the shaders are names without programs, and every image gets
   // its material table, so parts have materials as they do in the game.
   for (const std::string& name : KfShaderManager::AllShaderNames())
-    if (!engine::Shader::Find(name)) engine::Shader::Register(std::make_shared<engine::Shader>(name));
+    if (!engine::Shader::Find(name))
+      engine::Shader::Register(std::make_shared<engine::Shader>(name));
   for (const auto& image : anim->ImageList)
     if (image && image->materials.empty()) image->PrepareMaterials();
   engine::Application::SetPlaying(true);

@@ -80,7 +80,8 @@ class AnimBuilder {
     p->OriginY = oy;
     p->InheritState.Initialize(0, false);
     anim_->PartList.push_back(p);
-    if (shown && type == KfPartType::Normal) Key<KfBoolKeyFrame>(p->MyId, KfKeyAttr::Hide, 0, false);
+    if (shown && type == KfPartType::Normal)
+      Key<KfBoolKeyFrame>(p->MyId, KfKeyAttr::Hide, 0, false);
     return p->MyId;
   }
 

@@ -203,8 +203,8 @@ TEST_F(KfPartTest, PrioritySortsSubMeshesAndMaterials) {
   b.Key<KfIntKeyFrame>(a, A::Prio, 0, 2).Key<KfIntKeyFrame>(a, A::Prio, 5, 0, std::nullopt);
   b.Key<KfIntKeyFrame>(c, A::Prio, 0, 1);
   b.Key<KfIntKeyFrame>(d, A::Prio, 0, 1);
-  b.Key<KfColorBlendKeyFrame>(
-      d, A::PartsCol, 0, Blend(KfColorBlendTarget::Overall, KfColorBlendOperation::Mul, {}));
+  b.Key<KfColorBlendKeyFrame>(d, A::PartsCol, 0,
+                              Blend(KfColorBlendTarget::Overall, KfColorBlendOperation::Mul, {}));
   KfSprite* s = MakeSprite(b.Build());
   auto order = [&] {
     std::vector<int> out;

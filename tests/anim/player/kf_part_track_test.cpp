@@ -26,10 +26,9 @@ std::shared_ptr<KfAnimation> Keyed() {
   b.Key<KfBoolKeyFrame>(p, A::FlipV, 5, true);
   b.Key<KfIntKeyFrame>(p, A::ImageOffsetW, 0, 0).Key<KfIntKeyFrame>(p, A::ImageOffsetW, 9, 9);
   b.Key<KfIntKeyFrame>(p, A::OriginOffsetY, 3, 2);
-  b.Key<KfColorBlendKeyFrame>(
-      p, A::PartsCol, 4,
-      kf_test::Blend(KfColorBlendTarget::Vertex, KfColorBlendOperation::Sub, {255, 0, 0, 255},
-                     {0, 128, 0, 255}));
+  b.Key<KfColorBlendKeyFrame>(p, A::PartsCol, 4,
+                              kf_test::Blend(KfColorBlendTarget::Vertex, KfColorBlendOperation::Sub,
+                                             {255, 0, 0, 255}, {0, 128, 0, 255}));
   return b.Build();
 }
 

@@ -40,12 +40,10 @@ TEST_F(KfSpriteHitTest, BoundsOverlapWhenTouchingAndByDepth) {
     bool ignoreZ;
     bool hit;
   } cases[] = {
-      {{16, 0, 0}, false, true},     // faces touch at x = 8
-      {{16.5f, 0, 0}, false, false},
-      {{0, -16, 0}, false, true},
-      {{4, 4, 5}, false, false},     // depths apart
-      {{4, 4, 5}, true, true},
-      {{40, 4, 5}, true, false},
+      {{16, 0, 0}, false, true},  // faces touch at x = 8
+      {{16.5f, 0, 0}, false, false}, {{0, -16, 0}, false, true},
+      {{4, 4, 5}, false, false},  // depths apart
+      {{4, 4, 5}, true, true},       {{40, 4, 5}, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.pos.x << "," << c.pos.y << "," << c.pos.z);
@@ -117,7 +115,8 @@ TEST_F(KfSpriteHitTest, PointsInQuadsAndBoxesIncludeTheirEdges) {
 TEST_F(KfSpriteHitTest, ColliderIsRefittedToTheMesh) {
   AnimBuilder b(10, 9);
   int p = b.AddPart("p", KfPartType::Normal, 0);
-  b.Key<KfFloatKeyFrame>(p, KfKeyAttr::ScaleX, 0, 1.0f).Key<KfFloatKeyFrame>(p, KfKeyAttr::ScaleX, 9, 10.0f);
+  b.Key<KfFloatKeyFrame>(p, KfKeyAttr::ScaleX, 0, 1.0f)
+      .Key<KfFloatKeyFrame>(p, KfKeyAttr::ScaleX, 9, 10.0f);
   auto anim = b.Build();
   engine::GameObject* obj;
   {

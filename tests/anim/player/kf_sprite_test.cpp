@@ -178,7 +178,8 @@ TEST_F(KfSpriteTest, AssigningAbsentClearsTheMesh) {
 TEST_F(KfSpriteTest, FrameSettersIgnoreOutOfRangeValuesAndFieldsDoNot) {
   AnimBuilder b(10, 10);
   int body = b.AddPart("body", KfPartType::Normal, 0);
-  b.Key<KfIntKeyFrame>(body, KfKeyAttr::PosX, 0, 0).Key<KfIntKeyFrame>(body, KfKeyAttr::PosX, 10, 100);
+  b.Key<KfIntKeyFrame>(body, KfKeyAttr::PosX, 0, 0)
+      .Key<KfIntKeyFrame>(body, KfKeyAttr::PosX, 10, 100);
   KfSprite* s = MakeSprite(b.Build());
   s->Pause();
   s->SetAnimFrame(12);

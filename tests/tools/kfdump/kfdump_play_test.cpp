@@ -41,8 +41,8 @@ struct PlayRun {
 class KfdumpPlay : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("kfdump_play_test_" + std::to_string(::getpid()));
+    dir_ =
+        std::filesystem::temp_directory_path() / ("kfdump_play_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir_);
     std::string error;
     auto bytes = EncodeKfa(*Walker(), &error);
