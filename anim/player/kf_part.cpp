@@ -254,6 +254,9 @@ void KfPart::Update(bool initialize) {
     s._prioChanged = true;
   }
   UpdateVisibility(*v);
+  // The steps below follow the attribute order of a part's evaluation: colour, opacity,
+  // scale, rotation, position, image and origin offsets, corners, flips, UVs, matrix.
+
   if (hasColor) UpdateColorBlend(c);
   if (_hasTransparency) UpdateOpacity(f, *v);
   if (KfAny(keyed & KfKeyAttrFlags::Scale)) {
@@ -272,18 +275,7 @@ void KfPart::Update(bool initialize) {
   bool uvsCalculated = false;
   if (KfAny(keyed & KfKeyAttrFlags::ImageOffset))
     uvsCalculated = UpdateImageOffsets(*o, cornersChanged);
-  if (KfAny(keyed & KfKeyAttrFlags::OriginOffset)) {
-    const float x = -static_cast<float>(o->originOfsX);
-    const float y = static_cast<float>(o->originOfsY);
-    if (x != _originOffset.x) {
-      _originOffset.x = x;
-      cornersChanged = true;
-    }
-    if (y != _originOffset.y) {
-      _originOffset.y = y;
-      cornersChanged = true;
-    }
-  }
+  if (KfAny(keyed & KfKeyAttrFlags::OriginOffset)) UpdateOriginOffsets(*o, cornersChanged);
   if (cornersChanged || KfAny(keyed & KfKeyAttrFlags::Vertex)) UpdateCorners(f, cornersChanged);
   const KfAnimation* anim = s._animation.get();
   const bool imageOnly = !_isRoot && anim && anim->hvFlipForImageOnly;
@@ -392,6 +384,20 @@ bool KfPart::UpdateImageOffsets(const KfOffsetFrame& v, bool& cornersChanged) {
   return true;
 }
 
+[[gnu::always_inline]] inline void KfPart::UpdateOriginOffsets(const KfOffsetFrame& o,
+                                                               bool& cornersChanged) {
+  const float x = -static_cast<float>(o.originOfsX);
+  const float y = static_cast<float>(o.originOfsY);
+  if (x != _originOffset.x) {
+    _originOffset.x = x;
+    cornersChanged = true;
+  }
+  if (y != _originOffset.y) {
+    _originOffset.y = y;
+    cornersChanged = true;
+  }
+}
+
 void KfPart::UpdateCorners(int32_t f, bool) {
   const KfPartRes& r = *_res;
   if (!_hasCorners) return;
@@ -454,34 +460,40 @@ void KfPart::UpdateUVs(bool imageOnly, bool uvsCalculated) {
   for (int i = 0; i < 4; ++i) out[i] = r.UVs[row < 0 ? i : _flippedUvIndices[row][i]];
 }
 
-[[gnu::always_inline]] inline void KfPart::UpdateMatrix() {
-  Vector3 p = _pos, sc = _scale;
+[[gnu::always_inline]] inline bool KfPart::MatrixInputs(Vector3& p, Vector3& sc) {
+  p = _pos;
+  sc = _scale;
   if (_parent) {
-    const bool inhX = _inherit & kInheritsScaleX;
-    const bool inhY = _inherit & kInheritsScaleY;
-    if (!inhX) {
+    // A part that does not inherit a scale axis keeps its own size on it.
+    if (!(_inherit & kInheritsScaleX)) {
       p.x /= _parent->_scale.x;
       sc.x /= _parent->_scale.x;
     }
-    if (!inhY) {
+    if (!(_inherit & kInheritsScaleY)) {
       p.y /= _parent->_scale.y;
       sc.y /= _parent->_scale.y;
     }
   }
-  const Quaternion& q = _quaternion;
   // The same inputs as last time give the same matrix and corners: keep them.
   const uint32_t parentSerial = _parent ? _parent->_matrixSerial : 0;
   if (!_composeDirty && SameBits(p, _composedPos) && SameBits(sc, _composedScale) &&
-      SameBits(q, _composedRot) && parentSerial == _composedParentSerial &&
+      SameBits(_quaternion, _composedRot) && parentSerial == _composedParentSerial &&
       _mgr->_composeSerial == _composedSpriteSerial)
-    return;
+    return false;
   _composeDirty = false;
   _composedPos = p;
   _composedScale = sc;
-  _composedRot = q;
+  _composedRot = _quaternion;
   _composedParentSerial = parentSerial;
   _composedSpriteSerial = _mgr->_composeSerial;
   ++_matrixSerial;
+  return true;
+}
+
+[[gnu::always_inline]] inline void KfPart::UpdateMatrix() {
+  Vector3 p, sc;
+  if (!MatrixInputs(p, sc)) return;
+  const Quaternion& q = _quaternion;
   const bool was2D = _matrix2D;
   _matrix2D = q.x == 0 && q.y == 0 && sc.z == 1 && p.z == 0 && (!_parent || _parent->_matrix2D);
   if (!_matrix2D) {
@@ -520,7 +532,11 @@ void KfPart::UpdateUVs(bool imageOnly, bool uvsCalculated) {
     m[2] = m[3] = m[6] = m[7] = m[8] = m[9] = m[11] = m[14] = 0;
     m[10] = m[15] = 1;
   }
-  if (!_hasCorners || !HasSlice()) return;
+  if (_hasCorners && HasSlice()) WriteCorners2D(m0, m1, m4, m5, m12, m13);
+}
+
+[[gnu::always_inline]] inline void KfPart::WriteCorners2D(float m0, float m1, float m4, float m5,
+                                                          float m12, float m13) {
   Vector3* out = &_mgr->_vertices[_vIndex];
   const std::array<Vector3, 4> corners = _vertPositions;
   for (int i = 0; i < 4; ++i) {

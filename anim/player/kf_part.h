@@ -214,11 +214,17 @@ class KfPart {
   void UpdateOpacity(int32_t f, const KfFrameValues& v);
   void UpdateRotation(const KfFrameValues& v);
   bool UpdateImageOffsets(const KfOffsetFrame& v, bool& cornersChanged);
+  void UpdateOriginOffsets(const KfOffsetFrame& o, bool& cornersChanged);
   void UpdateCorners(int32_t f, bool cornersChanged);
   void UpdateFlips(const KfFrameValues& v, bool imageOnly);
   void UpdateUVs(bool imageOnly, bool uvsCalculated);
+  // p and sc composed with the parent's scale; false when they, the rotation and the
+  // parent's matrix are what the matrix was last composed from.
+  bool MatrixInputs(engine::Vector3& p, engine::Vector3& sc);
   void UpdateMatrix();
   void UpdateNormalSigns();
+  // The corners through a 2D matrix (its six varying entries), and the normals' sign.
+  void WriteCorners2D(float m0, float m1, float m4, float m5, float m12, float m13);
   // SetAlphaValue, kept inline for the per-frame path.
   [[gnu::always_inline]] inline void WriteAlpha(float value);
   // The part's own Trans key value at frame f.
