@@ -25,6 +25,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
 #include "engine/math/color.h"
+#include "engine/math/matrix4x4.h"
 #include "engine/math/rect.h"
 #include "engine/math/vector.h"
 #include "engine/physics/box_collider.h"
@@ -194,8 +195,12 @@ class KfSprite : public engine::Component {
                                                         const std::string& animName);
 
   // ---- Bounds and hit tests (kf_sprite_hit.cpp) ----
-  // World-space box around the drawn mesh, as of the last vertex upload.
-  const engine::Bounds& bounds() const { return _bounds; }
+  // World-space box around the drawn mesh, as of the last vertex upload (the placement of
+  // that moment is kept; the box itself is worked out at the first read).
+  const engine::Bounds& bounds() const {
+    if (_boundsMesh) ResolveBounds();
+    return _bounds;
+  }
   // Recomputes the mesh's bounds and normals and the world box; refits the collider.
   void updateBoundingBox();
   // Boxes overlap on every axis, touching included; ignoreZ moves the other's box to this
@@ -227,6 +232,7 @@ class KfSprite : public engine::Component {
   void RefitCollider();
   // recalculateBounds false: the mesh's bounds are already those of its vertices.
   void UpdateBounds(bool recalculateBounds);
+  void ResolveBounds() const;
   void LookUpColliders();
 
   std::shared_ptr<const KfAnimation> _prevAnimation;
@@ -239,7 +245,11 @@ class KfSprite : public engine::Component {
   std::vector<std::shared_ptr<KfImageFile>> _imageList;
   int32_t _partsNum = 0;
   std::vector<std::unique_ptr<KfPart>> _parts;
-  engine::Bounds _bounds;
+  // The world box, or (while _boundsMesh is set) the mesh and placement it is to be taken
+  // from at the next read.
+  mutable engine::Bounds _bounds;
+  mutable std::shared_ptr<const engine::Mesh> _boundsMesh;
+  engine::Matrix4x4 _boundsMatrix;
   std::vector<KfPart*> _boundPartList;
   engine::Ref<engine::MeshFilter> _meshFilter;
   engine::Ref<engine::MeshRenderer> _meshRenderer;

@@ -19,11 +19,26 @@ void KfSprite::UpdateBounds(bool recalculateBounds) {
     _normalsTrianglesVersion = mesh->trianglesVersion();
     _normalsChanged = false;
   }
-  if (engine::MeshRenderer* r = _meshRenderer.get())
-    _bounds = r->bounds();
-  else
-    _bounds = engine::TransformBounds(mesh->bounds(), transform().localToWorldMatrix());
+  // The box is what the renderer would report now. For the sprite's own mesh only the
+  // placement is taken here (the mesh is held until the read); any other is boxed at once.
+  const engine::Mesh* source = mesh;
+  if (engine::MeshRenderer* r = _meshRenderer.get()) source = r->drawMesh();
+  _boundsMesh.reset();
+  if (!source || source->vertexCount() == 0) {
+    _bounds = engine::Bounds(transform().position(), engine::Vector3{});
+  } else if (source == mesh) {
+    _boundsMatrix = transform().localToWorldMatrix();
+    _boundsMesh = _mesh;
+  } else {
+    _bounds = engine::TransformBounds(source->bounds(), transform().localToWorldMatrix());
+  }
   if (UpdateCollider) RefitCollider();
+}
+
+void KfSprite::ResolveBounds() const {
+  const std::shared_ptr<const engine::Mesh> mesh = std::move(_boundsMesh);
+  _boundsMesh.reset();
+  _bounds = engine::TransformBounds(mesh->bounds(), _boundsMatrix);
 }
 
 void KfSprite::LookUpColliders() {
@@ -54,9 +69,10 @@ void KfSprite::RefitCollider() {
 
 bool KfSprite::IntersectsByBounds(const KfSprite& other, bool ignoreZ) const {
   if (!_mesh || !other._mesh) return false;
-  engine::Bounds b = other._bounds;
-  if (ignoreZ) b.center.z = _bounds.center.z;
-  const engine::Vector3 amin = _bounds.min(), amax = _bounds.max();
+  engine::Bounds b = other.bounds();
+  const engine::Bounds& own = bounds();
+  if (ignoreZ) b.center.z = own.center.z;
+  const engine::Vector3 amin = own.min(), amax = own.max();
   const engine::Vector3 bmin = b.min(), bmax = b.max();
   return amin.x <= bmax.x && amax.x >= bmin.x && amin.y <= bmax.y && amax.y >= bmin.y &&
          amin.z <= bmax.z && amax.z >= bmin.z;
@@ -71,15 +87,16 @@ bool KfSprite::IntersectsByBoundingParts(const KfSprite& other, bool ignoreZ, bo
 
 bool KfSprite::ContainsPoint(engine::Vector3 point, bool ignoreZ) const {
   if (!_mesh) return false;
-  if (ignoreZ) point.z = _bounds.center.z;
-  return _bounds.Contains(point);
+  const engine::Bounds& own = bounds();
+  if (ignoreZ) point.z = own.center.z;
+  return own.Contains(point);
 }
 
 void KfSprite::DrawDebug() {
   if (!_mesh) return;
   if (DrawBoundingBox) {
     if (!engine::Application::isPlaying()) updateBoundingBox();
-    KfPart::DrawBounds(_bounds, engine::Color(1, 0, 0, 1));
+    KfPart::DrawBounds(bounds(), engine::Color(1, 0, 0, 1));
   }
   if (DrawBoundingParts) {
     for (const KfPart* p : _boundPartList) {

@@ -40,7 +40,7 @@ void Mesh::SetVertices(std::span<const Vector3> v) {
   vertices_.assign(v.begin(), v.end());
   ++vertices_version_;
   if (resized) MatchVertexCount();
-  RecalculateBounds();
+  bounds_dirty_ = true;
 }
 
 void Mesh::MatchVertexCount() {
@@ -119,7 +119,8 @@ int Mesh::indexCount() const {
   return static_cast<int>(n);
 }
 
-void Mesh::RecalculateBounds() {
+void Mesh::ComputeBounds() const {
+  bounds_dirty_ = false;
   if (vertices_.empty()) {
     bounds_ = Bounds{};
     return;
@@ -156,6 +157,7 @@ void Mesh::Clear() {
   normals_.clear();
   submeshes_.clear();
   bounds_ = Bounds{};
+  bounds_dirty_ = false;
   ++vertices_version_;
   ++uv_version_;
   ++uv2_version_;

@@ -25,7 +25,7 @@ class Mesh {
 
   // Positions in the owner's local space. A new count resizes the other non-empty arrays to
   // match (new entries zero, colours white) and drops sub-meshes that index past the end,
-  // with a warning. The bounds are recalculated. Same-count writes reuse the storage.
+  // with a warning. The bounds follow at their next read. Same-count writes reuse the storage.
   void SetVertices(std::span<const Vector3> v);
   const std::vector<Vector3>& vertices() const { return vertices_; }
   int vertexCount() const { return static_cast<int>(vertices_.size()); }
@@ -53,9 +53,14 @@ class Mesh {
   // Sum of the sub-meshes' index counts.
   int indexCount() const;
 
-  // Local-space box around every vertex; centre 0 and size 0 without vertices.
-  const Bounds& bounds() const { return bounds_; }
-  void RecalculateBounds();
+  // Local-space box around every vertex; centre 0 and size 0 without vertices. Recomputed
+  // on the first read after the vertices changed, so per-frame vertex writes cost nothing
+  // until someone asks.
+  const Bounds& bounds() const {
+    if (bounds_dirty_) ComputeBounds();
+    return bounds_;
+  }
+  void RecalculateBounds() { ComputeBounds(); }
   // Area-weighted vertex normals from every sub-mesh's triangles; unused vertices get (0, 0, -1).
   void RecalculateNormals();
 
@@ -83,6 +88,7 @@ class Mesh {
   bool SetArray(std::vector<T>& dst, std::span<const T> src, std::uint64_t& version,
                 const char* what);
   void MatchVertexCount();
+  void ComputeBounds() const;
 
   std::vector<Vector3> vertices_;
   std::vector<Vector2> uv_;
@@ -90,7 +96,8 @@ class Mesh {
   std::vector<Color> colors_;
   std::vector<Vector3> normals_;
   std::vector<SubMesh> submeshes_;
-  Bounds bounds_;
+  mutable Bounds bounds_;
+  mutable bool bounds_dirty_ = false;
   std::uint64_t vertices_version_ = 0;
   std::uint64_t uv_version_ = 0;
   std::uint64_t uv2_version_ = 0;

@@ -53,6 +53,25 @@ TEST_F(KfSpriteHitTest, BoundsOverlapWhenTouchingAndByDepth) {
   }
 }
 
+// The world box is worked out when first read, but from the node's placement at the upload:
+// moving the node afterwards changes nothing until the next vertex upload.
+TEST_F(KfSpriteHitTest, BoundsKeepThePlacementOfTheLastUpload) {
+  KfSprite* s = MakeSprite(BoundQuad(16, 8));
+  s->SetPosition({100, 0, 0});
+  s->UpdateVertex();
+  Step(*s, 0);  // uploads at x = 100, box not read yet
+  s->SetPosition({-50, 0, 0});
+  EXPECT_FLOAT_EQ(s->bounds().center.x, 100);
+  EXPECT_FLOAT_EQ(s->bounds().size().x, 16);
+  EXPECT_FLOAT_EQ(s->bounds().size().y, 8);
+  EXPECT_TRUE(s->ContainsPoint({107, 0, 0}, false));
+  EXPECT_FALSE(s->ContainsPoint({-50, 0, 0}, false));
+  s->UpdateVertex();
+  Step(*s, 0);
+  EXPECT_FLOAT_EQ(s->bounds().center.x, -50);
+  EXPECT_TRUE(s->ContainsPoint({-50, 0, 0}, false));
+}
+
 TEST_F(KfSpriteHitTest, BoundPartsByQuadAndByBox) {
   struct Case {
     const char* name;

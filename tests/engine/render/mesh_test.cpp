@@ -116,6 +116,29 @@ TEST(Mesh, BoundsCoverEveryVertex) {
   EXPECT_EQ(m.bounds().size(), Vector3{});
 }
 
+// Bounds are worked out when read: they must follow the latest vertices however many writes
+// came between reads, through a const mesh too, and leave the versions alone.
+TEST(Mesh, BoundsReadAfterUnreadWritesFollowTheLastOne) {
+  Mesh m;
+  const Mesh& view = m;
+  m.SetVertices(Quads(2));
+  EXPECT_EQ(view.bounds().max(), Vector3(3, 1, 0));
+  m.SetVertices(Quads(2, 10));  // same count: storage reused
+  m.SetVertices(Quads(3, -5));  // never read
+  std::vector<Vector3> last{{7, 8, 9}, {-7, -8, -9}, {0, 0, 0}};
+  m.SetVertices(last);
+  const std::uint64_t version = m.verticesVersion();
+  EXPECT_EQ(view.bounds().min(), Vector3(-7, -8, -9));
+  EXPECT_EQ(view.bounds().max(), Vector3(7, 8, 9));
+  EXPECT_EQ(m.verticesVersion(), version);
+  m.Clear();
+  EXPECT_EQ(view.bounds().center, Vector3{});
+  EXPECT_EQ(view.bounds().size(), Vector3{});
+  m.SetVertices(last);
+  m.RecalculateBounds();
+  EXPECT_EQ(view.bounds().max(), Vector3(7, 8, 9));
+}
+
 TEST(Mesh, ArraysOfAnotherLengthAreRefused) {
   Mesh m("m");
   m.SetVertices(Quads(1));
