@@ -299,6 +299,7 @@ void KfSprite::ResetAnimationStatus() {
   _returnTrip = false;
   _prevFrame = -1;
   _keyScan = KeyScan::FromReset;
+  ++_resetSerial;
   _playFrameLength = _endAnimeFrame - _startAnimeFrame + 1;
 }
 
@@ -319,6 +320,7 @@ void KfSprite::UpdateAlways() {
     }
   }
   const uint32_t generation = _buildGeneration;
+  const uint32_t resets = _resetSerial;
   ++_partLoopDepth;
   // A key callback may rebuild the sprite; the loop then stops (the rebuild showed its pose).
   for (size_t i = 0; i < _parts.size() && generation == _buildGeneration; ++i)
@@ -326,8 +328,9 @@ void KfSprite::UpdateAlways() {
   --_partLoopDepth;
   if (_partLoopDepth == 0) _retiredParts.clear();
   if (generation != _buildGeneration) return;
-  // Every key passed by the last advance has fired now (once).
-  _keyScan = KeyScan::None;
+  // Every key passed by the last advance has fired now (once), unless a key callback reset
+  // the sprite: then the key of the reset frame is still to fire.
+  if (_resetSerial == resets) _keyScan = KeyScan::None;
   if (_prioChanged) {
     SortByPriority();
     _prioChanged = false;

@@ -105,6 +105,8 @@ class KfSprite : public engine::Component {
   // frame (after an advance).
   enum class KeyScan { None, FromReset, FromPrevFrame };
   KeyScan _keyScan = KeyScan::FromReset;
+  // Counts resets, so a reset made by a key callback during the part loop survives the loop.
+  uint32_t _resetSerial = 0;
   int32_t _scanStartSign = 0;  // _prevStepSign when this update's part loop began
 
   KfSprite() = default;

@@ -405,6 +405,27 @@ TEST_F(KfPartEventTest, AStoppedSpriteFiresTheLastKeysOnce) {
   EXPECT_EQ(Values(), (std::vector<int>{4, 9}));
 }
 
+TEST_F(KfPartEventTest, AResetInsideAKeyCallbackFiresTheResetFrameKeyNextUpdate) {
+  AnimBuilder b(10, 9);
+  int p = b.AddPart("p", KfPartType::Normal, 0);
+  b.Key<KfSoundKeyFrame>(p, A::Sound, 0, kf_test::SoundId(0));
+  b.Key<KfSoundKeyFrame>(p, A::Sound, 5, kf_test::SoundId(5));
+  KfSprite* s = MakeSprite(b.Build());
+  s->SetPlayDirection(KfAnimePlayDirection::Forward);
+  Listen(*s);
+  // When frame 5 sounds, the sprite is paused and rewound from inside the callback.
+  s->GetParts()[p]->AddOnSoundKey([s](KfPart&, const KfAttrValueInterface& v) {
+    if (dynamic_cast<const KfSoundKeyValue&>(v).SoundId != 5) return;
+    s->Pause();
+    s->ResetAnimationStatus();
+  });
+  s->_animeFrame = 4.5f;
+  Step(*s, 0.1f);
+  fired.clear();
+  for (int i = 0; i < 4; ++i) Step(*s, 0.1f);
+  EXPECT_EQ(Values(), (std::vector<int>{5, 0})) << "the key of the reset frame fires once";
+}
+
 TEST_F(KfPartEventTest, EveryPartScansAPassedTurnTheSameWay) {
   AnimBuilder b(10, 9);
   for (int k = 0; k < 2; ++k) {
