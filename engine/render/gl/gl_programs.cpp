@@ -99,13 +99,13 @@ std::string KfShaderName(int colorOp, int alphaOp, bool materialColor) {
   return name;
 }
 
-std::string GlShaderSource(GLenum stage, const GlProgramSpec& spec) {
+std::string GlShaderSource(GLenum stage, const GlProgramVariant& variant) {
   std::string s = "#version 330 core\n";
   if (stage == GL_FRAGMENT_SHADER) {
-    s += "#define COLOR_OP " + std::to_string(spec.colorOp) + "\n";
-    s += "#define ALPHA_OP " + std::to_string(spec.alphaOp) + "\n";
-    s += "#define MATERIAL_COLOR " + std::string(spec.materialColor ? "1" : "0") + "\n";
-    s += "#define AMBIENT " + std::string(spec.ambient ? "1" : "0") + "\n";
+    s += "#define COLOR_OP " + std::to_string(variant.colorOp) + "\n";
+    s += "#define ALPHA_OP " + std::to_string(variant.alphaOp) + "\n";
+    s += "#define MATERIAL_COLOR " + std::string(variant.materialColor ? "1" : "0") + "\n";
+    s += "#define AMBIENT " + std::string(variant.ambient ? "1" : "0") + "\n";
     s += kFragmentSource;
   } else {
     s += kVertexSource;
@@ -120,9 +120,9 @@ GlProgramSet::~GlProgramSet() {
 }
 
 bool GlProgramSet::Compile(GlProgram& p, std::string* error) {
-  GLuint vs = CompileStage(GL_VERTEX_SHADER, GlShaderSource(GL_VERTEX_SHADER, p.spec), error);
+  GLuint vs = CompileStage(GL_VERTEX_SHADER, GlShaderSource(GL_VERTEX_SHADER, p.variant), error);
   if (!vs) return false;
-  GLuint fs = CompileStage(GL_FRAGMENT_SHADER, GlShaderSource(GL_FRAGMENT_SHADER, p.spec), error);
+  GLuint fs = CompileStage(GL_FRAGMENT_SHADER, GlShaderSource(GL_FRAGMENT_SHADER, p.variant), error);
   if (!fs) {
     gl::DeleteShader(vs);
     return false;
@@ -149,10 +149,10 @@ bool GlProgramSet::Compile(GlProgram& p, std::string* error) {
 }
 
 bool GlProgramSet::Build(std::string* error) {
-  auto add = [&](std::string name, GlProgramSpec spec) {
+  auto add = [&](std::string name, GlProgramVariant variant) {
     auto p = std::make_unique<GlProgram>();
     p->name = std::move(name);
-    p->spec = spec;
+    p->variant = variant;
     if (!Compile(*p, error)) {
       *error = p->name + ": " + *error;
       programs_.push_back(std::move(p));

@@ -28,7 +28,7 @@ class Shader;
 
 enum class GlBlendOp { Non = 0, Mix = 1, Mul = 2, Add = 3, Sub = 4 };
 
-struct GlProgramSpec {
+struct GlProgramVariant {
   int colorOp = 0;  // 0..4: Non, Mix, Mul, Add, Sub
   int alphaOp = 1;  // 0..4: Non, Mix, Mul, Add, Sub
   bool materialColor = false;
@@ -37,7 +37,7 @@ struct GlProgramSpec {
 
 struct GlProgram {
   std::string name;
-  GlProgramSpec spec;
+  GlProgramVariant variant;
   GLuint id = 0;
   GLint mvp = -1;
   GLint texture = -1;
@@ -48,8 +48,8 @@ struct GlProgram {
 // The name of an animation shader: "Kf/" + colour op + "Color" + alpha op + "Alpha" [+
 // "MulMatCol"].
 std::string KfShaderName(int colorOp, int alphaOp, bool materialColor);
-// The GLSL source of one stage (GL_VERTEX_SHADER or GL_FRAGMENT_SHADER) for a spec.
-std::string GlShaderSource(GLenum stage, const GlProgramSpec& spec);
+// The GLSL source of one stage (GL_VERTEX_SHADER or GL_FRAGMENT_SHADER) for a variant.
+std::string GlShaderSource(GLenum stage, const GlProgramVariant& variant);
 
 // Every program, compiled and linked in the current context, and registered as engine shaders
 // by name (replacing any shader of the same name).

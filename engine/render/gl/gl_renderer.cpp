@@ -248,7 +248,7 @@ void GlRenderer::UseProgram(const GlProgram& p, const Material& m, const Matrix4
   gl::Uniform4f(p.materialColor, m.color.r, m.color.g, m.color.b, m.color.a);
   const Color& amb = RenderSettings::ambientLight;
   gl::Uniform4f(p.ambient, amb.r, amb.g, amb.b, amb.a);
-  SetBlend(p.spec.alphaOp);
+  SetBlend(p.variant.alphaOp);
 }
 
 void GlRenderer::DrawItem(const RenderItem& item, const Matrix4x4& view_proj) {
