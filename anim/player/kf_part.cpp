@@ -179,6 +179,7 @@ void KfPart::WriteAlpha(float value) {
 }
 
 void KfPart::SetAlphaValue(float value) {
+  _mgr->EnsureMeshArrays();
   WriteAlpha(value);
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -186,12 +187,12 @@ class KfPart {
   // Box against box, edges touching included; the same z rule.
   bool IntersectsByAABB(const KfPart& other, bool ignoreZ) const;
   static std::array<engine::Vector3, 4> MakeGlobalPoints(engine::Vector3 gpos,
-                                                         const std::vector<engine::Vector3>& verts,
+                                                         std::span<const engine::Vector3> verts,
                                                          int32_t startIndex);
   // Inside the clockwise quad v (y up) or on its edges; a mirrored quad contains nothing.
   static bool ContainsPointInPlane(const std::array<engine::Vector3, 4>& v, engine::Vector3 pt);
   // lt = smallest x and y, rb = largest x and y of the four points; z always 0.
-  static void MakeMinMaxPosition(engine::Vector3 gpos, const std::vector<engine::Vector3>& verts,
+  static void MakeMinMaxPosition(engine::Vector3 gpos, std::span<const engine::Vector3> verts,
                                  int32_t startIndex, engine::Vector3& lt, engine::Vector3& rb);
   // The part's four global points; all zero for a part without a mesh slice.
   std::array<engine::Vector3, 4> GlobalPoints() const;

@@ -7,7 +7,7 @@
 
 using engine::Vector3;
 
-std::array<Vector3, 4> KfPart::MakeGlobalPoints(Vector3 gpos, const std::vector<Vector3>& verts,
+std::array<Vector3, 4> KfPart::MakeGlobalPoints(Vector3 gpos, std::span<const Vector3> verts,
                                                 int32_t startIndex) {
   std::array<Vector3, 4> out;
   for (int32_t i = 0; i < 4; ++i) {
@@ -20,7 +20,7 @@ std::array<Vector3, 4> KfPart::MakeGlobalPoints(Vector3 gpos, const std::vector<
 
 std::array<Vector3, 4> KfPart::GlobalPoints() const {
   if (!HasSlice()) return {};
-  return MakeGlobalPoints(_mgr->Position(), _mgr->_vertices, _vIndex);
+  return MakeGlobalPoints(_mgr->Position(), _mgr->MeshVertices(), _vIndex);
 }
 
 bool KfPart::ContainsPointInPlane(const std::array<Vector3, 4>& v, Vector3 pt) {
@@ -32,7 +32,7 @@ bool KfPart::ContainsPointInPlane(const std::array<Vector3, 4>& v, Vector3 pt) {
   return true;
 }
 
-void KfPart::MakeMinMaxPosition(Vector3 gpos, const std::vector<Vector3>& verts, int32_t startIndex,
+void KfPart::MakeMinMaxPosition(Vector3 gpos, std::span<const Vector3> verts, int32_t startIndex,
                                 Vector3& lt, Vector3& rb) {
   lt = sVec3Max;
   rb = sVec3Min;
@@ -58,8 +58,8 @@ bool KfPart::Intersects(const KfPart& other, bool ignoreZ) const {
 bool KfPart::IntersectsByAABB(const KfPart& other, bool ignoreZ) const {
   if (!ignoreZ && GlobalPoints()[0].z != other.GlobalPoints()[0].z) return false;
   Vector3 lt, rb, lt2, rb2;
-  MakeMinMaxPosition(_mgr->Position(), _mgr->_vertices, _vIndex, lt, rb);
-  MakeMinMaxPosition(other._mgr->Position(), other._mgr->_vertices, other._vIndex, lt2, rb2);
+  MakeMinMaxPosition(_mgr->Position(), _mgr->MeshVertices(), _vIndex, lt, rb);
+  MakeMinMaxPosition(other._mgr->Position(), other._mgr->MeshVertices(), other._vIndex, lt2, rb2);
   return rb.x >= lt2.x && rb.y >= lt2.y && rb2.x >= lt.x && rb2.y >= lt.y;
 }
 
@@ -86,6 +86,6 @@ void KfPart::DrawBoundingPart() const {
 
 void KfPart::DrawBoundingPartAABB() const {
   Vector3 lt, rb;
-  MakeMinMaxPosition(_mgr->Position(), _mgr->_vertices, _vIndex, lt, rb);
+  MakeMinMaxPosition(_mgr->Position(), _mgr->MeshVertices(), _vIndex, lt, rb);
   DrawRectangle(lt, rb, engine::Color(1, 0, 0, 1));
 }

@@ -80,6 +80,7 @@ void KfSprite::EnsureMeshComponent() {
 
 void KfSprite::DeleteTransformChildren() {
   _mesh.reset();
+  BindMeshArrays();
   if (engine::MeshFilter* mf = _meshFilter.get()) mf->SetMesh(nullptr);
   // Destroying detaches a child from this node: work on a copy of the list. Children the
   // world is already tearing down are skipped by DestroyImmediate.
@@ -100,13 +101,14 @@ void KfSprite::ClearForNoAnimation() {
   _partsNum = 0;
   _partResList.clear();
   _imageList.clear();
-  _vertices.clear();
-  _uvs.clear();
-  _colors.clear();
-  _extras.clear();
+  _vertices = {};
+  _uvs = {};
+  _colors = {};
+  _extras = {};
   _materials.clear();
   _tracks.reset();
   _mesh.reset();
+  _vertexCount = 0;
   if (engine::MeshFilter* mf = _meshFilter.get()) mf->SetMesh(nullptr);
   if (engine::MeshRenderer* r = _meshRenderer.get()) {
     const std::shared_ptr<engine::Material> empty[1];
@@ -136,24 +138,65 @@ void KfSprite::Init() {
   _tracks = KfAnimationTracks::For(_animation);
   const size_t slots = _partsNum > 1 ? static_cast<size_t>(_partsNum - 1) : 0;
   _materials.assign(slots, nullptr);
-  _vertices.assign(slots * 4, engine::Vector3());
-  _uvs.assign(slots * 4, engine::Vector2());
-  _colors.assign(slots * 4, engine::Color(1, 1, 1, 1));
-  _extras.assign(slots * 4, engine::Vector2());
+  _vertexCount = slots * 4;
   _mesh = std::make_shared<engine::Mesh>(_animation->name);
-  _mesh->SetVertices(_vertices);
   _mesh->SetSubMeshCount(static_cast<int>(slots));
-  _mesh->SetUV2(_extras);
+  BindMeshArrays();
   if (engine::MeshFilter* mf = _meshFilter.get()) mf->SetMesh(_mesh);
   BuildParts();
   if (engine::MeshRenderer* r = _meshRenderer.get()) r->SetSharedMaterials(_materials);
-  _mesh->SetVertices(_vertices);
-  _mesh->SetUV(_uvs);
-  _extraChanged = _vertChanged = true;
+  _vertChanged = _uvChanged = _colorChanged = _extraChanged = true;
   UpdateAlways();
   // The new parts had no listeners during that first step: the keys of the first frame are
   // still to be fired.
   _keyScan = KeyScan::FromReset;
+}
+
+void KfSprite::BindMeshArrays() {
+  engine::Mesh* mesh = _mesh.get();
+  if (!mesh) {
+    _vertices = {};
+    _uvs = {};
+    _colors = {};
+    _extras = {};
+    return;
+  }
+  const size_t n = _vertexCount;
+  if (mesh->vertexStorage().size() != n || mesh->uvStorage().size() != n ||
+      mesh->uv2Storage().size() != n || mesh->colorStorage().size() != n) {
+    // A new mesh, or one resized from outside: every array back at the sprite's size.
+    const bool fresh = mesh->verticesVersion() == 0;
+    if (!fresh)
+      engine::Log::Warning("KfSprite \"" + gameObject().name() +
+                           "\": its mesh's arrays were resized from outside; restored");
+    if (mesh->vertexStorage().size() != n)
+      mesh->SetVertices(std::vector<engine::Vector3>(n, engine::Vector3()));
+    if (mesh->uvStorage().size() != n)
+      mesh->SetUV(std::vector<engine::Vector2>(n, engine::Vector2()));
+    if (mesh->uv2Storage().size() != n)
+      mesh->SetUV2(std::vector<engine::Vector2>(n, engine::Vector2()));
+    if (mesh->colorStorage().size() != n)
+      mesh->SetColors(std::vector<engine::Color>(n, engine::Color(1, 1, 1, 1)));
+    if (!fresh) {
+      _vertChanged = _uvChanged = true;
+      ++_composeSerial;
+    }
+  }
+  _vertices = mesh->vertexStorage();
+  _uvs = mesh->uvStorage();
+  _colors = mesh->colorStorage();
+  _extras = mesh->uv2Storage();
+}
+
+void KfSprite::EnsureMeshArrays() {
+  engine::Mesh* mesh = _mesh.get();
+  if (!mesh) return;
+  const auto same = [](auto bound, auto storage) {
+    return bound.data() == storage.data() && bound.size() == storage.size();
+  };
+  if (!same(_vertices, mesh->vertexStorage()) || !same(_uvs, mesh->uvStorage()) ||
+      !same(_colors, mesh->colorStorage()) || !same(_extras, mesh->uv2Storage()))
+    BindMeshArrays();
 }
 
 void KfSprite::BuildParts() {
@@ -306,7 +349,7 @@ void KfSprite::ResetAnimationStatus() {
 // ---- The playback step ----
 
 void KfSprite::UpdateAlways() {
-  if (!_animation || _parts.empty() || !_parts.back()) return;
+  if (!_animation || _parts.empty() || !_parts.back() || !_mesh) return;
   if (!InPlayMode()) {
     _animeFrame = std::max(static_cast<float>(_startAnimeFrame),
                            std::min(_animeFrame, static_cast<float>(_endAnimeFrame)));
@@ -319,6 +362,7 @@ void KfSprite::UpdateAlways() {
       return;
     }
   }
+  EnsureMeshArrays();
   const uint32_t generation = _buildGeneration;
   const uint32_t resets = _resetSerial;
   ++_partLoopDepth;
@@ -341,24 +385,25 @@ void KfSprite::UpdateAlways() {
 }
 
 void KfSprite::Upload() {
+  // The parts wrote into the mesh's arrays: only the changes are announced.
   engine::Mesh* mesh = _mesh.get();
   if (_vertChanged) {
     if (mesh) {
-      mesh->SetVertices(_vertices);  // recomputes the mesh's bounds
+      mesh->VerticesChanged();
       UpdateBounds(false);
     }
     _vertChanged = false;
   }
   if (_uvChanged) {
-    if (mesh) mesh->SetUV(_uvs);
+    if (mesh) mesh->UVChanged();
     _uvChanged = false;
   }
   if (_colorChanged) {
-    if (mesh) mesh->SetColors(_colors);
+    if (mesh) mesh->ColorsChanged();
     _colorChanged = false;
   }
   if (_extraChanged) {
-    if (mesh) mesh->SetUV2(_extras);
+    if (mesh) mesh->UV2Changed();
     _extraChanged = false;
   }
   if (_matChanged) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,10 +83,12 @@ class KfSprite : public engine::Component {
   KfPart* _rootPart = nullptr;
   std::vector<std::shared_ptr<engine::Material>> _materials;  // one per sub-mesh
   std::shared_ptr<engine::Mesh> _mesh;
-  std::vector<engine::Vector3> _vertices;  // sprite-node space, 4 per part but the root
-  std::vector<engine::Vector2> _uvs;
-  std::vector<engine::Color> _colors;
-  std::vector<engine::Vector2> _extras;  // y carries opacity for blend shaders
+  // The mesh's own arrays, which the parts write in place (4 entries per part but the root);
+  // Upload only tells the mesh which of them changed.
+  std::span<engine::Vector3> _vertices;  // sprite-node space
+  std::span<engine::Vector2> _uvs;
+  std::span<engine::Color> _colors;
+  std::span<engine::Vector2> _extras;  // y carries opacity for blend shaders
   bool _vertChanged = false, _uvChanged = false, _colorChanged = false;
   bool _prioChanged = false, _matChanged = false, _extraChanged = false;
   // A quad turned over or degenerated: the mesh's normals are recomputed at the next upload.
@@ -94,6 +97,18 @@ class KfSprite : public engine::Component {
   uint32_t _composeSerial = 0;
   // Per-frame records of the animation's parts, shared by every sprite playing it.
   std::shared_ptr<const KfAnimationTracks> _tracks;
+  // Points the arrays above at the mesh's storage. Something outside the sprite that
+  // resized the mesh's arrays gets them back at the sprite's size (with a warning), and the
+  // next update rewrites the positions and texture coordinates.
+  void BindMeshArrays();
+  // BindMeshArrays when the mesh's storage is no longer where the arrays point; called
+  // before the parts write.
+  void EnsureMeshArrays();
+  // The positions as the mesh holds them (none without a mesh), for reading at any time.
+  std::span<const engine::Vector3> MeshVertices() const {
+    if (!_mesh) return {};
+    return _mesh->vertices();
+  }
   // The track of the part at index when it was built from res, else none.
   const KfPartTrack* TrackFor(int32_t index, const KfPartRes* res) const {
     const KfPartTrack* t = _tracks ? _tracks->Part(static_cast<size_t>(index)) : nullptr;
@@ -246,6 +261,7 @@ class KfSprite : public engine::Component {
   std::vector<std::shared_ptr<KfPartRes>> _partResList;
   std::vector<std::shared_ptr<KfImageFile>> _imageList;
   int32_t _partsNum = 0;
+  size_t _vertexCount = 0;  // of the mesh's arrays: 4 per part but the root
   std::vector<std::unique_ptr<KfPart>> _parts;
   // The world box, or (while _boundsMesh is set) the mesh and placement it is to be taken
   // from at the next read.

@@ -41,6 +41,23 @@ class Mesh {
   const std::vector<Color>& colors() const { return colors_; }
   const std::vector<Vector3>& normals() const { return normals_; }
 
+  // Writing in place, for an owner that rewrites a mesh every frame: the storage of an array
+  // (empty until the array has been set), written without a copy. After writing, the owner
+  // calls the array's ...Changed, which moves its version (and for the positions marks the
+  // bounds) so that the backend uploads it. The storage stays where it is until the array's
+  // size changes.
+  std::span<Vector3> vertexStorage() { return vertices_; }
+  std::span<Vector2> uvStorage() { return uv_; }
+  std::span<Vector2> uv2Storage() { return uv2_; }
+  std::span<Color> colorStorage() { return colors_; }
+  void VerticesChanged() {
+    ++vertices_version_;
+    bounds_dirty_ = true;
+  }
+  void UVChanged() { ++uv_version_; }
+  void UV2Changed() { ++uv2_version_; }
+  void ColorsChanged() { ++colors_version_; }
+
   // Sub-meshes. Growing adds empty sub-meshes; shrinking drops the last ones.
   void SetSubMeshCount(int count);
   int subMeshCount() const { return static_cast<int>(submeshes_.size()); }

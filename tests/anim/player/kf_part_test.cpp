@@ -242,6 +242,27 @@ TEST_F(KfPartTest, OnlyChangedArraysAreUploaded) {
   EXPECT_FLOAT_EQ(m.vertices()[0].x, 40 - 8);
 }
 
+// The parts write straight into the mesh's arrays; a mesh resized behind the sprite's back
+// must not leave them writing into freed storage.
+TEST_F(KfPartTest, AMeshResizedFromOutsideGetsItsArraysBack) {
+  AnimBuilder b(10, 9);
+  int p = b.AddPart("p", KfPartType::Normal, 0);
+  b.Key<KfIntKeyFrame>(p, A::PosX, 0, 0).Key<KfIntKeyFrame>(p, A::PosX, 9, 90);
+  KfSprite* s = MakeSprite(b.Build());
+  const std::vector<Vector3> before(s->_mesh->vertices().begin(), s->_mesh->vertices().end());
+  engine::LogCapture log;
+  s->_mesh->SetVertices(std::vector<Vector3>(64, Vector3(7, 7, 7)));
+  s->_mesh->SetColors({});
+  s->GetPart(p)->SetAlphaValue(0.25f);  // between frames, before the sprite has noticed
+  EXPECT_TRUE(log.Contains("resized from outside"));
+  ASSERT_EQ(s->_mesh->colors().size(), 4u);
+  EXPECT_FLOAT_EQ(s->_mesh->colors()[0].a, 0.25f);
+  s->_mesh->SetVertices(std::vector<Vector3>(2, Vector3(7, 7, 7)));
+  ShowFrame(*s, 0);
+  ASSERT_EQ(s->_mesh->vertices().size(), 4u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(s->_mesh->vertices()[i], before[i]) << i;
+}
+
 TEST_F(KfPartTest, ImageOffsetsMoveUvsPerSpriteAndResizeTheQuad) {
   AnimBuilder b(10, 9);
   int p = b.AddPart("p", KfPartType::Normal, 0, {0, 0, 16, 16}, 0, 0);
