@@ -67,10 +67,6 @@ Vector3 MulPoint(const Matrix4x4& a, Vector3 p) {
           A[2] * p.x + A[6] * p.y + A[10] * p.z + A[14]};
 }
 
-bool SameQuaternion(const Quaternion& a, const Quaternion& b) {
-  return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
-}
-
 // The same bits: the same inputs give the same results.
 template <class T>
 bool SameBits(const T& a, const T& b) {
@@ -263,13 +259,18 @@ void KfPart::Update(bool initialize) {
   if (KfAny(keyed & KfKeyAttrFlags::Scale)) {
     if (v->scaleX != _scale.x || v->scaleY != _scale.y || _scale.z != 1) {
       _scale = Vector3(v->scaleX, v->scaleY, 1);
-      s._vertChanged = true;
+      s._vertChanged = _poseChanged = true;
     }
   }
   if (KfAny(keyed & KfKeyAttrFlags::Angle)) UpdateRotation(*v);
   if (KfAny(keyed & KfKeyAttrFlags::Pos)) {
     // Written every frame, changed or not: the root stays at the sprite's origin at frame 0.
-    _pos = Vector3(static_cast<float>(v->posX), -static_cast<float>(v->posY), 0) + _rootPivot;
+    const Vector3 pos =
+        Vector3(static_cast<float>(v->posX), -static_cast<float>(v->posY), 0) + _rootPivot;
+    if (!SameBits(pos, _pos)) {
+      _pos = pos;
+      _poseChanged = true;
+    }
     s._vertChanged = true;
   }
   bool cornersChanged = false;
@@ -347,10 +348,11 @@ void KfPart::Update(bool initialize) {
     if (pm(0, 0) * pm(1, 1) < 0) negate = !negate;
     if (s.hFlip != s.vFlip) negate = !negate;
   }
-  const Quaternion q(0, 0, negate ? -v.halfSin : v.halfSin, v.halfCos);
-  if (!SameQuaternion(q, _quaternion)) {
-    _quaternion = q;
-    s._vertChanged = true;
+  // Only z and w vary: the part turns about z alone.
+  const float z = negate ? -v.halfSin : v.halfSin;
+  if (z != _quaternion.z || v.halfCos != _quaternion.w) {
+    _quaternion = Quaternion(0, 0, z, v.halfCos);
+    s._vertChanged = _poseChanged = true;
   }
 }
 
@@ -410,7 +412,7 @@ void KfPart::UpdateCorners(int32_t f, bool) {
     if (origin) p += _originOffset;
     _vertPositions[i] = p;
   }
-  _composeDirty = true;
+  _poseChanged = true;
   _mgr->_vertChanged = true;
   _mgr->_normalsChanged = true;
 }
@@ -434,11 +436,11 @@ void KfPart::UpdateCorners(int32_t f, bool) {
   if (!imageOnly) {
     if ((h && _scale.x > 0) || (!h && _scale.x < 0)) {
       _scale.x = -_scale.x;
-      s._vertChanged = true;
+      s._vertChanged = _poseChanged = true;
     }
     if ((v && _scale.y > 0) || (!v && _scale.y < 0)) {
       _scale.y = -_scale.y;
-      s._vertChanged = true;
+      s._vertChanged = _poseChanged = true;
     }
   }
   if (h != _flipH || v != _flipV) {
@@ -462,6 +464,16 @@ void KfPart::UpdateUVs(bool imageOnly, bool uvsCalculated) {
 }
 
 [[gnu::always_inline]] inline bool KfPart::MatrixInputs(Vector3& p, Vector3& sc) {
+  // A parent recomposes whenever its own pose changes, its scale included, so its serial
+  // covers the scale divided out below.
+  const uint32_t parentSerial = _parent ? _parent->_matrixSerial : 0;
+  if (!_poseChanged && parentSerial == _composedParentSerial &&
+      _mgr->_composeSerial == _composedSpriteSerial)
+    return false;
+  _poseChanged = false;
+  _composedParentSerial = parentSerial;
+  _composedSpriteSerial = _mgr->_composeSerial;
+  ++_matrixSerial;
   p = _pos;
   sc = _scale;
   if (_parent) {
@@ -475,19 +487,6 @@ void KfPart::UpdateUVs(bool imageOnly, bool uvsCalculated) {
       sc.y /= _parent->_scale.y;
     }
   }
-  // The same inputs as last time give the same matrix and corners: keep them.
-  const uint32_t parentSerial = _parent ? _parent->_matrixSerial : 0;
-  if (!_composeDirty && SameBits(p, _composedPos) && SameBits(sc, _composedScale) &&
-      SameBits(_quaternion, _composedRot) && parentSerial == _composedParentSerial &&
-      _mgr->_composeSerial == _composedSpriteSerial)
-    return false;
-  _composeDirty = false;
-  _composedPos = p;
-  _composedScale = sc;
-  _composedRot = _quaternion;
-  _composedParentSerial = parentSerial;
-  _composedSpriteSerial = _mgr->_composeSerial;
-  ++_matrixSerial;
   return true;
 }
 

@@ -83,13 +83,12 @@ class KfPart {
     kFollowsHide = 32,  // InheritRate(Hide) > 0.5
   };
   uint8_t _inherit = 0;
-  bool _composeDirty = true;  // the corners changed since the matrix was composed
-  // The inputs the matrix was last composed from, and a serial that grows with each new one.
+  // The position, scale, rotation or corners changed since the matrix was composed.
+  bool _poseChanged = true;
+  // Grows each time the matrix is composed; the serials the matrix was composed with.
   uint32_t _matrixSerial = 0;
   uint32_t _composedParentSerial = 0;
   uint32_t _composedSpriteSerial = 0;
-  engine::Vector3 _composedPos, _composedScale;
-  engine::Quaternion _composedRot;
 
  public:
   KeyframeCallbackList OnUserDataKey;
@@ -219,8 +218,8 @@ class KfPart {
   void UpdateCorners(int32_t f, bool cornersChanged);
   void UpdateFlips(const KfFrameValues& v, bool imageOnly);
   void UpdateUVs(bool imageOnly, bool uvsCalculated);
-  // p and sc composed with the parent's scale; false when they, the rotation and the
-  // parent's matrix are what the matrix was last composed from.
+  // False when neither the part's pose nor its parent's matrix changed since the matrix was
+  // composed; else p and sc composed with the parent's scale.
   bool MatrixInputs(engine::Vector3& p, engine::Vector3& sc);
   void UpdateMatrix();
   void UpdateNormalSigns();
