@@ -20,53 +20,6 @@ using engine::Quaternion;
 using engine::Vector2;
 using engine::Vector3;
 
-// translation(t) x rotation(q) x scale(s), the affine part only (the last row stays 0 0 0 1).
-void SetTRS(Matrix4x4& r, Vector3 t, Quaternion q, Vector3 s) {
-  const float x = q.x, y = q.y, z = q.z, w = q.w;
-  const float xx = x * x, yy = y * y, zz = z * z, xy = x * y, xz = x * z, yz = y * z;
-  const float wx = w * x, wy = w * y, wz = w * z;
-  float* m = r.m.data();  // column-major
-  m[0] = (1 - 2 * (yy + zz)) * s.x;
-  m[1] = (2 * (xy + wz)) * s.x;
-  m[2] = (2 * (xz - wy)) * s.x;
-  m[3] = 0;
-  m[4] = (2 * (xy - wz)) * s.y;
-  m[5] = (1 - 2 * (xx + zz)) * s.y;
-  m[6] = (2 * (yz + wx)) * s.y;
-  m[7] = 0;
-  m[8] = (2 * (xz + wy)) * s.z;
-  m[9] = (2 * (yz - wx)) * s.z;
-  m[10] = (1 - 2 * (xx + yy)) * s.z;
-  m[11] = 0;
-  m[12] = t.x;
-  m[13] = t.y;
-  m[14] = t.z;
-  m[15] = 1;
-}
-
-// a x b for affine matrices (both last rows 0 0 0 1).
-Matrix4x4 MulAffine(const Matrix4x4& a, const Matrix4x4& b) {
-  Matrix4x4 r;
-  const float* A = a.m.data();
-  const float* B = b.m.data();
-  float* R = r.m.data();
-  for (int c = 0; c < 4; ++c) {
-    const float b0 = B[c * 4], b1 = B[c * 4 + 1], b2 = B[c * 4 + 2];
-    const float b3 = c == 3 ? 1.0f : 0.0f;
-    for (int row = 0; row < 3; ++row)
-      R[c * 4 + row] = A[row] * b0 + A[4 + row] * b1 + A[8 + row] * b2 + A[12 + row] * b3;
-    R[c * 4 + 3] = b3;
-  }
-  return r;
-}
-
-Vector3 MulPoint(const Matrix4x4& a, Vector3 p) {
-  const float* A = a.m.data();
-  return {A[0] * p.x + A[4] * p.y + A[8] * p.z + A[12],
-          A[1] * p.x + A[5] * p.y + A[9] * p.z + A[13],
-          A[2] * p.x + A[6] * p.y + A[10] * p.z + A[14]};
-}
-
 // The same bits: the same inputs give the same results.
 template <class T>
 bool SameBits(const T& a, const T& b) {
@@ -494,20 +447,10 @@ void KfPart::UpdateUVs(bool imageOnly, bool uvsCalculated) {
   Vector3 p, sc;
   if (!MatrixInputs(p, sc)) return;
   const Quaternion& q = _quaternion;
-  const bool was2D = _matrix2D;
-  _matrix2D = q.x == 0 && q.y == 0 && sc.z == 1 && p.z == 0 && (!_parent || _parent->_matrix2D);
-  if (!_matrix2D) {
-    SetTRS(_pivotMatrix, p, _quaternion, sc);
-    if (_parent) _pivotMatrix = MulAffine(_parent->_pivotMatrix, _pivotMatrix);
-    if (!_hasCorners || !HasSlice()) return;
-    Vector3* out = &_mgr->_vertices[_vIndex];
-    for (int i = 0; i < 4; ++i) out[i] = MulPoint(_pivotMatrix, _vertPositions[i]);
-    UpdateNormalSigns();
-    return;
-  }
-  // Rotation about z only: the same products as the general form without its zero terms.
-  // The entries stay in locals for the corners (reading them back from the matrix would wait
-  // on the stores).
+  // A part's pose is a turn about z, a scale in x and y and a move in x and y, and so is every
+  // parent's: the matrix keeps z, and only six entries vary (those of the general product
+  // without its zero terms). The entries stay in locals for the corners (reading them back
+  // from the matrix would wait on the stores).
   const float zz = q.z * q.z, wz = q.w * q.z;
   const float a = (1 - 2 * zz) * sc.x, c = (2 * wz) * sc.x;
   const float b = (-2 * wz) * sc.y, d = (1 - 2 * zz) * sc.y;
@@ -528,10 +471,6 @@ void KfPart::UpdateUVs(bool imageOnly, bool uvsCalculated) {
   m[5] = m5;
   m[12] = m12;
   m[13] = m13;
-  if (!was2D) {  // the entries a 2D matrix keeps constant
-    m[2] = m[3] = m[6] = m[7] = m[8] = m[9] = m[11] = m[14] = 0;
-    m[10] = m[15] = 1;
-  }
   if (_hasCorners && HasSlice()) WriteCorners2D(m0, m1, m4, m5, m12, m13);
 }
 
@@ -543,20 +482,10 @@ void KfPart::UpdateUVs(bool imageOnly, bool uvsCalculated) {
     const Vector3& v = corners[i];
     out[i] = Vector3(m0 * v.x + m4 * v.y + m12, m1 * v.x + m5 * v.y + m13, v.z);
   }
-  const float det = m0 * m5 - m1 * m4;
-  const int8_t sign = det > 0 ? 1 : det < 0 ? -1 : 0;
-  if (sign != _normalSigns) {
-    _normalSigns = sign;
-    _mgr->_normalsChanged = true;
-  }
-}
-
-[[gnu::always_inline]] inline void KfPart::UpdateNormalSigns() {
   // The normals of a flat quad follow only the turning of its triangles, which a matrix keeps
   // or reverses by the sign of its determinant: they need recomputing when that sign changes
   // (or the corners do).
-  const float* m = _pivotMatrix.m.data();
-  const float det = m[0] * m[5] - m[1] * m[4];
+  const float det = m0 * m5 - m1 * m4;
   const int8_t sign = det > 0 ? 1 : det < 0 ? -1 : 0;
   if (sign != _normalSigns) {
     _normalSigns = sign;

@@ -60,7 +60,7 @@ class KfPart {
   // The blend key applied last frame; only whether it is present is read.
   const KfColorBlendKeyValue* _colorBlendKeyValue = nullptr;
   std::shared_ptr<engine::Material> _material;
-  engine::Matrix4x4 _pivotMatrix;  // part space to sprite space
+  engine::Matrix4x4 _pivotMatrix;  // part space to sprite space; turns about z and keeps z
   std::array<engine::Vector3, 4> _vertPositions{};
 
  private:
@@ -68,7 +68,6 @@ class KfPart {
   const KfPartRes* _takenRes = nullptr;  // the resource the copies below come from
   KfPartType _type = KfPartType::Normal;
   bool _isRoot = false;
-  bool _matrix2D = true;     // _pivotMatrix only rotates about z and keeps z
   int8_t _normalSigns = 0;   // sign of the matrix's determinant, for the normals
   bool _hasCorners = false;  // Normal and Bound parts
   bool _broken = false;      // the parent was missing at construction
@@ -119,6 +118,13 @@ class KfPart {
   // Evaluates the sprite's current frame and writes the part's mesh slice. initialize (only
   // from the constructor) suppresses key events.
   void Update(bool initialize);
+  // Asks the processor to start loading the state an update reads, so that the next part's
+  // loads overlap the current part's work.
+  static constexpr size_t kHotBytes = 320;  // the fields up to OnUserDataKey
+  void Prefetch() const {
+    const char* p = reinterpret_cast<const char*>(this);
+    for (size_t line = 0; line < kHotBytes; line += 64) __builtin_prefetch(p + line);
+  }
   // Puts the triangles into the part's sub-mesh (true) or empties it (false).
   void Show(bool v);
   // Moves the part's triangles (none while hidden) to sub-mesh index.
@@ -222,7 +228,6 @@ class KfPart {
   // composed; else p and sc composed with the parent's scale.
   bool MatrixInputs(engine::Vector3& p, engine::Vector3& sc);
   void UpdateMatrix();
-  void UpdateNormalSigns();
   // The corners through a 2D matrix (its six varying entries), and the normals' sign.
   void WriteCorners2D(float m0, float m1, float m4, float m5, float m12, float m13);
   // SetAlphaValue, kept inline for the per-frame path.

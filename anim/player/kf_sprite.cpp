@@ -367,8 +367,10 @@ void KfSprite::UpdateAlways() {
   const uint32_t resets = _resetSerial;
   ++_partLoopDepth;
   // A key callback may rebuild the sprite; the loop then stops (the rebuild showed its pose).
-  for (size_t i = 0; i < _parts.size() && generation == _buildGeneration; ++i)
+  for (size_t i = 0; i < _parts.size() && generation == _buildGeneration; ++i) {
+    if (i + 1 < _parts.size()) _parts[i + 1]->Prefetch();
     _parts[i]->Update(false);
+  }
   --_partLoopDepth;
   if (_partLoopDepth == 0) _retiredParts.clear();
   if (generation != _buildGeneration) return;

@@ -268,6 +268,10 @@ class KfSprite : public engine::Component {
   mutable engine::Bounds _bounds;
   mutable std::shared_ptr<const engine::Mesh> _boundsMesh;
   engine::Matrix4x4 _boundsMatrix;
+  // The local placement _boundsMatrix was made from, when the node had no parent.
+  bool _boundsPlaced = false;
+  engine::Vector3 _boundsPosition, _boundsScale;
+  engine::Quaternion _boundsRotation;
   std::vector<KfPart*> _boundPartList;
   engine::Ref<engine::MeshFilter> _meshFilter;
   engine::Ref<engine::MeshRenderer> _meshRenderer;

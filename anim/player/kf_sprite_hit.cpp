@@ -1,8 +1,19 @@
 // Bounds, collider refit, hit tests and debug drawing of a sprite.
+#include <cstring>
 #include <string>
 
 #include "anim/player/kf_sprite.h"
 #include "engine/host/files.h"
+
+namespace {
+
+// The same bits: the same placement gives the same matrix.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+}  // namespace
 
 void KfSprite::updateBoundingBox() {
   UpdateBounds(true);
@@ -22,12 +33,28 @@ void KfSprite::UpdateBounds(bool recalculateBounds) {
   // The box is what the renderer would report now. For the sprite's own mesh only the
   // placement is taken here (the mesh is held until the read); any other is boxed at once.
   const engine::Mesh* source = mesh;
-  if (engine::MeshRenderer* r = _meshRenderer.get()) source = r->drawMesh();
+  if (engine::MeshRenderer* r = _meshRenderer.get()) {
+    // The renderer draws the first mesh holder's mesh: the one kept at Awake, unless it has
+    // gone since.
+    const engine::MeshFilter* filter = _meshFilter.get();
+    source = filter ? filter->mesh().get() : r->drawMesh();
+  }
   _boundsMesh.reset();
   if (!source || source->vertexCount() == 0) {
     _bounds = engine::Bounds(transform().position(), engine::Vector3{});
   } else if (source == mesh) {
-    _boundsMatrix = transform().localToWorldMatrix();
+    // A node at the top of the tree that has not moved keeps its matrix.
+    const engine::Transform& t = transform();
+    const bool same = !t.parent() && _boundsPlaced && SameBits(t.localPosition, _boundsPosition) &&
+                      SameBits(t.localRotation, _boundsRotation) &&
+                      SameBits(t.localScale, _boundsScale);
+    if (!same) {
+      _boundsMatrix = t.localToWorldMatrix();
+      _boundsPlaced = !t.parent();
+      _boundsPosition = t.localPosition;
+      _boundsRotation = t.localRotation;
+      _boundsScale = t.localScale;
+    }
     _boundsMesh = _mesh;
   } else {
     _bounds = engine::TransformBounds(source->bounds(), transform().localToWorldMatrix());
