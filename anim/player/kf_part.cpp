@@ -232,8 +232,7 @@ void KfPart::Update(bool initialize) {
     uvsCalculated = UpdateImageOffsets(*o, cornersChanged);
   if (KfAny(keyed & KfKeyAttrFlags::OriginOffset)) UpdateOriginOffsets(*o, cornersChanged);
   if (cornersChanged || KfAny(keyed & KfKeyAttrFlags::Vertex)) UpdateCorners(f, cornersChanged);
-  const KfAnimation* anim = s._animation.get();
-  const bool imageOnly = !_isRoot && anim && anim->hvFlipForImageOnly;
+  const bool imageOnly = !_isRoot && s._flipsImageOnly;
   UpdateFlips(*v, imageOnly);
   if (s._uvChanged) UpdateUVs(imageOnly, uvsCalculated);
   if (s._vertChanged) {

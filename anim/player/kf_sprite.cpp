@@ -200,6 +200,7 @@ void KfSprite::EnsureMeshArrays() {
 }
 
 void KfSprite::BuildParts() {
+  _flipsImageOnly = _animation && _animation->hvFlipForImageOnly;
   _boundPartList.clear();
   _parts.clear();
   _parts.resize(static_cast<size_t>(_partsNum));
@@ -363,6 +364,7 @@ void KfSprite::UpdateAlways() {
     }
   }
   EnsureMeshArrays();
+  _flipsImageOnly = _animation->hvFlipForImageOnly;
   const uint32_t generation = _buildGeneration;
   const uint32_t resets = _resetSerial;
   ++_partLoopDepth;

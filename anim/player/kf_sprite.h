@@ -93,6 +93,8 @@ class KfSprite : public engine::Component {
   bool _prioChanged = false, _matChanged = false, _extraChanged = false;
   // A quad turned over or degenerated: the mesh's normals are recomputed at the next upload.
   bool _normalsChanged = false;
+  // The animation's hvFlipForImageOnly, as of this update.
+  bool _flipsImageOnly = false;
   // Grows when every part must recompose its matrix even from unchanged inputs.
   uint32_t _composeSerial = 0;
   // Per-frame records of the animation's parts, shared by every sprite playing it.
