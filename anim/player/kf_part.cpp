@@ -45,7 +45,7 @@ KfPart::KfPart(KfSprite& manager, int32_t index, std::shared_ptr<const KfPartRes
       return;
     }
   }
-  _pivotMatrix = Matrix4x4::Identity();
+  _pivot = Pivot{};
   switch (r.Type) {
     case KfPartType::Normal:
     case KfPartType::Bound:
@@ -90,6 +90,17 @@ KfPart::KfPart(KfSprite& manager, int32_t index, std::shared_ptr<const KfPartRes
   _triIndices = {v, v + 1, v + 2, v + 2, v + 3, v};
   _triCount = 6;
   SetToSubmeshArray(index - 1);
+}
+
+Matrix4x4 KfPart::RootToPartMatrix() const {
+  Matrix4x4 m = Matrix4x4::Identity();
+  m.m[0] = _pivot.m0;
+  m.m[1] = _pivot.m1;
+  m.m[4] = _pivot.m4;
+  m.m[5] = _pivot.m5;
+  m.m[12] = _pivot.m12;
+  m.m[13] = _pivot.m13;
+  return m;
 }
 
 const KfImageFile* KfPart::Image() const {
@@ -296,8 +307,7 @@ void KfPart::Update(bool initialize) {
   // A negated angle has the negated half sine and the same half cosine.
   bool negate = false;
   if (_parent) {
-    const Matrix4x4& pm = _parent->_pivotMatrix;
-    if (pm(0, 0) * pm(1, 1) < 0) negate = !negate;
+    if (_parent->_pivot.m0 * _parent->_pivot.m5 < 0) negate = !negate;
     if (s.hFlip != s.vFlip) negate = !negate;
   }
   // Only z and w vary: the part turns about z alone.
@@ -455,21 +465,15 @@ void KfPart::UpdateUVs(bool imageOnly, bool uvsCalculated) {
   const float b = (-2 * wz) * sc.y, d = (1 - 2 * zz) * sc.y;
   float m0 = a, m1 = c, m4 = b, m5 = d, m12 = p.x, m13 = p.y;
   if (_parent) {
-    const float* P = _parent->_pivotMatrix.m.data();
-    m0 = P[0] * a + P[4] * c;
-    m1 = P[1] * a + P[5] * c;
-    m4 = P[0] * b + P[4] * d;
-    m5 = P[1] * b + P[5] * d;
-    m12 = P[0] * p.x + P[4] * p.y + P[12];
-    m13 = P[1] * p.x + P[5] * p.y + P[13];
+    const Pivot& P = _parent->_pivot;
+    m0 = P.m0 * a + P.m4 * c;
+    m1 = P.m1 * a + P.m5 * c;
+    m4 = P.m0 * b + P.m4 * d;
+    m5 = P.m1 * b + P.m5 * d;
+    m12 = P.m0 * p.x + P.m4 * p.y + P.m12;
+    m13 = P.m1 * p.x + P.m5 * p.y + P.m13;
   }
-  float* m = _pivotMatrix.m.data();
-  m[0] = m0;
-  m[1] = m1;
-  m[4] = m4;
-  m[5] = m5;
-  m[12] = m12;
-  m[13] = m13;
+  _pivot = Pivot{m0, m1, m4, m5, m12, m13};
   if (_hasCorners && HasSlice()) WriteCorners2D(m0, m1, m4, m5, m12, m13);
 }
 

@@ -38,35 +38,40 @@ class KfPart {
   using KeyframeCallbackList = KfCallbackList<KfPart&, const KfAttrValueInterface&>;
 
   // The part's state. The sprite and the hit tests read it; only the part writes it. The
-  // fields read every frame come first, so that a part's update touches few cache lines.
-  KfSprite* _mgr = nullptr;               // owner; outlives the part
-  std::shared_ptr<const KfPartRes> _res;  // replaced by KfSprite::ReplaceAnimation
-  KfPart* _parent = nullptr;              // a part of the same sprite, or none
-  int32_t _priority = 0;
-  int32_t _index = 0;
-  int32_t _vIndex = 0;  // (index - 1) * 4; -4 for the root
-  int32_t _subMeshIndex = 0;
-  bool _visible = false;
-  bool _hasTransparency = false;
-  bool _flipH = false, _flipV = false;
-  bool _useCgShader = false;
-  KfColorBlendOperation _colorBlendType = KfColorBlendOperation::Non;
-  float _alpha = 0;
-  engine::Vector3 _pos;
-  engine::Vector3 _scale{1, 1, 1};  // a negative x or y carries a flip
-  engine::Quaternion _quaternion;
-  engine::Vector3 _rootPivot;
-  engine::Vector3 _originOffset;
-  // The blend key applied last frame; only whether it is present is read.
-  const KfColorBlendKeyValue* _colorBlendKeyValue = nullptr;
-  std::shared_ptr<engine::Material> _material;
-  engine::Matrix4x4 _pivotMatrix;  // part space to sprite space; turns about z and keeps z
-  std::array<engine::Vector3, 4> _vertPositions{};
+  // fields an update reads come first, in 240 bytes, so that the parts of many sprites stay
+  // cheap to walk.
+  KfSprite* _mgr = nullptr;  // owner; outlives the part
+  KfPart* _parent = nullptr;  // a part of the same sprite, or none
 
  private:
   const KfPartTrack* _track = nullptr;   // owned by the sprite's tracks
   const KfPartRes* _takenRes = nullptr;  // the resource the copies below come from
+
+ public:
+  std::shared_ptr<const KfPartRes> _res;  // replaced by KfSprite::ReplaceAnimation
+  int32_t _priority = 0;
+  int32_t _vIndex = 0;  // (index - 1) * 4; -4 for the root
+  float _alpha = 0;
+
+ private:
+  // Grows each time the matrix is composed; the serials the matrix was composed with.
+  uint32_t _matrixSerial = 0;
+  uint32_t _composedParentSerial = 0;
+  uint32_t _composedSpriteSerial = 0;
+
+ public:
+  KfColorBlendOperation _colorBlendType = KfColorBlendOperation::Non;
+
+ private:
   KfPartType _type = KfPartType::Normal;
+
+ public:
+  bool _visible = false;
+  bool _hasTransparency = false;
+  bool _flipH = false, _flipV = false;
+  bool _useCgShader = false;
+
+ private:
   bool _isRoot = false;
   int8_t _normalSigns = 0;   // sign of the matrix's determinant, for the normals
   bool _hasCorners = false;  // Normal and Bound parts
@@ -84,10 +89,26 @@ class KfPart {
   uint8_t _inherit = 0;
   // The position, scale, rotation or corners changed since the matrix was composed.
   bool _poseChanged = true;
-  // Grows each time the matrix is composed; the serials the matrix was composed with.
-  uint32_t _matrixSerial = 0;
-  uint32_t _composedParentSerial = 0;
-  uint32_t _composedSpriteSerial = 0;
+
+ public:
+  engine::Vector3 _pos;
+  engine::Vector3 _scale{1, 1, 1};  // a negative x or y carries a flip
+  engine::Vector3 _rootPivot;
+  engine::Quaternion _quaternion;
+  // The blend key applied last frame; only whether it is present is read.
+  const KfColorBlendKeyValue* _colorBlendKeyValue = nullptr;
+  std::shared_ptr<engine::Material> _material;
+  // Part space to sprite space. The matrix turns about z and keeps z, so six entries say it
+  // all: x' = m0 x + m4 y + m12, y' = m1 x + m5 y + m13.
+  struct Pivot {
+    float m0 = 1, m1 = 0, m4 = 0, m5 = 1, m12 = 0, m13 = 0;
+  } _pivot;
+  std::array<engine::Vector3, 4> _vertPositions{};
+  // End of the fields an update reads.
+
+  int32_t _index = 0;
+  int32_t _subMeshIndex = 0;
+  engine::Vector3 _originOffset;
 
  public:
   KeyframeCallbackList OnUserDataKey;
@@ -120,7 +141,7 @@ class KfPart {
   void Update(bool initialize);
   // Asks the processor to start loading the state an update reads, so that the next part's
   // loads overlap the current part's work.
-  static constexpr size_t kHotBytes = 320;  // the fields up to OnUserDataKey
+  static constexpr size_t kHotBytes = 256;  // the fields up to _index
   void Prefetch() const {
     const char* p = reinterpret_cast<const char*>(this);
     for (size_t line = 0; line < kHotBytes; line += 64) __builtin_prefetch(p + line);
@@ -143,7 +164,7 @@ class KfPart {
 
   KfSprite& Sprite() const { return *_mgr; }
   const std::shared_ptr<engine::Material>& GetMaterial() const { return _material; }
-  const engine::Matrix4x4& RootToPartMatrix() const { return _pivotMatrix; }
+  engine::Matrix4x4 RootToPartMatrix() const;
   bool IsBroken() const { return _broken; }
   // Takes in a new _res (its kind, id and per-frame records); the sprite calls it after
   // replacing _res.
