@@ -173,6 +173,10 @@ void KfPart::TakeResource() {
   _isRoot = r.MyId == 0;
   _type = r.Type;
   _track = _mgr->TrackFor(_index, _takenRes);
+  _keyed = _track ? _track->flags() : r._hasAttrFlags;
+  _valueColumn = _track ? _track->column() : 0;
+  _offsetColumn = _track ? _track->offsetColumn() : -1;
+  _colorColumn = _track ? _track->colorColumn() : -1;
   _inherit = (r.Inherits(KfKeyAttr::Trans) ? kInheritsTrans : 0) |
              (r.Inherits(KfKeyAttr::ScaleX) ? kInheritsScaleX : 0) |
              (r.Inherits(KfKeyAttr::ScaleY) ? kInheritsScaleY : 0) |
@@ -189,19 +193,21 @@ float KfPart::KeyTrans(int32_t f) const {
 void KfPart::Update(bool initialize) {
   if (_broken) return;
   KfSprite& s = *_mgr;
-  const int32_t f = KfFrameIndex(s._animeFrame);
   // One record holds the attributes at this frame; past the built frames it is evaluated.
-  const KfPartTrack* track = Track();
-  const KfKeyAttrFlags keyed = track ? track->flags() : _res->_hasAttrFlags;
+  const KfSprite::FrameRow& row = s.CurrentRow();
+  const int32_t f = row.index;
+  const bool tracked = Track() != nullptr;
+  const KfKeyAttrFlags keyed = tracked ? _keyed : _res->_hasAttrFlags;
   const bool hasColor = KfAny(keyed & KfKeyAttrFlags::PartsCol);
   const bool hasOffsets =
       KfAny(keyed & (KfKeyAttrFlags::ImageOffset | KfKeyAttrFlags::OriginOffset));
-  const KfFrameValues* v = track ? track->At(f) : nullptr;
+  const KfFrameValues* v = tracked && row.records.values ? row.records.values + _valueColumn
+                                                         : nullptr;
   const KfColorFrame* c = nullptr;
   const KfOffsetFrame* o = nullptr;
   if (v) {
-    c = track->ColorAt(f);
-    o = track->OffsetsAt(f);
+    if (_colorColumn >= 0) c = row.records.colors + _colorColumn;
+    if (_offsetColumn >= 0) o = row.records.offsets + _offsetColumn;
   } else {
     KfPartTrack::Evaluate(*_res, f, _scratchFrame, hasOffsets ? &_scratchOffsets : nullptr,
                           hasColor ? &_scratchColor : nullptr);

@@ -38,7 +38,7 @@ class KfPart {
   using KeyframeCallbackList = KfCallbackList<KfPart&, const KfAttrValueInterface&>;
 
   // The part's state. The sprite and the hit tests read it; only the part writes it. The
-  // fields an update reads come first, in 240 bytes, so that the parts of many sprites stay
+  // fields an update reads come first, in 256 bytes, so that the parts of many sprites stay
   // cheap to walk.
   KfSprite* _mgr = nullptr;  // owner; outlives the part
   KfPart* _parent = nullptr;  // a part of the same sprite, or none
@@ -89,6 +89,9 @@ class KfPart {
   uint8_t _inherit = 0;
   // The position, scale, rotation or corners changed since the matrix was composed.
   bool _poseChanged = true;
+  // Copies from _track: the attributes with keys and the part's columns in the records.
+  KfKeyAttrFlags _keyed = KfKeyAttrFlags::None;
+  int32_t _valueColumn = 0, _offsetColumn = -1, _colorColumn = -1;
 
  public:
   engine::Vector3 _pos;

@@ -61,6 +61,9 @@ KfAnimationTracks::KfAnimationTracks(const KfAnimation& anim) {
     if (r.HasAttrFlags(KfKeyAttrFlags::ImageOffset | KfKeyAttrFlags::OriginOffset)) ++offsetParts;
     if (r.HasAttrFlags(KfKeyAttrFlags::PartsCol)) ++colorParts;
   }
+  frameCount_ = frameCount;
+  offsetParts_ = offsetParts;
+  colorParts_ = colorParts;
   const size_t entries = static_cast<size_t>(frameCount) + 1;
   values_.resize(entries * n);
   offsets_.resize(entries * offsetParts);
@@ -72,11 +75,14 @@ KfAnimationTracks::KfAnimationTracks(const KfAnimation& anim) {
     t.frameCount_ = frameCount;
     t.values_ = values_.data() + i;
     t.stride_ = n;
+    t.column_ = static_cast<int32_t>(i);
     if (r.HasAttrFlags(KfKeyAttrFlags::ImageOffset | KfKeyAttrFlags::OriginOffset)) {
+      t.offsetColumn_ = static_cast<int32_t>(offsetColumn);
       t.offsets_ = offsets_.data() + offsetColumn++;
       t.offsetStride_ = offsetParts;
     }
     if (r.HasAttrFlags(KfKeyAttrFlags::PartsCol)) {
+      t.colorColumn_ = static_cast<int32_t>(colorColumn);
       t.colors_ = colors_.data() + colorColumn++;
       t.colorStride_ = colorParts;
     }
@@ -87,6 +93,16 @@ KfAnimationTracks::KfAnimationTracks(const KfAnimation& anim) {
       KfPartTrack::Evaluate(r, f, values_[e * n + i], o, c);
     }
   }
+}
+
+KfAnimationTracks::Row KfAnimationTracks::RowAt(int32_t frame) const {
+  if (frame >= frameCount_) return {};
+  const size_t e = KfPartTrack::Index(frame);
+  Row row;
+  row.values = values_.data() + e * parts_.size();
+  if (offsetParts_ > 0) row.offsets = offsets_.data() + e * offsetParts_;
+  if (colorParts_ > 0) row.colors = colors_.data() + e * colorParts_;
+  return row;
 }
 
 std::shared_ptr<const KfAnimationTracks> KfAnimationTracks::For(

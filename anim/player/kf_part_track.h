@@ -69,6 +69,11 @@ class KfPartTrack {
   // The resource the track was built from.
   const KfPartRes* source() const { return source_; }
   KfKeyAttrFlags flags() const { return flags_; }
+  // The part's place in a row of KfAnimationTracks::RowAt: its values, offsets and colours
+  // (-1 for none).
+  int32_t column() const { return column_; }
+  int32_t offsetColumn() const { return offsetColumn_; }
+  int32_t colorColumn() const { return colorColumn_; }
 
  private:
   friend class KfAnimationTracks;
@@ -82,6 +87,7 @@ class KfPartTrack {
   const KfOffsetFrame* offsets_ = nullptr;
   const KfColorFrame* colors_ = nullptr;
   size_t stride_ = 0, offsetStride_ = 0, colorStride_ = 0;
+  int32_t column_ = 0, offsetColumn_ = -1, colorColumn_ = -1;
 };
 
 // The records of every part of an animation, frame by frame.
@@ -97,9 +103,20 @@ class KfAnimationTracks {
 
   const KfPartTrack* Part(size_t i) const { return i < parts_.size() ? &parts_[i] : nullptr; }
 
+  // The records of one frame of every part, side by side: a part's are at its columns.
+  // All absent past the built frames; offsets and colours also when no part has such keys.
+  struct Row {
+    const KfFrameValues* values = nullptr;
+    const KfOffsetFrame* offsets = nullptr;
+    const KfColorFrame* colors = nullptr;
+  };
+  Row RowAt(int32_t frame) const;
+
  private:
   std::vector<KfPartTrack> parts_;
   std::vector<KfFrameValues> values_;  // frame-major: all parts of entry 0, then of entry 1, ...
   std::vector<KfOffsetFrame> offsets_;
   std::vector<KfColorFrame> colors_;
+  int32_t frameCount_ = 0;
+  size_t offsetParts_ = 0, colorParts_ = 0;
 };

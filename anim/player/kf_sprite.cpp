@@ -107,6 +107,7 @@ void KfSprite::ClearForNoAnimation() {
   _extras = {};
   _materials.clear();
   _tracks.reset();
+  _row = FrameRow{};
   _mesh.reset();
   _vertexCount = 0;
   if (engine::MeshFilter* mf = _meshFilter.get()) mf->SetMesh(nullptr);
@@ -136,6 +137,7 @@ void KfSprite::Init() {
   _imageList = _animation->ImageList;
   _partsNum = static_cast<int32_t>(_partResList.size());
   _tracks = KfAnimationTracks::For(_animation);
+  _row = FrameRow{};  // new tracks may take the old ones' address
   const size_t slots = _partsNum > 1 ? static_cast<size_t>(_partsNum - 1) : 0;
   _materials.assign(slots, nullptr);
   _vertexCount = slots * 4;
@@ -197,6 +199,13 @@ void KfSprite::EnsureMeshArrays() {
   if (!same(_vertices, mesh->vertexStorage()) || !same(_uvs, mesh->uvStorage()) ||
       !same(_colors, mesh->colorStorage()) || !same(_extras, mesh->uv2Storage()))
     BindMeshArrays();
+}
+
+void KfSprite::RefreshRow() {
+  std::memcpy(&_row.frameBits, &_animeFrame, sizeof _row.frameBits);
+  _row.tracks = _tracks.get();
+  _row.index = KfFrameIndex(_animeFrame);
+  _row.records = _tracks ? _tracks->RowAt(_row.index) : KfAnimationTracks::Row{};
 }
 
 void KfSprite::BuildParts() {
@@ -261,6 +270,7 @@ void KfSprite::ReplaceAnimation(std::shared_ptr<const KfAnimation> anm) {
   _imageList = _animation->ImageList;
   _partsNum = static_cast<int32_t>(_partResList.size());
   _tracks = KfAnimationTracks::For(_animation);
+  _row = FrameRow{};  // new tracks may take the old ones' address
   for (size_t i = 0; i < _parts.size() && i < _partResList.size(); ++i)
     if (_parts[i]) {
       _parts[i]->_res = _partResList[i];

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <span>
@@ -97,8 +98,22 @@ class KfSprite : public engine::Component {
   bool _flipsImageOnly = false;
   // Grows when every part must recompose its matrix even from unchanged inputs.
   uint32_t _composeSerial = 0;
-  // Per-frame records of the animation's parts, shared by every sprite playing it.
+  // Per-frame records of the animation's parts, shared by every sprite playing it. Whoever
+  // replaces it has every part take its resource again (their tracks come from it).
   std::shared_ptr<const KfAnimationTracks> _tracks;
+  // The frame the parts show and its records, worked out once per value of _animeFrame.
+  struct FrameRow {
+    uint32_t frameBits = 0x7fc00001u;  // _animeFrame's bits when made (at first a NaN)
+    const KfAnimationTracks* tracks = nullptr;
+    int32_t index = 0;  // KfFrameIndex of the frame
+    KfAnimationTracks::Row records;
+  };
+  const FrameRow& CurrentRow() {
+    uint32_t bits;
+    std::memcpy(&bits, &_animeFrame, sizeof bits);
+    if (bits != _row.frameBits || _row.tracks != _tracks.get()) RefreshRow();
+    return _row;
+  }
   // Points the arrays above at the mesh's storage. Something outside the sprite that
   // resized the mesh's arrays gets them back at the sprite's size (with a warning), and the
   // next update rewrites the positions and texture coordinates.
@@ -283,6 +298,8 @@ class KfSprite : public engine::Component {
   int32_t ImportedTime = 0;
   int32_t ImportedTimeHigh = 0;
 
+  void RefreshRow();
+  FrameRow _row;
   std::vector<KfPart*> _sortBuffer;  // sized at build; reused by SortByPriority
   // Parts of an earlier build kept alive while a key callback rebuilt the sprite mid-loop.
   std::vector<std::unique_ptr<KfPart>> _retiredParts;
