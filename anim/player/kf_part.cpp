@@ -590,7 +590,7 @@ void KfPart::ScanKeys(KfKeyAttr attr, const std::vector<Slot>& slots,
     return;
   }
   int32_t frame = KfFrameIndex(s._prevFrame);
-  if (frame == cur) return;
+  if (frame == cur && !s.PassedBackTo(cur)) return;
   // Every scan of this update starts in the same direction, whatever an earlier one turned.
   s._prevStepSign = s._scanStartSign;
   for (int32_t n = 0; n < s._playFrameLength; ++n) {

@@ -353,6 +353,7 @@ void KfSprite::ResetAnimationStatus() {
   _returnTrip = false;
   _prevFrame = -1;
   _keyScan = KeyScan::FromReset;
+  _crossing = Crossing::None;
   ++_resetSerial;
   _playFrameLength = _endAnimeFrame - _startAnimeFrame + 1;
 }
@@ -385,16 +386,20 @@ void KfSprite::UpdateAlways() {
   }
   --_partLoopDepth;
   if (_partLoopDepth == 0) _retiredParts.clear();
+  // A key callback that rebuilt the sprite ended the loop; the rebuild showed its pose.
   if (generation != _buildGeneration) return;
   // Every key passed by the last advance has fired now (once), unless a key callback reset
   // the sprite: then the key of the reset frame is still to fire.
-  if (_resetSerial == resets) _keyScan = KeyScan::None;
+  const bool reset = _resetSerial != resets;
+  if (!reset) _keyScan = KeyScan::None;
   if (_prioChanged) {
     SortByPriority();
     _prioChanged = false;
   }
   Upload();
-  if (!_isPlaying) return;
+  // A reset or rebuild made by a key callback holds its frame until the next update, as one
+  // made between updates does: that update fires the frame's keys and moves on.
+  if (!_isPlaying || reset || !_animation) return;
   Advance(dt);
 }
 
@@ -431,6 +436,7 @@ void KfSprite::Advance(float dt) {
   // The scan of the frames this advance passes starts in the direction it moves.
   _prevStepSign = _scanStartSign = _currentStepSign;
   _keyScan = KeyScan::FromPrevFrame;
+  _crossing = Crossing::None;
   _animeFrame +=
       Speed * (dt * static_cast<float>(_animation->FPS)) * static_cast<float>(_currentStepSign);
   if (_animeFrame >= static_cast<float>(_startAnimeFrame) &&
@@ -478,12 +484,27 @@ void KfSprite::FinishCrossing() {
   if (length > 0)
     o = below ? -std::fmod(_animeFrame - start, length) : std::fmod(_animeFrame - 1 - end, length);
   if (!(o > 0)) o = 0;
+  _crossing = !bounce ? Crossing::Wrap : below ? Crossing::AtStart : Crossing::AtEnd;
   if (bounce && IsRoundTrip())
     _animeFrame = below ? start + o : end - o;
   else if (bounce)
     _animeFrame = below ? start : end;
   else
     _animeFrame = below ? (end + 1) - o : start + o;
+}
+
+bool KfSprite::PassedBackTo(int32_t frame) const {
+  switch (_crossing) {
+    case Crossing::Wrap:
+      return true;  // a whole length went by
+    case Crossing::AtStart:
+      return frame != _startAnimeFrame;
+    case Crossing::AtEnd:
+      return frame != _endAnimeFrame;
+    case Crossing::None:
+      break;
+  }
+  return false;
 }
 
 int32_t KfSprite::_StepFrameFromPrev(int32_t frame) {

@@ -137,6 +137,14 @@ class KfSprite : public engine::Component {
   // frame (after an advance).
   enum class KeyScan { None, FromReset, FromPrevFrame };
   KeyScan _keyScan = KeyScan::FromReset;
+  // How the last advance came back into the play range: it did not leave it, it wrapped
+  // round, or it turned (or stopped) at the start or the end.
+  enum class Crossing : uint8_t { None, Wrap, AtStart, AtEnd };
+  Crossing _crossing = Crossing::None;
+  // Whether the last advance passed frames although it came back to the whole frame it left
+  // from, frame: after a wrap, or after a turn that left that frame. A turn at the frame
+  // itself, or a stop there, passes nothing new.
+  bool PassedBackTo(int32_t frame) const;
   // Counts resets, so a reset made by a key callback during the part loop survives the loop.
   uint32_t _resetSerial = 0;
   int32_t _scanStartSign = 0;  // _prevStepSign when this update's part loop began

@@ -464,6 +464,86 @@ TEST_F(KfPartEventTest, EveryPartScansAPassedTurnTheSameWay) {
   EXPECT_EQ(Values(), (std::vector<int>{9, 8, 7, 9, 8, 7}));
 }
 
+// An advance that wraps or turns can come back to the whole frame it left from: the frames it
+// passed on the way still fire, unless it only turned or stopped at that very frame.
+TEST_F(KfPartEventTest, AnAdvanceBackToTheSameWholeFrameFiresWhatItPassed) {
+  using D = KfAnimePlayDirection;
+  struct Case {
+    const char* name;
+    D dir;
+    int32_t playCount;
+    float from, dt, to;
+    std::vector<int> fired;
+  };
+  const Case cases[] = {
+      {"turn at the end back to 8", D::RoundTrip, 0, 8, 0.25f, 8.5f, {9, 8}},
+      {"turn at the start back to 1", D::ReverseRoundTrip, 0, 1.9f, 0.3f, 1.1f, {0, 1}},
+      {"a whole loop", D::Forward, 0, 8.5f, 1.0f, 8.5f, {9, 0, 1, 2, 3, 4, 5, 6, 7, 8}},
+      {"turn at the end frame itself", D::RoundTrip, 0, 9.25f, 0.075f, 9, {}},
+      {"turn at the start frame itself", D::ReverseRoundTrip, 0, 0.75f, 0.1f, 0.25f, {}},
+      {"stop at the end frame", D::Forward, 1, 9.25f, 0.1f, 9, {}},
+  };
+  for (const Case& c : cases) {
+    AnimBuilder b(10, 9);
+    int p = b.AddPart("p", KfPartType::Normal, 0);
+    for (int f = 0; f <= 9; ++f) b.Key<KfUserDataKeyFrame>(p, A::User, f, kf_test::UserNum(f));
+    KfSprite* s = MakeSprite(b.Build());
+    s->SetPlayDirection(c.dir);
+    s->PlayCount = c.playCount;
+    Listen(*s);
+    s->_animeFrame = c.from;
+    Step(*s, c.dt);
+    EXPECT_FLOAT_EQ(s->_animeFrame, c.to) << c.name;
+    fired.clear();
+    Step(*s, 0);
+    EXPECT_EQ(Values(), c.fired) << c.name;
+    world_.Clear();
+  }
+}
+
+// A reset or a new animation from a key callback holds its first frame until the next update,
+// which fires that frame's key, as when they are made between updates.
+TEST_F(KfPartEventTest, AResetOrRebuildFromAKeyCallbackStartsAtTheNextUpdate) {
+  for (const bool rebuild : {false, true}) {
+    AnimBuilder b(10, 9);
+    int p = b.AddPart("p", KfPartType::Normal, 0);
+    b.Key<KfUserDataKeyFrame>(p, A::User, 0, kf_test::UserNum(0));
+    b.Key<KfUserDataKeyFrame>(p, A::User, 5, kf_test::UserNum(5));
+    auto anim = b.Build();
+    AnimBuilder ob(10, 9, "other");
+    int q = ob.AddPart("q", KfPartType::Normal, 0);
+    ob.Key<KfUserDataKeyFrame>(q, A::User, 0, kf_test::UserNum(100));
+    auto other = ob.Build();
+    KfSprite* s = MakeSprite(anim);
+    s->SetPlayDirection(KfAnimePlayDirection::Forward);
+    bool done = false;
+    auto onKey = [&](KfPart& part, const KfAttrValueInterface& v) {
+      const int n = dynamic_cast<const KfUserDataKeyValue&>(v).Num;
+      fired.push_back({part._index, "user", n});
+      if (n != 5 || done) return;
+      done = true;
+      if (rebuild) {
+        part.Sprite().SetAnimation(other);
+        part.Sprite().GetPart(q)->AddOnUserDataKey([&](KfPart& pt, const KfAttrValueInterface& w) {
+          fired.push_back({pt._index, "user", dynamic_cast<const KfUserDataKeyValue&>(w).Num});
+        });
+      } else {
+        part.Sprite().ResetAnimationStatus();
+      }
+    };
+    s->GetPart(p)->AddOnUserDataKey(onKey);
+    s->_animeFrame = 4.5f;
+    Step(*s, 0.1f);
+    Step(*s, 0.1f);  // 5 fires and resets or rebuilds
+    EXPECT_FLOAT_EQ(s->_animeFrame, 0) << rebuild;
+    Step(*s, 0.1f);
+    EXPECT_FLOAT_EQ(s->_animeFrame, 1) << rebuild;
+    EXPECT_EQ(Values(), (std::vector<int>{5, rebuild ? 100 : 0})) << rebuild;
+    fired.clear();
+    world_.Clear();
+  }
+}
+
 TEST_F(KfPartEventTest, OtherAttributesAreNotEvents) {
   AnimBuilder b(10, 9);
   int p = b.AddPart("p", KfPartType::Normal, 0);
