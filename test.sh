@@ -9,6 +9,8 @@ scripts/install-deps.sh
 jobs=$(nproc)
 export CCACHE_DIR="${CCACHE_DIR:-$PWD/build/.ccache}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+# The test programs share a precompiled header; ccache caches its users only with these.
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros}"
 # Rendering tests use SDL's offscreen driver and Mesa's software rasteriser; audio is silent.
 export SDL_VIDEODRIVER=offscreen
 export SDL_AUDIODRIVER=dummy
