@@ -8,7 +8,7 @@ packages=(
   libsqlite3-dev libpng-dev nlohmann-json3-dev libfreetype-dev
   libsdl2-dev libsdl2-mixer-dev
   libgl1-mesa-dri libegl1 libegl-mesa0 libgles2 libgl-dev libegl-dev
-  fonts-ipafont-gothic
+  fonts-ipafont-gothic libcairo2-dev libpango1.0-dev
   clang libfuzzer-14-dev libclang-rt-14-dev
 )
 
