@@ -9,6 +9,9 @@ namespace artgen::sound {
 inline constexpr double kPi = 3.14159265358979323846;
 inline constexpr double kTwoPi = 2.0 * kPi;
 
+// sin(2 pi cycles), from a table: within 1e-6 of the exact value, well under a 16-bit step.
+double Sine(double cycles);
+
 // The frequency of a MIDI note number (69 = A4 = 440 Hz).
 double NoteHz(double midi);
 
