@@ -136,7 +136,7 @@ void KfSprite::Init() {
   _partResList = _animation->PartList;
   _imageList = _animation->ImageList;
   _partsNum = static_cast<int32_t>(_partResList.size());
-  _tracks = KfAnimationTracks::For(_animation);
+  _tracks = _animation->Tracks();
   _row = FrameRow{};  // new tracks may take the old ones' address
   const size_t slots = _partsNum > 1 ? static_cast<size_t>(_partsNum - 1) : 0;
   _materials.assign(slots, nullptr);
@@ -269,7 +269,7 @@ void KfSprite::ReplaceAnimation(std::shared_ptr<const KfAnimation> anm) {
   _partResList = _animation->PartList;
   _imageList = _animation->ImageList;
   _partsNum = static_cast<int32_t>(_partResList.size());
-  _tracks = KfAnimationTracks::For(_animation);
+  _tracks = _animation->Tracks();
   _row = FrameRow{};  // new tracks may take the old ones' address
   for (size_t i = 0; i < _parts.size() && i < _partResList.size(); ++i)
     if (_parts[i]) {
