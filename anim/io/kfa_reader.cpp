@@ -8,7 +8,7 @@
 #include "anim/io/kfa_bytes.h"
 #include "anim/io/kfa_format.h"
 #include "anim/io/kfa_values.h"
-#include "anim/player/kf_part_res.h"
+#include "anim/model/kf_part_res.h"
 #include "engine/core/log.h"
 
 namespace {

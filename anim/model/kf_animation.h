@@ -9,7 +9,7 @@
 
 #include "anim/model/kf_image_file.h"
 
-class KfPartRes;  // anim/player: the part resources the asset owns
+class KfPartRes;  // kf_part_res.h: the part resources the asset owns
 
 class KfAnimation {
  public:

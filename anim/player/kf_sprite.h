@@ -20,9 +20,9 @@
 
 #include "anim/model/kf_animation.h"
 #include "anim/model/kf_enums.h"
+#include "anim/model/kf_part_res.h"
+#include "anim/model/kf_part_track.h"
 #include "anim/player/kf_part.h"
-#include "anim/player/kf_part_res.h"
-#include "anim/player/kf_part_track.h"
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"

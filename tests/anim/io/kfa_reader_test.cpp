@@ -11,7 +11,7 @@
 #include "anim/io/kfa_bytes.h"
 #include "anim/io/kfa_format.h"
 #include "anim/io/kfa_writer.h"
-#include "anim/player/kf_part_res.h"
+#include "anim/model/kf_part_res.h"
 #include "engine/core/log.h"
 #include "tests/anim/io/kfa_test_fixture.h"
 

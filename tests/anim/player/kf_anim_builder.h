@@ -9,7 +9,7 @@
 
 #include "anim/model/kf_animation.h"
 #include "anim/model/kf_image_file.h"
-#include "anim/player/kf_part_res.h"
+#include "anim/model/kf_part_res.h"
 #include "engine/render/material.h"
 
 namespace kf_test {

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "anim/io/kfa_reader.h"
-#include "anim/player/kf_part_res.h"
+#include "anim/model/kf_part_res.h"
 #include "tests/tools/kfimport/kf_import_test_files.h"
 #include "tools/kfdump/kf_dump.h"
 

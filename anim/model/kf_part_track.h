@@ -12,7 +12,7 @@
 
 #include "anim/model/kf_animation.h"
 #include "anim/model/kf_key_values.h"
-#include "anim/player/kf_part_res.h"
+#include "anim/model/kf_part_res.h"
 #include "engine/math/color.h"
 
 // One frame of one part: the attributes read every frame.

@@ -1,4 +1,4 @@
-#include "anim/player/kf_part_track.h"
+#include "anim/model/kf_part_track.h"
 
 #include <algorithm>
 #include <cmath>
