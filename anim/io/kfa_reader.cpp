@@ -298,6 +298,7 @@ std::shared_ptr<KfAnimation> DecodeKfa(std::span<const uint8_t> bytes, std::stri
     *error = r.error();
     return nullptr;
   }
+  anim->BuildTracks();
   return anim;
 }
 

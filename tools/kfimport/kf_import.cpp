@@ -202,6 +202,7 @@ std::shared_ptr<KfAnimation> Import(const KfImportPlace& at, std::string_view te
   anim->SetImportedTime(ContentStamp(text));
   ReadImages(at, root, base_dir, *anim);
   ReadParts(at, root, anim);
+  anim->BuildTracks();
   return anim;
 }
 
