@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -155,6 +156,23 @@ TEST(SoundSynthFiles, WritesExactlyTheClipsAndTheSameBytesEachTime) {
   EXPECT_LT(total, 6u * 1024 * 1024);
   fs::remove_all(a);
   fs::remove_all(b);
+}
+
+TEST(SoundSynthFiles, RewritesOnlyTheClipsThatDiffer) {
+  fs::path dir = FreshDir("again");
+  std::string error;
+  ASSERT_TRUE(artgen::WriteSounds(dir, &error)) << error;
+  const auto old_time = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  fs::last_write_time(dir / "se/jump.wav", old_time);
+  std::vector<char> jump = Bytes(dir / "se/jump.wav");
+  std::ofstream(dir / "se/mix.wav", std::ios::binary | std::ios::trunc) << "stale";
+  fs::last_write_time(dir / "se/mix.wav", old_time);
+  ASSERT_TRUE(artgen::WriteSounds(dir, &error)) << error;
+  EXPECT_EQ(fs::last_write_time(dir / "se/jump.wav"), old_time);
+  EXPECT_NE(fs::last_write_time(dir / "se/mix.wav"), old_time);
+  EXPECT_EQ(Bytes(dir / "se/jump.wav"), jump);
+  EXPECT_GT(fs::file_size(dir / "se/mix.wav"), 1000u);
+  fs::remove_all(dir);
 }
 
 TEST(SoundSynthFiles, NamesTheFolderItCannotMake) {
