@@ -20,6 +20,8 @@ export LIBGL_ALWAYS_SOFTWARE=1
 echo "== build (Release)"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DNIMBET_TESTS=ON -DNIMBET_BENCH=ON >/dev/null
 ninja -C build
+echo "== layering"
+scripts/check-layering.sh build
 echo "== tests"
 ctest --test-dir build --output-on-failure -j"$jobs"
 

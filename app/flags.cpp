@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdlib>
 
-#include "engine/host/device.h"
+#include "engine/core/device.h"
 
 namespace {
 

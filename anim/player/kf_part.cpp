@@ -8,9 +8,9 @@
 
 #include "anim/player/kf_frame.h"
 #include "anim/player/kf_sprite.h"
+#include "engine/core/device.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/host/device.h"
 
 namespace {
 

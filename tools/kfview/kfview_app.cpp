@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "anim/io/kfa_loader.h"
+#include "engine/core/device.h"
 #include "engine/core/time.h"
 #include "engine/host/desktop_host.h"
-#include "engine/host/device.h"
 #include "engine/host/files.h"
 #include "engine/host/offscreen_renderer.h"
 #include "engine/render/render_backend.h"

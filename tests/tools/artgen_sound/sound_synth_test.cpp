@@ -31,8 +31,8 @@ struct ClipCase {
 };
 
 const ClipCase kClips[] = {
-    {"se/jump", false},   {"se/mix", false},  {"se/touch", false},
-    {"se/attack", false}, {"se/pull", false},
+    {"se/jump", false}, {"se/mix", false},  {"se/touch", false},    {"se/attack", false},
+    {"se/pull", false}, {"bgm/main", true}, {"bgm/ending_1", true}, {"bgm/ending_2", true},
 };
 
 fs::path FreshDir(const std::string& name) {
@@ -107,6 +107,31 @@ TEST_F(SoundSynthTest, EffectsAreShortStartQuicklyAndEndInSilence) {
     EXPECT_GT(Peak(*clip, 0, rate / 8), 0.5 * peak) << "slow attack";
     EXPECT_LT(Peak(*clip, n - rate / 200, n), 0.02) << "cut off at the end";
     EXPECT_LT(std::fabs(Level(*clip, n - 1)), 0.002);
+  }
+}
+
+// A loop restarts from its first sample after its last: the step across that seam must be no
+// larger than the steps the music itself takes around it, or it clicks.
+TEST_F(SoundSynthTest, MusicLoopsJoinWithoutAStepAtTheSeam) {
+  for (const ClipCase& c : kClips) {
+    if (!c.music) continue;
+    SCOPED_TRACE(c.path);
+    auto clip = Load(c.path);
+    ASSERT_NE(clip, nullptr);
+    const int n = clip->samples();
+    const int window = clip->frequency() / 10;
+    EXPECT_GT(clip->length(), 8.0f);
+    EXPECT_LT(clip->length(), 40.0f);
+    double nearby = 0;
+    for (int i = 1; i < window; ++i) {
+      nearby = std::max(nearby, std::fabs(Level(*clip, i) - Level(*clip, i - 1)));
+      nearby = std::max(nearby, std::fabs(Level(*clip, n - i) - Level(*clip, n - i - 1)));
+    }
+    double seam = std::fabs(Level(*clip, 0) - Level(*clip, n - 1));
+    EXPECT_LE(seam, nearby);
+    // Sound carries across the seam: the loop does not fade out and in.
+    EXPECT_GT(Peak(*clip, n - window, n), 0.02);
+    EXPECT_GT(Peak(*clip, 0, window), 0.02);
   }
 }
 
