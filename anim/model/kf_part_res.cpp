@@ -1,4 +1,4 @@
-#include "anim/player/kf_part_res.h"
+#include "anim/model/kf_part_res.h"
 
 #include <cmath>
 #include <limits>
@@ -182,6 +182,14 @@ int32_t KfPartRes::GetKeyNumOf(KfKeyAttr attr) const {
   if (!VisitAttr(attr,
                  [&](const auto& keys, const auto&) { n = static_cast<int32_t>(keys.size()); }))
     LogUnknownAttr(attr);
+  return n;
+}
+
+int32_t KfPartRes::ValueCountOf(KfKeyAttr attr, int32_t frameNum) const {
+  int32_t n = 0;
+  VisitAttr(attr, [&](const auto& keys, const auto&) {
+    if (!keys.empty() && frameNum >= 1) n = TrackLength(attr, keys, frameNum);
+  });
   return n;
 }
 

@@ -1,8 +1,7 @@
-#include "anim/player/kf_part_track.h"
+#include "anim/model/kf_part_track.h"
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <numbers>
 
 namespace {
@@ -46,7 +45,8 @@ void KfPartTrack::Evaluate(const KfPartRes& r, int32_t f, KfFrameValues& v, KfOf
   }
 }
 
-KfAnimationTracks::KfAnimationTracks(const KfAnimation& anim) {
+KfAnimationTracks::KfAnimationTracks(const KfAnimation& anim)
+    : stamp_(anim.ImportedTime), stampHigh_(anim.ImportedTimeHigh) {
   static const KfPartRes kEmpty;
   const size_t n = anim.PartList.size();
   int32_t frameCount = 1;
@@ -95,6 +95,20 @@ KfAnimationTracks::KfAnimationTracks(const KfAnimation& anim) {
   }
 }
 
+size_t KfAnimationTracks::BytesFor(const KfAnimation& anim) {
+  int32_t frameCount = 1;
+  size_t offsetParts = 0, colorParts = 0;
+  for (const auto& r : anim.PartList) {
+    if (!r) continue;
+    frameCount = std::max(frameCount, r->FrameNum);
+    if (r->HasAttrFlags(KfKeyAttrFlags::ImageOffset | KfKeyAttrFlags::OriginOffset)) ++offsetParts;
+    if (r->HasAttrFlags(KfKeyAttrFlags::PartsCol)) ++colorParts;
+  }
+  const size_t row = anim.PartList.size() * sizeof(KfFrameValues) +
+                     offsetParts * sizeof(KfOffsetFrame) + colorParts * sizeof(KfColorFrame);
+  return (static_cast<size_t>(frameCount) + 1) * row + anim.PartList.size() * sizeof(KfPartTrack);
+}
+
 KfAnimationTracks::Row KfAnimationTracks::RowAt(int32_t frame) const {
   if (frame >= frameCount_) return {};
   const size_t e = KfPartTrack::Index(frame);
@@ -103,25 +117,4 @@ KfAnimationTracks::Row KfAnimationTracks::RowAt(int32_t frame) const {
   if (offsetParts_ > 0) row.offsets = offsets_.data() + e * offsetParts_;
   if (colorParts_ > 0) row.colors = colors_.data() + e * colorParts_;
   return row;
-}
-
-std::shared_ptr<const KfAnimationTracks> KfAnimationTracks::For(
-    const std::shared_ptr<const KfAnimation>& anim) {
-  if (!anim) return nullptr;
-  struct Entry {
-    std::weak_ptr<const KfAnimation> anim;
-    int32_t stamp, stampHigh;
-    std::weak_ptr<const KfAnimationTracks> tracks;
-  };
-  static std::map<const KfAnimation*, Entry> cache;
-  // Entries of released animations or tracks go; an address can be reused by a new asset.
-  std::erase_if(
-      cache, [](const auto& kv) { return kv.second.anim.expired() || kv.second.tracks.expired(); });
-  auto it = cache.find(anim.get());
-  if (it != cache.end() && it->second.anim.lock() == anim &&
-      anim->EqualsImportedTime(it->second.stamp, it->second.stampHigh))
-    if (auto t = it->second.tracks.lock()) return t;
-  auto tracks = std::make_shared<const KfAnimationTracks>(*anim);
-  cache[anim.get()] = Entry{anim, anim->ImportedTime, anim->ImportedTimeHigh, tracks};
-  return tracks;
 }
