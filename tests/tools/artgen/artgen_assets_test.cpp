@@ -6,7 +6,7 @@
 #include <set>
 
 #include "anim/io/kfa_loader.h"
-#include "anim/player/kf_part_res.h"
+#include "anim/model/kf_part_res.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_clip_loader.h"
 #include "engine/resources/resources.h"

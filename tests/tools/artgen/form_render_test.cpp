@@ -6,7 +6,7 @@
 
 #include "anim/io/kfa_loader.h"
 #include "engine/core/world.h"
-#include "engine/host/device.h"
+#include "engine/core/device.h"
 #include "engine/host/files.h"
 #include "engine/host/offscreen_renderer.h"
 #include "engine/render/render_backend.h"
