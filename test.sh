@@ -4,10 +4,11 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-scripts/install-deps.sh
+scripts/install-deps.sh --test
 
 jobs=$(nproc)
-export CCACHE_DIR="${CCACHE_DIR:-$PWD/build/.ccache}"
+# The compiler cache lives outside the clone, so a fresh clone on a warm machine builds warm.
+export CCACHE_DIR="${CCACHE_DIR:-${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}/nimbet-ccache}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 # The test programs share a precompiled header; ccache caches its users only with these.
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros}"
@@ -17,8 +18,10 @@ export SDL_AUDIODRIVER=dummy
 export LIBGL_ALWAYS_SOFTWARE=1
 
 echo "== build (Release)"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DNIMBET_TESTS=ON -DNIMBET_BENCH=ON >/dev/null
 ninja -C build
+echo "== layering"
+scripts/check-layering.sh build
 echo "== tests"
 ctest --test-dir build --output-on-failure -j"$jobs"
 

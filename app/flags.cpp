@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdlib>
 
-#include "engine/host/device.h"
+#include "engine/core/device.h"
 
 namespace {
 
@@ -111,9 +111,14 @@ FlagsResult ParseFlags(const std::vector<std::string>& args) {
       }
     } else if (a == "--clock") {
       if (!value(v)) return r;
+      // Ticks of the years 1 to 9999: the clock then moves for millennia without overflowing.
+      constexpr std::int64_t kLastTick = 3155378975999999999;  // 9999-12-31 23:59:59.9999999
       std::int64_t t;
-      if (!ParseNumber(v, t) || t < 0) {
-        r.error = "nimbet: --clock wants ticks (100 ns since 0001-01-01), not '" + v + "'";
+      if (!ParseNumber(v, t) || t < 0 || t > kLastTick) {
+        r.error =
+            "nimbet: --clock wants ticks (100 ns since 0001-01-01, up to the year 9999), "
+            "not '" +
+            v + "'";
         return r;
       }
       f.clock_ticks = t;

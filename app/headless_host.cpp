@@ -7,21 +7,21 @@
 
 #include "anim/io/kfa_loader.h"
 #include "anim/model/kf_shader_manager.h"
+#include "engine/core/device.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "engine/host/device.h"
 #include "engine/host/files.h"
 #include "engine/host/screen_capture.h"
 #ifdef NIMBET_HAS_GL
 #include "engine/host/offscreen_renderer.h"
 #endif
 #include "engine/audio/audio_clip_loader.h"
+#include "engine/input/input.h"
+#include "engine/render/shader.h"
+#include "engine/resources/resources.h"
+#include "engine/store/store.h"
 #include "engine/ui/ui_atlas_loader.h"
 #include "engine/ui/ui_camera.h"
-#include "engine/input/input.h"
-#include "engine/resources/resources.h"
-#include "engine/render/shader.h"
-#include "engine/store/store.h"
 
 std::string DefaultAssetRoot() {
   std::error_code ec;

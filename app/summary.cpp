@@ -1,6 +1,6 @@
 #include "app/summary.h"
 
-#include "engine/host/device.h"
+#include "engine/core/device.h"
 #include "game/data.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "anim/io/kfa_reader.h"
-#include "anim/player/kf_part_res.h"
+#include "anim/model/kf_part_res.h"
 
 namespace {
 

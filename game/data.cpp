@@ -5,8 +5,8 @@
 #include <numeric>
 #include <string_view>
 
+#include "engine/core/device.h"
 #include "engine/core/log.h"
-#include "engine/host/device.h"
 #include "engine/store/store.h"
 
 namespace {

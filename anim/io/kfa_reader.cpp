@@ -8,7 +8,7 @@
 #include "anim/io/kfa_bytes.h"
 #include "anim/io/kfa_format.h"
 #include "anim/io/kfa_values.h"
-#include "anim/player/kf_part_res.h"
+#include "anim/model/kf_part_res.h"
 #include "engine/core/log.h"
 
 namespace {
@@ -298,6 +298,7 @@ std::shared_ptr<KfAnimation> DecodeKfa(std::span<const uint8_t> bytes, std::stri
     *error = r.error();
     return nullptr;
   }
+  anim->BuildTracks();
   return anim;
 }
 

@@ -13,7 +13,7 @@
 #include "anim/io/kfa_format.h"
 #include "anim/io/kfa_values.h"
 #include "anim/model/kf_key_attr_desc.h"
-#include "anim/player/kf_part_res.h"
+#include "anim/model/kf_part_res.h"
 
 namespace {
 

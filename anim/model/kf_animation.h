@@ -1,5 +1,5 @@
-// An animation asset: frame range, scale, images and the part resources. Immutable once
-// loaded; shared by every sprite that plays it.
+// An animation asset: frame range, scale, images, the part resources and their per-frame
+// records. Immutable once loaded; shared by every sprite that plays it.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,8 @@
 
 #include "anim/model/kf_image_file.h"
 
-class KfPartRes;  // anim/player: the part resources the asset owns
+class KfPartRes;          // kf_part_res.h: the part resources the asset owns
+class KfAnimationTracks;  // kf_part_track.h: their per-frame records
 
 class KfAnimation {
  public:
@@ -46,4 +47,15 @@ class KfAnimation {
   bool EqualsImportedTime(int32_t importedTime, int32_t importedTimeHigh) const {
     return ImportedTime == importedTime && ImportedTimeHigh == importedTimeHigh;
   }
+
+  // Works out the per-frame records of every part from the part list as it stands; whoever
+  // fills in an asset calls it last (the loaders do), and again after changing it in place
+  // under a new import stamp.
+  void BuildTracks();
+  // The records of the last BuildTracks, or none when there were none or the import stamp
+  // changed since (players then evaluate the part resources frame by frame).
+  std::shared_ptr<const KfAnimationTracks> Tracks() const;
+
+ private:
+  std::shared_ptr<const KfAnimationTracks> tracks_;
 };

@@ -8,9 +8,9 @@
 
 #include "anim/player/kf_frame.h"
 #include "anim/player/kf_sprite.h"
+#include "engine/core/device.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/host/device.h"
 
 namespace {
 
@@ -201,8 +201,8 @@ void KfPart::Update(bool initialize) {
   const bool hasColor = KfAny(keyed & KfKeyAttrFlags::PartsCol);
   const bool hasOffsets =
       KfAny(keyed & (KfKeyAttrFlags::ImageOffset | KfKeyAttrFlags::OriginOffset));
-  const KfFrameValues* v = tracked && row.records.values ? row.records.values + _valueColumn
-                                                         : nullptr;
+  const KfFrameValues* v =
+      tracked && row.records.values ? row.records.values + _valueColumn : nullptr;
   const KfColorFrame* c = nullptr;
   const KfOffsetFrame* o = nullptr;
   if (v) {
@@ -574,30 +574,14 @@ void KfPart::FireKey(KfKeyAttr attr, const Key& key) {
 template <class Slot, class Key>
 void KfPart::ScanKeys(KfKeyAttr attr, const std::vector<Slot>& slots,
                       const std::vector<Key>& keys) {
-  KfSprite& s = *_mgr;
-  if (slots.empty() || s._keyScan == KfSprite::KeyScan::None) return;
-  auto fireAt = [&](int32_t frame) {
+  if (slots.empty()) return;
+  _mgr->ForEachPassedFrame([&](int32_t frame) {
     const size_t n = slots.size();
     const Slot& slot = frame >= 0 && static_cast<size_t>(frame) < n ? slots[frame] : slots[0];
     const int32_t k = slot._RefKeyIndex;
     if (k >= 0 && static_cast<size_t>(k) < keys.size() && keys[k]._Time == frame)
       FireKey(attr, keys[k]);
-  };
-  const int32_t cur = KfFrameIndex(s._animeFrame);
-  if (s._keyScan == KfSprite::KeyScan::FromReset) {
-    // Nothing was shown before: only the keys of the frame now shown are passed.
-    fireAt(cur);
-    return;
-  }
-  int32_t frame = KfFrameIndex(s._prevFrame);
-  if (frame == cur && !s.PassedBackTo(cur)) return;
-  // Every scan of this update starts in the same direction, whatever an earlier one turned.
-  s._prevStepSign = s._scanStartSign;
-  for (int32_t n = 0; n < s._playFrameLength; ++n) {
-    frame = s._StepFrameFromPrev(frame);
-    fireAt(frame);
-    if (frame == cur) break;
-  }
+  });
 }
 
 void KfPart::_OnEvent(KfKeyAttr attr) {

@@ -14,11 +14,11 @@
 
 #include "anim/model/kf_enums.h"
 #include "anim/model/kf_image_file.h"
+#include "anim/model/kf_part_res.h"
+#include "anim/model/kf_part_track.h"
 #include "anim/model/kf_shader_manager.h"
 #include "anim/model/kf_value.h"
 #include "anim/player/kf_callback_list.h"
-#include "anim/player/kf_part_res.h"
-#include "anim/player/kf_part_track.h"
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
 #include "engine/math/color.h"
@@ -40,7 +40,7 @@ class KfPart {
   // The part's state. The sprite and the hit tests read it; only the part writes it. The
   // fields an update reads come first, in 256 bytes, so that the parts of many sprites stay
   // cheap to walk.
-  KfSprite* _mgr = nullptr;  // owner; outlives the part
+  KfSprite* _mgr = nullptr;   // owner; outlives the part
   KfPart* _parent = nullptr;  // a part of the same sprite, or none
 
  private:

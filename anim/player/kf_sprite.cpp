@@ -136,7 +136,7 @@ void KfSprite::Init() {
   _partResList = _animation->PartList;
   _imageList = _animation->ImageList;
   _partsNum = static_cast<int32_t>(_partResList.size());
-  _tracks = KfAnimationTracks::For(_animation);
+  _tracks = _animation->Tracks();
   _row = FrameRow{};  // new tracks may take the old ones' address
   const size_t slots = _partsNum > 1 ? static_cast<size_t>(_partsNum - 1) : 0;
   _materials.assign(slots, nullptr);
@@ -269,7 +269,7 @@ void KfSprite::ReplaceAnimation(std::shared_ptr<const KfAnimation> anm) {
   _partResList = _animation->PartList;
   _imageList = _animation->ImageList;
   _partsNum = static_cast<int32_t>(_partResList.size());
-  _tracks = KfAnimationTracks::For(_animation);
+  _tracks = _animation->Tracks();
   _row = FrameRow{};  // new tracks may take the old ones' address
   for (size_t i = 0; i < _parts.size() && i < _partResList.size(); ++i)
     if (_parts[i]) {
@@ -498,9 +498,9 @@ bool KfSprite::PassedBackTo(int32_t frame) const {
     case Crossing::Wrap:
       return true;  // a whole length went by
     case Crossing::AtStart:
-      return frame != _startAnimeFrame;
+      return frame != _startAnimeFrame || (IsRoundTrip() && _startAnimeFrame == _endAnimeFrame);
     case Crossing::AtEnd:
-      return frame != _endAnimeFrame;
+      return frame != _endAnimeFrame || (IsRoundTrip() && _startAnimeFrame == _endAnimeFrame);
     case Crossing::None:
       break;
   }
@@ -509,18 +509,21 @@ bool KfSprite::PassedBackTo(int32_t frame) const {
 
 int32_t KfSprite::_StepFrameFromPrev(int32_t frame) {
   const int32_t s = _prevStepSign;
-  const int32_t next = Speed > 0 ? frame + s : frame - s;
-  if (next > _endAnimeFrame) {
+  // In 64 bits: frames written directly may lie at the ends of the int32 range.
+  const int64_t start = _startAnimeFrame, end = _endAnimeFrame;
+  const int64_t next = static_cast<int64_t>(frame) + (Speed > 0 ? s : -s);
+  if (next > end) {
     if (!IsRoundTrip()) return _startAnimeFrame;
     _prevStepSign = -s;
-    return _endAnimeFrame - 1 < 0 ? _endAnimeFrame : _endAnimeFrame - 1;
+    // A one-frame range turns on its one frame.
+    return end - 1 < std::max<int64_t>(start, 0) ? _endAnimeFrame : _endAnimeFrame - 1;
   }
-  if (next < _startAnimeFrame) {
+  if (next < start) {
     if (!IsRoundTrip()) return _endAnimeFrame;
     _prevStepSign = -s;
-    return _startAnimeFrame + 1;
+    return start + 1 > end ? _startAnimeFrame : _startAnimeFrame + 1;
   }
-  return next;
+  return static_cast<int32_t>(next);
 }
 
 void KfSprite::SortByPriority() {

@@ -9,6 +9,7 @@
 // them the sprite still plays but draws nothing.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -20,9 +21,10 @@
 
 #include "anim/model/kf_animation.h"
 #include "anim/model/kf_enums.h"
+#include "anim/model/kf_part_res.h"
+#include "anim/model/kf_part_track.h"
+#include "anim/player/kf_frame.h"
 #include "anim/player/kf_part.h"
-#include "anim/player/kf_part_res.h"
-#include "anim/player/kf_part_track.h"
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
@@ -142,9 +144,18 @@ class KfSprite : public engine::Component {
   enum class Crossing : uint8_t { None, Wrap, AtStart, AtEnd };
   Crossing _crossing = Crossing::None;
   // Whether the last advance passed frames although it came back to the whole frame it left
-  // from, frame: after a wrap, or after a turn that left that frame. A turn at the frame
-  // itself, or a stop there, passes nothing new.
+  // from, frame: after a wrap, or after a turn that left that frame (a turn in a one-frame
+  // range passes its one frame again). A turn at the frame itself, or a stop there, passes
+  // nothing new.
   bool PassedBackTo(int32_t frame) const;
+  bool InPlayRange(int32_t frame) const {
+    return frame >= _startAnimeFrame && frame <= _endAnimeFrame;
+  }
+  // Calls visit(frame) for each frame of the play range whose keys the next part update
+  // fires, in playing order: the frame shown after a reset, else the frames the last advance
+  // passed, at most one length of the range. Frames outside the range never fire.
+  template <class F>
+  void ForEachPassedFrame(F&& visit);
   // Counts resets, so a reset made by a key callback during the part loop survives the loop.
   uint32_t _resetSerial = 0;
   int32_t _scanStartSign = 0;  // _prevStepSign when this update's part loop began
@@ -315,3 +326,26 @@ class KfSprite : public engine::Component {
   uint64_t _normalsTrianglesVersion = ~0ull;  // the triangles the normals were computed for
   int32_t _partLoopDepth = 0;
 };
+
+template <class F>
+void KfSprite::ForEachPassedFrame(F&& visit) {
+  if (_keyScan == KeyScan::None) return;
+  const int32_t cur = KfFrameIndex(_animeFrame);
+  if (_keyScan == KeyScan::FromReset) {
+    // Nothing was shown before: only the keys of the frame now shown are passed.
+    if (InPlayRange(cur)) visit(cur);
+    return;
+  }
+  int32_t frame = KfFrameIndex(_prevFrame);
+  if (frame == cur && !PassedBackTo(cur)) return;
+  // Every scan of this update starts in the same direction, whatever an earlier one turned.
+  _prevStepSign = _scanStartSign;
+  // The range as it stands: a range written directly has not been measured by a reset.
+  const int64_t length =
+      std::max<int64_t>(1, static_cast<int64_t>(_endAnimeFrame) - _startAnimeFrame + 1);
+  for (int64_t n = 0; n < length; ++n) {
+    frame = _StepFrameFromPrev(frame);
+    if (InPlayRange(frame)) visit(frame);
+    if (frame == cur) break;
+  }
+}

@@ -126,8 +126,20 @@ VoiceId MixerAudio::Start(const std::shared_ptr<AudioClip>& clip, double offset,
     Log::Warning("audio: every mixer channel is busy; \"" + clip->name() + "\" is not heard");
     return 0;
   }
+  // A one-shot plays the tail from the offset. A loop must repeat the whole clip, so it plays
+  // the clip rotated to begin at the offset: tail, head, tail, head...
+  std::shared_ptr<std::vector<unsigned char>> rotated;
   auto* bytes = const_cast<unsigned char*>(data->data()) + skip * frame_bytes;
-  Mix_Chunk* chunk = Mix_QuickLoad_RAW(bytes, static_cast<Uint32>((frames - skip) * frame_bytes));
+  std::size_t length = (frames - skip) * frame_bytes;
+  if (loop && skip > 0) {
+    rotated = std::make_shared<std::vector<unsigned char>>(frames * frame_bytes);
+    std::size_t tail = (frames - skip) * frame_bytes;
+    std::memcpy(rotated->data(), data->data() + skip * frame_bytes, tail);
+    std::memcpy(rotated->data() + tail, data->data(), skip * frame_bytes);
+    bytes = rotated->data();
+    length = rotated->size();
+  }
+  Mix_Chunk* chunk = Mix_QuickLoad_RAW(bytes, static_cast<Uint32>(length));
   if (!chunk) return 0;
   Mix_Volume(ch, ToMixVolume(volume));
   if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) < 0) {
@@ -135,8 +147,15 @@ VoiceId MixerAudio::Start(const std::shared_ptr<AudioClip>& clip, double offset,
     return 0;
   }
   VoiceId id = NewVoiceId();
-  channels_[ch] = Channel{id, chunk, clip};
+  channels_[ch] = Channel{id, chunk, clip, std::move(rotated)};
   return id;
+}
+
+std::optional<MixerAudio::VoiceView> MixerAudio::Inspect(VoiceId voice) const {
+  int ch = FindChannel(voice);
+  if (ch < 0) return std::nullopt;
+  const Mix_Chunk* chunk = channels_[ch].chunk;
+  return VoiceView{ch, Mix_Volume(ch, -1), chunk->abuf, chunk->alen};
 }
 
 void MixerAudio::SetVolume(VoiceId voice, float volume) {

@@ -2,7 +2,9 @@
 // device's format.
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/audio/audio_backend.h"
@@ -30,11 +32,25 @@ class MixerAudio : public AudioBackend {
   bool IsSounding(VoiceId voice) const;
   bool IsPaused(VoiceId voice) const;
 
+  // What a voice's mixer channel holds, for tests; absent for an unknown or stopped voice.
+  struct VoiceView {
+    int channel = -1;
+    int volume = 0;  // 0..128, the mixer's scale
+    const unsigned char* bytes = nullptr;
+    std::size_t length = 0;  // bytes of the sound it plays (one pass of a loop)
+  };
+  std::optional<VoiceView> Inspect(VoiceId voice) const;
+  // Channels allocated so far (they grow on demand up to a fixed limit).
+  int channel_count() const { return static_cast<int>(channels_.size()); }
+
  private:
   struct Channel {
     VoiceId voice = 0;
     Mix_Chunk* chunk = nullptr;
     std::shared_ptr<AudioClip> clip;  // keeps the converted data alive while it plays
+    // A loop started part-way through plays the clip rotated to start there, so each pass is
+    // the whole clip; the chunk reads these bytes.
+    std::shared_ptr<std::vector<unsigned char>> rotated;
   };
   MixerAudio(int frequency, int channels);
   int FindChannel(VoiceId voice) const;

@@ -61,8 +61,12 @@ World& World::Current() {
   }
   return *g_current;
 }
-bool World::HasCurrent() { return g_current != nullptr; }
-void World::SetCurrent(World* world) { g_current = world; }
+bool World::HasCurrent() {
+  return g_current != nullptr;
+}
+void World::SetCurrent(World* world) {
+  g_current = world;
+}
 
 GameObject* World::CreateObject(std::string name, GameObject* parent) {
   auto obj = std::make_shared<GameObject>(this, std::move(name));
@@ -71,7 +75,9 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
   return obj.get();
 }
 
-World::BuildScope::BuildScope(World& w) : w_(w) { ++w_.build_depth_; }
+World::BuildScope::BuildScope(World& w) : w_(w) {
+  ++w_.build_depth_;
+}
 
 World::BuildScope::~BuildScope() {
   if (--w_.build_depth_ > 0) return;
@@ -275,7 +281,9 @@ void World::DeliverMessages() {
 void World::RegisterScene(std::string name, SceneBuilder builder) {
   SceneRegistry()[std::move(name)] = std::move(builder);
 }
-bool World::HasScene(const std::string& name) { return SceneRegistry().count(name) > 0; }
+bool World::HasScene(const std::string& name) {
+  return SceneRegistry().count(name) > 0;
+}
 
 void World::LoadScene(const std::string& name) {
   if (!HasScene(name)) {
@@ -313,6 +321,8 @@ void World::Clear() {
   messages_.clear();
   graveyard_.clear();
   component_graveyard_.clear();
+  // Last: the teardown above still unregisters from the registries.
+  slots_.Clear();
 }
 
 // ---- sequences ----
@@ -349,7 +359,7 @@ void World::Suspend(SequenceRecord* r, std::coroutine_handle<> leaf, SequenceWai
       break;
     case SequenceWait::EndOfFrame:
       // Inside a frame before its end: this frame's step 7; otherwise the next frame's.
-      r->wake_frame = (in_frame_ && step_ < 7) ? frame_ : frame_ + 1;
+      r->wake_frame = (in_frame_ && step_ < FrameStep::EndOfFrame) ? frame_ : frame_ + 1;
       break;
     case SequenceWait::Running:
       break;
@@ -400,13 +410,13 @@ void World::RunFrame(float dt) {
   ++frame_;
   in_frame_ = true;
 
-  step_ = 1;
+  step_ = FrameStep::Messages;
   DeliverMessages();
 
-  step_ = 2;
+  step_ = FrameStep::Input;
   if (hooks_) hooks_->SampleInput();
 
-  step_ = 3;
+  step_ = FrameStep::Start;
   // Start may add components; re-read the size each time.
   for (size_t i = 0; i < components_.size(); ++i) {
     std::shared_ptr<Component> c = components_[i];
@@ -417,7 +427,7 @@ void World::RunFrame(float dt) {
     }
   }
 
-  step_ = 4;
+  step_ = FrameStep::Update;
   // Components added during Update start next frame, so they are skipped by the started test.
   for (size_t i = 0; i < components_.size(); ++i) {
     std::shared_ptr<Component> c = components_[i];
@@ -425,7 +435,7 @@ void World::RunFrame(float dt) {
       c->Update();
   }
 
-  step_ = 5;
+  step_ = FrameStep::Sequences;
   {
     size_t n = sequences_.size();  // sequences started now wait for a later frame anyway
     double now = Time::time();
@@ -439,7 +449,7 @@ void World::RunFrame(float dt) {
     }
   }
 
-  step_ = 6;
+  step_ = FrameStep::Render;
   if (hooks_) hooks_->Render(*this);
   for (size_t i = 0; i < components_.size(); ++i) {
     std::shared_ptr<Component> c = components_[i];
@@ -447,24 +457,25 @@ void World::RunFrame(float dt) {
       c->OnGUI();
   }
 
-  step_ = 7;
+  step_ = FrameStep::EndOfFrame;
   {
     size_t n = sequences_.size();
     for (size_t i = 0; i < n; ++i) {
       SequenceRecord* r = sequences_[i].get();
-      if (!r->ended && !r->running && r->wait == SequenceWait::EndOfFrame && frame_ >= r->wake_frame)
+      if (!r->ended && !r->running && r->wait == SequenceWait::EndOfFrame &&
+          frame_ >= r->wake_frame)
         Resume(r);
     }
   }
 
-  step_ = 8;
+  step_ = FrameStep::TearDown;
   TearDownPending();
   CompactSequences();
   if (!pending_scene_.empty()) DoLoadScene();
   graveyard_.clear();
   component_graveyard_.clear();
   in_frame_ = false;
-  step_ = 0;
+  step_ = FrameStep::Idle;
 }
 
 }  // namespace engine

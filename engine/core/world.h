@@ -19,9 +19,11 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/frame_step.h"
 #include "engine/core/game_object.h"
 #include "engine/core/message.h"
 #include "engine/core/sequence.h"
+#include "engine/core/world_slots.h"
 
 namespace engine {
 
@@ -101,11 +103,17 @@ class World {
   // Runs one frame of dt seconds.
   void RunFrame(float dt);
   bool inFrame() const { return in_frame_; }
-  int step() const { return step_; }
+  FrameStep step() const { return step_; }
   std::int64_t frame() const { return frame_; }
 
-  // Tears down every object (kept ones too) and ends every sequence.
+  // Tears down every object (kept ones too), ends every sequence and drops the world's slots.
   void Clear();
+
+  // This world's T (a component registry, a library's per-world state), made on first use.
+  template <class T>
+  T& Slot() const {
+    return slots_.Get<T>();
+  }
 
   // Sequence plumbing (used by Component and the awaiters).
   void Start(Component* owner, Sequence seq);
@@ -146,15 +154,22 @@ class World {
   std::deque<Message> messages_;
   std::vector<std::unique_ptr<SequenceRecord>> sequences_;
   bool in_frame_ = false;
-  int step_ = 0;
+  FrameStep step_ = FrameStep::Idle;
   std::int64_t frame_ = 0;
   std::string scene_name_;
   std::string pending_scene_;
+  mutable WorldSlots slots_;
 };
 
 // Shorthands on the current world.
-inline GameObject* Find(std::string_view name) { return World::Current().Find(name); }
-inline void Destroy(GameObject* obj) { World::Current().Destroy(obj); }
-inline void Destroy(Component* c) { World::Current().Destroy(c); }
+inline GameObject* Find(std::string_view name) {
+  return World::Current().Find(name);
+}
+inline void Destroy(GameObject* obj) {
+  World::Current().Destroy(obj);
+}
+inline void Destroy(Component* c) {
+  World::Current().Destroy(c);
+}
 
 }  // namespace engine

@@ -6,8 +6,8 @@
 
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/mixer_audio.h"
+#include "engine/core/device.h"
 #include "engine/core/log.h"
-#include "engine/host/device.h"
 #include "engine/host/driver_allocations.h"
 #include "engine/host/files.h"
 #include "engine/host/screen_capture.h"

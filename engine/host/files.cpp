@@ -6,7 +6,6 @@
 #include <filesystem>
 
 #include "engine/core/log.h"
-#include "engine/host/device.h"
 
 extern char** environ;
 
@@ -57,18 +56,6 @@ void Application::OpenURL(const std::string& url) {
   // Reap without blocking the frame for long: xdg-open hands off and exits.
   int status;
   waitpid(pid, &status, WNOHANG);
-}
-
-std::string Device::LanguageFromLocale(const std::string& locale) {
-  std::string code;
-  for (char c : locale) {
-    if (c == '_' || c == '.' || c == '@' || c == '-') break;
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c < 'a' || c > 'z') return "en";
-    code += c;
-  }
-  if (code.size() < 2 || code.size() > 3 || code == "c" || code == "posix") return "en";
-  return code;
 }
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 #include "engine/host/offscreen_renderer.h"
 
+#include "engine/core/device.h"
 #include "engine/core/log.h"
-#include "engine/host/device.h"
 #include "engine/host/driver_allocations.h"
 #include "engine/host/screen_capture.h"
 #include "engine/render/texture.h"

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
+#include "engine/core/device.h"
 #include "engine/core/log.h"
-#include "engine/host/device.h"
 #include "engine/render/texture.h"
 
 namespace engine {

@@ -1,25 +1,21 @@
 #include "engine/physics/collider.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/world.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/renderer.h"
 
 namespace engine {
-namespace {
-
-ComponentRegistry<Collider>& MutableRegistry() {
-  // Never destroyed: components torn down at process exit still unregister safely.
-  static auto* r = new ComponentRegistry<Collider>();
-  return *r;
+const ComponentRegistry<Collider>& Collider::registry(const World& world) {
+  return world.Slot<ComponentRegistry<Collider>>();
 }
 
-}  // namespace
-
-const ComponentRegistry<Collider>& Collider::registry() { return MutableRegistry(); }
-
-Collider::~Collider() { MutableRegistry().Remove(this); }
-void Collider::Awake() { MutableRegistry().Add(this); }
-void Collider::OnDestroy() { MutableRegistry().Remove(this); }
+void Collider::Awake() {
+  world().Slot<ComponentRegistry<Collider>>().Add(this);
+}
+void Collider::OnDestroy() {
+  world().Slot<ComponentRegistry<Collider>>().Remove(this);
+}
 
 bool Collider::FitToMesh() {
   const Mesh* mesh = nullptr;

@@ -3,11 +3,11 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/component_registry.h"
 #include "engine/core/game_object.h"
 #include "engine/math/ray.h"
 #include "engine/math/rect.h"
 #include "engine/physics/ray_shapes.h"
-#include "engine/render/component_registry.h"
 
 namespace engine {
 
@@ -15,8 +15,6 @@ class Mesh;
 
 class Collider : public Component {
  public:
-  Collider() = default;
-  ~Collider() override;
   // Registers the collider for ray casts. Derived classes that override these call them.
   void Awake() override;
   void OnDestroy() override;
@@ -32,7 +30,8 @@ class Collider : public Component {
   // renderer's). False and unchanged when the object has no mesh.
   bool FitToMesh();
 
-  static const ComponentRegistry<Collider>& registry();
+  // The world's colliders in registration order.
+  static const ComponentRegistry<Collider>& registry(const World& world);
 };
 
 // Adds a collider of type T to obj, fitted to the mesh drawn on obj (left at its defaults

@@ -5,7 +5,9 @@
 
 namespace engine {
 
-GameObject* RaycastHit::gameObject() const { return collider ? &collider->gameObject() : nullptr; }
+GameObject* RaycastHit::gameObject() const {
+  return collider ? &collider->gameObject() : nullptr;
+}
 
 bool Physics::Raycast(const Ray& ray, RaycastHit* hit, float max_distance, int layer_mask) {
   return Raycast(World::Current(), ray, hit, max_distance, layer_mask);
@@ -16,7 +18,7 @@ bool Physics::Raycast(const World& world, const Ray& ray, RaycastHit* hit, float
   Collider* best = nullptr;
   ShapeHit best_hit;
   float limit = max_distance;
-  for (const auto& e : Collider::registry().entries()) {
+  for (const auto& e : Collider::registry(world).entries()) {
     Collider* c = e.component;
     if (!ComponentRegistry<Collider>::Usable(c, world)) continue;
     int layer = c->gameObject().layer();

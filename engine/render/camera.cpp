@@ -2,27 +2,22 @@
 
 #include <algorithm>
 
+#include "engine/core/device.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
-#include "engine/host/device.h"
 
 namespace engine {
-namespace {
-
-ComponentRegistry<Camera>& MutableRegistry() {
-  // Never destroyed: components torn down at process exit still unregister safely.
-  static auto* r = new ComponentRegistry<Camera>();
-  return *r;
+const ComponentRegistry<Camera>& Camera::registry(const World& world) {
+  return world.Slot<ComponentRegistry<Camera>>();
 }
 
-}  // namespace
-
-const ComponentRegistry<Camera>& Camera::registry() { return MutableRegistry(); }
-
-Camera::~Camera() { MutableRegistry().Remove(this); }
-void Camera::Awake() { MutableRegistry().Add(this); }
-void Camera::OnDestroy() { MutableRegistry().Remove(this); }
+void Camera::Awake() {
+  world().Slot<ComponentRegistry<Camera>>().Add(this);
+}
+void Camera::OnDestroy() {
+  world().Slot<ComponentRegistry<Camera>>().Remove(this);
+}
 
 Rect Camera::pixelRect() const {
   float w = static_cast<float>(Device::screenWidth());
@@ -37,7 +32,9 @@ float Camera::aspect() const {
   return r.width > 0 && r.height > 0 ? r.width / r.height : 1.0f;
 }
 
-Vector3 Camera::forward() const { return transform().rotation() * Vector3{0, 0, 1}; }
+Vector3 Camera::forward() const {
+  return transform().rotation() * Vector3{0, 0, 1};
+}
 
 Vector3 Camera::ViewportToWorldPoint(Vector3 vp) const {
   float half_h = orthographicSize;
@@ -79,8 +76,8 @@ Ray Camera::ScreenPointToRay(Vector3 screen) const {
 Matrix4x4 Camera::worldToCameraMatrix() const {
   Matrix4x4 flip;
   flip(2, 2) = -1;  // the view looks down -z, the object looks down +z
-  return flip * Matrix4x4::TRS(transform().position(), transform().rotation(), Vector3::One())
-                    .Inverse();
+  return flip *
+         Matrix4x4::TRS(transform().position(), transform().rotation(), Vector3::One()).Inverse();
 }
 
 Matrix4x4 Camera::projectionMatrix() const {
@@ -89,11 +86,13 @@ Matrix4x4 Camera::projectionMatrix() const {
   return Matrix4x4::Ortho(-half_w, half_w, -half_h, half_h, nearClipPlane, farClipPlane);
 }
 
-Camera* Camera::main() { return main(World::Current()); }
+Camera* Camera::main() {
+  return main(World::Current());
+}
 
 Camera* Camera::main(const World& world) {
   Camera* first = nullptr;
-  for (const auto& e : registry().entries()) {
+  for (const auto& e : registry(world).entries()) {
     Camera* c = e.component;
     if (!ComponentRegistry<Camera>::Usable(c, world)) continue;
     if (c->gameObject().name() == "Main Camera") return c;

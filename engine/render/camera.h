@@ -5,12 +5,12 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/component_registry.h"
 #include "engine/math/color.h"
 #include "engine/math/matrix4x4.h"
 #include "engine/math/ray.h"
 #include "engine/math/rect.h"
 #include "engine/math/vector.h"
-#include "engine/render/component_registry.h"
 
 namespace engine {
 
@@ -18,8 +18,6 @@ enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
 
 class Camera : public Component {
  public:
-  Camera() = default;
-  ~Camera() override;
   void Awake() override;
   void OnDestroy() override;
 
@@ -51,7 +49,9 @@ class Camera : public Component {
   Vector3 WorldToViewportPoint(Vector3 world) const;
   // A ray from the near plane through the screen point, along the view axis.
   Ray ScreenPointToRay(Vector3 screen) const;
-  Ray ScreenPointToRay(Vector2 screen) const { return ScreenPointToRay(Vector3{screen.x, screen.y, 0}); }
+  Ray ScreenPointToRay(Vector2 screen) const {
+    return ScreenPointToRay(Vector3{screen.x, screen.y, 0});
+  }
 
   // World to view space for OpenGL-style projections (the view looks down -z).
   Matrix4x4 worldToCameraMatrix() const;
@@ -66,7 +66,8 @@ class Camera : public Component {
   static Camera* main();
   static Camera* main(const World& world);
 
-  static const ComponentRegistry<Camera>& registry();
+  // The world's cameras in registration order.
+  static const ComponentRegistry<Camera>& registry(const World& world);
 };
 
 }  // namespace engine

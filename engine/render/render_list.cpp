@@ -30,7 +30,7 @@ void RenderList::Build(const World& world) {
   renderers_.clear();
   cameras_.clear();
 
-  for (const auto& e : Camera::registry().entries())
+  for (const auto& e : Camera::registry(world).entries())
     if (ComponentRegistry<Camera>::Usable(e.component, world))
       cameras_.emplace_back(e.component, e.serial);
   std::sort(cameras_.begin(), cameras_.end(), [](const auto& a, const auto& b) {
@@ -38,7 +38,7 @@ void RenderList::Build(const World& world) {
     return a.second < b.second;
   });
 
-  for (const auto& e : Renderer::registry().entries()) {
+  for (const auto& e : Renderer::registry(world).entries()) {
     Renderer* r = e.component;
     if (!ComponentRegistry<Renderer>::Usable(r, world)) continue;
     const Mesh* mesh = r->drawMesh();

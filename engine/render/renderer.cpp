@@ -4,23 +4,19 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
+#include "engine/core/world.h"
 
 namespace engine {
-namespace {
-
-ComponentRegistry<Renderer>& MutableRegistry() {
-  // Never destroyed: components torn down at process exit still unregister safely.
-  static auto* r = new ComponentRegistry<Renderer>();
-  return *r;
+const ComponentRegistry<Renderer>& Renderer::registry(const World& world) {
+  return world.Slot<ComponentRegistry<Renderer>>();
 }
 
-}  // namespace
-
-const ComponentRegistry<Renderer>& Renderer::registry() { return MutableRegistry(); }
-
-Renderer::~Renderer() { MutableRegistry().Remove(this); }
-void Renderer::Awake() { MutableRegistry().Add(this); }
-void Renderer::OnDestroy() { MutableRegistry().Remove(this); }
+void Renderer::Awake() {
+  world().Slot<ComponentRegistry<Renderer>>().Add(this);
+}
+void Renderer::OnDestroy() {
+  world().Slot<ComponentRegistry<Renderer>>().Remove(this);
+}
 
 void Renderer::SetSharedMaterials(std::span<const std::shared_ptr<Material>> materials) {
   materials_.assign(materials.begin(), materials.end());

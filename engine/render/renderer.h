@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/component_registry.h"
+#include "engine/math/matrix4x4.h"
 #include "engine/math/rect.h"
-#include "engine/render/component_registry.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 
@@ -19,9 +20,6 @@ enum class ShadowCastingMode { Off, On, TwoSided, ShadowsOnly };
 
 class Renderer : public Component {
  public:
-  Renderer() = default;
-  ~Renderer() override;
-
   // Registers the renderer for drawing. Derived classes that override these call them.
   void Awake() override;
   void OnDestroy() override;
@@ -48,7 +46,8 @@ class Renderer : public Component {
   // World-space box around the drawn mesh; with no mesh, size 0 at the object's position.
   Bounds bounds() const;
 
-  static const ComponentRegistry<Renderer>& registry();
+  // The world's renderers in registration order.
+  static const ComponentRegistry<Renderer>& registry(const World& world);
 
  private:
   std::vector<std::shared_ptr<Material>> materials_;

@@ -1,6 +1,10 @@
 // In-memory key-value store for tests: same semantics as the file store, nothing on disk.
 #pragma once
 
+#include <map>
+#include <string>
+#include <utility>
+
 #include "engine/store/key_value_store.h"
 
 namespace engine {
@@ -10,6 +14,10 @@ namespace engine {
 class MemoryStore final : public KeyValueStore {
  public:
   MemoryStore() = default;
+  // Starts with values as already durable (a store read from a file it cannot write).
+  explicit MemoryStore(std::map<std::string, StoreValue, std::less<>> values) : committed_(values) {
+    ResetView(std::move(values));
+  }
 
   // Number of Flush() calls so far, successful or not.
   int flush_count() const { return flush_count_; }

@@ -167,18 +167,46 @@ bool OpenForUse(const std::string& path, Opened& o, OpenError* err) {
   return true;
 }
 
-// Failures that say the file itself cannot serve as a store, as opposed to a store that is
-// fine but busy, or a machine short of memory.
+// Only a file SQLite reports as corrupt, or as no database at all, is damage. Anything else (a
+// full disk, a read-only folder, a busy file, short memory) says nothing about the file, which
+// is kept as it is.
 bool IsDamage(const OpenError& err) {
-  switch (err.code & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_NOMEM:
-    case SQLITE_INTERRUPT:
-      return false;
-    default:
-      return true;
+  int primary = err.code & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// The file's values through an immutable read-only connection, which needs neither a -shm file
+// nor a lock: what a store that cannot write (a full disk, a read-only folder) still reads.
+bool ReadImmutable(const std::string& path, ValueMap* values, int* ignored, OpenError* err) {
+  std::string uri = "file:";
+  for (char c : path) {
+    if (c == '%' || c == '?' || c == '#') {
+      static const char* kHex = "0123456789ABCDEF";
+      uri += '%';
+      uri += kHex[(static_cast<unsigned char>(c) >> 4) & 0xf];
+      uri += kHex[static_cast<unsigned char>(c) & 0xf];
+    } else {
+      uri += c;
+    }
   }
+  uri += "?immutable=1";
+  Opened o;
+  int rc = sqlite3_open_v2(uri.c_str(), &o.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+  bool ok = rc == SQLITE_OK;
+  if (!ok) *err = {rc, o.db ? sqlite3_errmsg(o.db) : sqlite3_errstr(rc)};
+  std::string has_table;
+  ok = ok && RunSql(o.db, "SELECT count(*) FROM sqlite_schema WHERE name = 'kv'", err, &has_table);
+  if (ok && has_table != "0") {
+    rc = sqlite3_prepare_v2(o.db, kStatementSql[0], -1, &o.stmts[0], nullptr);
+    if (rc != SQLITE_OK) *err = {rc, sqlite3_errmsg(o.db)};
+    ok = rc == SQLITE_OK && ReadAll(o, err);
+  }
+  if (ok) {
+    *values = std::move(o.values);
+    *ignored = o.ignored;
+  }
+  CloseOpened(o);
+  return ok;
 }
 
 bool Exists(const fs::path& p) {
@@ -207,16 +235,17 @@ bool SetAside(const std::string& path, std::string* aside, std::string* why) {
 
 }  // namespace
 
-std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path) {
+std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, ReadOnlyValues* kept) {
   std::error_code ec;
-  bool is_file = Exists(path) && !fs::is_directory(path, ec);
+  fs::file_status status = fs::status(path, ec);
+  bool is_file = fs::exists(status);
+  if (is_file && !fs::is_regular_file(status)) {
+    // A FIFO or a device would block or feed SQLite garbage: never open one.
+    Log::Error("store: " + path + ": not a regular file; progress will not be saved");
+    return nullptr;
+  }
   OpenError err;
-  if (is_file && !CheckExisting(path, &err)) {
-    if (!IsDamage(err)) {
-      Log::Error("store: " + path + ": cannot open (" + err.message +
-                 "); progress will not be saved");
-      return nullptr;
-    }
+  if (is_file && !CheckExisting(path, &err) && IsDamage(err)) {
     std::string aside, why;
     if (!SetAside(path, &aside, &why)) {
       Log::Error("store: " + path + ": " + err.message + "; could not set it aside (" + why +
@@ -224,9 +253,22 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path) {
       return nullptr;
     }
     Log::Error("store: " + path + ": " + err.message + "; set aside as " + aside);
+    is_file = false;
   }
   Opened o;
   if (!OpenForUse(path, o, &err)) {
+    // A healthy file that cannot be opened for writing (a full disk, a read-only folder) is
+    // kept as it is; its progress is still read, and the next start tries again.
+    ValueMap values;
+    int ignored = 0;
+    OpenError read_err;
+    if (is_file && kept && ReadImmutable(path, &values, &ignored, &read_err)) {
+      Log::Warning("store: " + path + ": cannot write (" + err.message +
+                   "); the saved progress is read, but changes will not be saved");
+      kept->values = std::move(values);
+      kept->readable = true;
+      return nullptr;
+    }
     Log::Error("store: " + path + ": cannot open (" + err.message +
                "); progress will not be saved");
     return nullptr;

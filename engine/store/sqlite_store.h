@@ -1,6 +1,7 @@
 // The key-value store kept in an SQLite file in the app's data folder.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -23,12 +24,21 @@ namespace engine {
 // milliseconds on a phone) for a protection the game does not need.
 class SqliteStore final : public KeyValueStore {
  public:
-  // Opens the store at path (e.g. "<data-dir>/prefs.sqlite"), creating it when missing. A file
-  // that is not a readable store is set aside as "<path>.damaged-<n>" (its -wal and -shm files
-  // as "<path>.damaged-<n>-wal" / "-shm"; never deleted), with one error line, and a fresh store
-  // starts from defaults. Absent (and logged) when no store can be opened at all: a missing
-  // folder, a file locked by another process, a file that cannot be set aside.
-  static std::unique_ptr<SqliteStore> Open(const std::string& path);
+  // The values of a healthy file that could be read but not opened for writing.
+  struct ReadOnlyValues {
+    bool readable = false;
+    std::map<std::string, StoreValue, std::less<>> values;
+  };
+
+  // Opens the store at path (e.g. "<data-dir>/prefs.sqlite"), creating it when missing. Only a
+  // file SQLite reports as corrupt or as no database is damage: it is set aside as
+  // "<path>.damaged-<n>" (its -wal and -shm files as "<path>.damaged-<n>-wal" / "-shm"; never
+  // deleted), with one error line, and a fresh store starts from defaults. Absent, with one log
+  // line, when no store can be opened: a missing folder, a file that is not a regular file (a
+  // FIFO), a file locked by another process or one that cannot be set aside. A healthy file that
+  // cannot be written (a full disk, a read-only folder) is kept untouched; when kept is given,
+  // its values are read into it (readable set), so the caller can run on them.
+  static std::unique_ptr<SqliteStore> Open(const std::string& path, ReadOnlyValues* kept = nullptr);
 
   // Flushes pending changes first, so an orderly shutdown keeps them.
   ~SqliteStore() override;

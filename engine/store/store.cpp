@@ -37,8 +37,10 @@ void Store::SetCurrent(std::shared_ptr<KeyValueStore> store) {
 }
 
 std::shared_ptr<KeyValueStore> Store::OpenFile(const std::string& path) {
-  if (std::shared_ptr<KeyValueStore> file = SqliteStore::Open(path)) return file;
-  Log::Warning("store: " + path + ": using a memory-only store; progress lasts until the app ends");
+  SqliteStore::ReadOnlyValues kept;
+  if (std::shared_ptr<KeyValueStore> file = SqliteStore::Open(path, &kept)) return file;
+  // Open has said in one line why; the game runs on what could be read, in memory.
+  if (kept.readable) return std::make_shared<MemoryStore>(std::move(kept.values));
   return std::make_shared<MemoryStore>();
 }
 

@@ -17,7 +17,8 @@ class Store {
   static void SetCurrent(std::shared_ptr<KeyValueStore> store);
 
   // The file store at path (see SqliteStore::Open); when no file store can be opened, a
-  // memory-only store so the game still runs (the failure is logged).
+  // memory-only store so the game still runs (the failure is logged in one line). A healthy
+  // file that cannot be written gives a memory store holding its values.
   static std::shared_ptr<KeyValueStore> OpenFile(const std::string& path);
 };
 

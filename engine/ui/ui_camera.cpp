@@ -12,13 +12,13 @@
 namespace engine {
 namespace {
 
+// The world's pointer dispatch: the button held down and the clicks queued for step 2.
 struct DispatchState {
   Ref<UIButton> pressed;
   std::vector<Ref<UIButton>> clicks;
 };
-DispatchState& state() {
-  static DispatchState s;
-  return s;
+DispatchState& state(const World& world) {
+  return world.Slot<DispatchState>();
 }
 
 bool InMask(int mask, int layer) {
@@ -48,16 +48,16 @@ Camera* UICamera::FirstCamera(const World& world) {
   return cams.empty() ? nullptr : cams.front().second;
 }
 
-UIButton* UICamera::pressed() {
-  return state().pressed.get();
+UIButton* UICamera::pressed(const World& world) {
+  return state(world).pressed.get();
 }
 
-void UICamera::Reset() {
-  state() = DispatchState{};
+void UICamera::Reset(World& world) {
+  state(world) = DispatchState{};
 }
 
 void UICamera::QueueClick(UIButton* button) {
-  if (button) state().clicks.push_back(button->SelfRef<UIButton>());
+  if (button) state(button->world()).clicks.push_back(button->SelfRef<UIButton>());
 }
 
 UIButton* UICamera::Raycast(const World& world, Vector2 screen) {
@@ -90,7 +90,7 @@ bool UICamera::ScreenPointOf(const UIButton& button, Vector2* out) {
 }
 
 void UICamera::ProcessInput(World& world) {
-  DispatchState& st = state();
+  DispatchState& st = state(world);
   const ButtonState& p = Input::rawPointer();
   // Most frames have nothing for the UI: they cost no search of the scene.
   if (st.clicks.empty() && !p.down && !p.up) return;

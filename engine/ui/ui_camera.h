@@ -33,12 +33,12 @@ class UICamera : public Component {
   static bool ScreenPointOf(const UIButton& button, Vector2* out);
   // The camera of the first usable UI camera, by depth from the top; nullptr when none.
   static Camera* FirstCamera(const World& world);
-  // The button being held down, or nullptr.
-  static UIButton* pressed();
-  // Forgets the press and the queued clicks (a new process).
-  static void Reset();
+  // The world's button being held down, or nullptr.
+  static UIButton* pressed(const World& world);
+  // Forgets the world's press and queued clicks (as World::Clear does).
+  static void Reset(World& world);
 
-  // Used by UIButton::SimulateClick.
+  // Used by UIButton::SimulateClick: the click waits in the button's world.
   static void QueueClick(UIButton* button);
 };
 

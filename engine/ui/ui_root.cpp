@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/device.h"
 #include "engine/core/transform.h"
-#include "engine/host/device.h"
 
 namespace engine {
 

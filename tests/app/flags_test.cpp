@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 TEST(Flags, ParsesEveryFlag) {
-  FlagsResult r = ParseFlags({"--headless", "--frames", "5", "--data-dir", "/tmp/d", "--lang",
-                              "pt", "--screen", "600x800", "--seed", "9", "--dt", "0.02",
-                              "--clock", "638000000000000000"});
+  FlagsResult r =
+      ParseFlags({"--headless", "--frames", "5", "--data-dir", "/tmp/d", "--lang", "pt", "--screen",
+                  "600x800", "--seed", "9", "--dt", "0.02", "--clock", "638000000000000000"});
   ASSERT_EQ(r.error, "");
   EXPECT_TRUE(r.flags.headless);
   EXPECT_EQ(r.flags.frames, 5);
@@ -20,15 +20,28 @@ TEST(Flags, ParsesEveryFlag) {
 
 TEST(Flags, BadInputGivesAClearError) {
   const std::vector<std::vector<std::string>> cases = {
-      {"--bogus"},          {"--frames"},          {"--frames", "-1"},  {"--frames", "x"},
-      {"--screen", "540"},  {"--screen", "0x960"}, {"--screen", "ax9"}, {"--seed", "-3"},
-      {"--lang", "1"},      {"--lang", "toolong"}, {"--dt", "0"},       {"--clock", "soon"},
+      {"--bogus"},
+      {"--frames"},
+      {"--frames", "-1"},
+      {"--frames", "x"},
+      {"--screen", "540"},
+      {"--screen", "0x960"},
+      {"--screen", "ax9"},
+      {"--seed", "-3"},
+      {"--lang", "1"},
+      {"--lang", "toolong"},
+      {"--dt", "0"},
+      {"--clock", "soon"},
+      {"--clock", "-1"},
+      {"--clock", "3155378976000000000"},
+      {"--clock", "9223372036854775807"},
       {"--script", "f.txt"},  // needs --headless
   };
   for (auto& args : cases) {
     FlagsResult r = ParseFlags(args);
-    EXPECT_NE(r.error.find("nimbet: "), std::string::npos) << args[0];
+    EXPECT_NE(r.error.find("nimbet: "), std::string::npos) << args[0] << " " << args.back();
   }
+  EXPECT_EQ(ParseFlags({"--clock", "3155378975999999999"}).flags.clock_ticks, 3155378975999999999);
 }
 
 TEST(Flags, LanguageComesFromLocaleStrings) {

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
+#include "engine/core/device.h"
 #include "engine/core/random.h"
-#include "engine/host/device.h"
 #include "engine/host/files.h"
 #include "engine/host/screen_capture.h"
 #include "engine/input/input.h"

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/device.h"
 #include "engine/core/log.h"
-#include "engine/host/device.h"
 #include "engine/store/memory_store.h"
 #include "engine/store/store.h"
 

@@ -2,7 +2,7 @@
 
 #include "anim/model/kf_animation.h"
 #include "anim/model/kf_key_attr_desc.h"
-#include "anim/player/kf_part_res.h"
+#include "anim/model/kf_part_res.h"
 #include "tools/kfdump/kfdump_json.h"
 
 namespace {

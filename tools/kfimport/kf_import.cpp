@@ -8,7 +8,7 @@
 #include "anim/io/kfa_reader.h"
 #include "anim/io/kfa_writer.h"
 #include "anim/model/kf_key_attr_desc.h"
-#include "anim/player/kf_part_res.h"
+#include "anim/model/kf_part_res.h"
 #include "engine/core/log.h"
 #include "tools/kfimport/kf_import_json.h"
 #include "tools/kfimport/kf_import_keys.h"
@@ -202,6 +202,7 @@ std::shared_ptr<KfAnimation> Import(const KfImportPlace& at, std::string_view te
   anim->SetImportedTime(ContentStamp(text));
   ReadImages(at, root, base_dir, *anim);
   ReadParts(at, root, anim);
+  anim->BuildTracks();
   return anim;
 }
 

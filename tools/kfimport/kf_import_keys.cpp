@@ -5,7 +5,7 @@
 
 #include "anim/io/kfa_format.h"
 #include "anim/model/kf_key_attr_desc.h"
-#include "anim/player/kf_part_res.h"
+#include "anim/model/kf_part_res.h"
 
 using nlohmann::json;
 

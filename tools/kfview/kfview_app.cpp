@@ -5,9 +5,9 @@
 #include <optional>
 
 #include "anim/io/kfa_loader.h"
+#include "engine/core/device.h"
 #include "engine/core/time.h"
 #include "engine/host/desktop_host.h"
-#include "engine/host/device.h"
 #include "engine/host/files.h"
 #include "engine/host/offscreen_renderer.h"
 #include "engine/render/render_backend.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/device.h"
 #include "engine/core/game_object.h"
-#include "engine/host/device.h"
 #include "engine/host/files.h"
 #include "engine/input/input.h"
 

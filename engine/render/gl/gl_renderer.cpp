@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/device.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
-#include "engine/host/device.h"
 #include "engine/render/camera.h"
 #include "engine/render/debug_draw.h"
 #include "engine/render/gui.h"

@@ -11,7 +11,8 @@
 #include "anim/io/kfa_bytes.h"
 #include "anim/io/kfa_format.h"
 #include "anim/io/kfa_writer.h"
-#include "anim/player/kf_part_res.h"
+#include "anim/model/kf_part_res.h"
+#include "anim/model/kf_part_track.h"
 #include "engine/core/log.h"
 #include "tests/anim/io/kfa_test_fixture.h"
 
@@ -112,6 +113,9 @@ TEST(KfaReader, RoundTripKeepsEveryRecordAndTheSharing) {
   EXPECT_NE(body.VertexValues[3]._Value, nullptr);
   EXPECT_NE(body.VertexValues[3]._Value, body.VertexKeys[0].Value);
   EXPECT_EQ(read->PartList[0]->imageFile, read->ImageList[0]);
+  // A loaded asset comes with its per-frame records.
+  ASSERT_NE(read->Tracks(), nullptr);
+  EXPECT_EQ(read->Tracks()->Part(1)->source(), &body);
 }
 
 TEST(KfaReader, EveryTruncationNamesTheEndOfTheData) {

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "anim/model/kf_animation.h"
-#include "anim/player/kf_part_res.h"
+#include "anim/model/kf_part_res.h"
 
 namespace kfa_test {
 

@@ -9,7 +9,7 @@
 
 #include "anim/model/kf_animation.h"
 #include "anim/model/kf_image_file.h"
-#include "anim/player/kf_part_res.h"
+#include "anim/model/kf_part_res.h"
 #include "engine/render/material.h"
 
 namespace kf_test {
@@ -99,7 +99,8 @@ class AnimBuilder {
     return *this;
   }
 
-  // Builds the tracks for EndFrame + 1 frames, the corners and the UVs.
+  // Builds the value arrays for EndFrame + 1 frames, the corners, the UVs and the per-frame
+  // records.
   std::shared_ptr<KfAnimation> Build() {
     for (auto& p : anim_->PartList) {
       p->CreateAttrValues(anim_->EndFrame + 1);
@@ -109,6 +110,7 @@ class AnimBuilder {
       p->OrgVertices.assign(corners.begin(), corners.end());
       p->CalcUVs(0, 0, 0, 0);
     }
+    anim_->BuildTracks();
     return anim_;
   }
 

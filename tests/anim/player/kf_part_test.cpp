@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -497,6 +498,45 @@ TEST_F(KfPartEventTest, AnAdvanceBackToTheSameWholeFrameFiresWhatItPassed) {
     fired.clear();
     Step(*s, 0);
     EXPECT_EQ(Values(), c.fired) << c.name;
+    world_.Clear();
+  }
+}
+
+// Only keys inside the play range fire: a frame shown outside it (the range narrowed after
+// the reset, or a frame set past it) fires nothing, and the scan never steps outside it. A
+// one-frame round trip passes its one frame at every turn, so its keys fire once per pass.
+TEST_F(KfPartEventTest, OnlyKeysInsideThePlayRangeFire) {
+  using D = KfAnimePlayDirection;
+  struct Case {
+    const char* name;
+    float start, end;
+    std::optional<D> dir;
+    std::optional<float> frame;
+    float dt;  // at 16 frames per second
+    int steps;
+    std::vector<int> fired;
+  };
+  const Case cases[] = {
+      {"range narrowed after the reset", 2, 6, {}, {}, 0.0625f, 4, {6, 2, 3, 4, 5, 2, 3}},
+      {"a reset into the range", 2, 6, D::Forward, {}, 0.0625f, 3, {2, 3, 4}},
+      {"frame set past the range", 2, 5, {}, 8, 0.0625f, 3, {2, 3}},
+      {"one-frame round trip", 5, 5, D::RoundTrip, {}, 0.046875f, 7, {5, 5, 5, 5, 5, 5}},
+      {"one-frame reverse round trip", 5, 5, D::ReverseRoundTrip, {}, 0.03125f, 4, {5, 5, 5, 5}},
+      {"one-frame loop", 5, 5, D::Forward, {}, 0.0625f, 3, {5, 5, 5}},
+  };
+  for (const Case& c : cases) {
+    AnimBuilder b(16, 9);
+    int p = b.AddPart("p", KfPartType::Normal, 0);
+    for (int f = 0; f <= 9; ++f) b.Key<KfUserDataKeyFrame>(p, A::User, f, kf_test::UserNum(f));
+    KfSprite* s = MakeSprite(b.Build());
+    s->SetStartFrame(c.start);
+    s->SetEndFrame(c.end);
+    if (c.dir) s->SetPlayDirection(*c.dir);
+    if (c.frame) s->SetAnimFrame(*c.frame);
+    Listen(*s);
+    for (int i = 0; i < c.steps; ++i) Step(*s, c.dt);
+    EXPECT_EQ(Values(), c.fired) << c.name;
+    fired.clear();
     world_.Clear();
   }
 }

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "anim/player/kf_sprite.h"
+#include "engine/core/device.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
-#include "engine/host/device.h"
 #include "engine/host/files.h"
 #include "tests/anim/player/kf_anim_builder.h"
 

@@ -1,11 +1,15 @@
 // The SDL_mixer backend on SDL's dummy audio driver: a real mixer without sound hardware.
 #include "engine/audio/mixer_audio.h"
 
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/audio/audio_source.h"
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 
 namespace engine {
@@ -62,6 +66,79 @@ TEST_F(MixerAudioTest, SourceDrivesTheMixer) {
   }
   Audio::Reset();
   Time::Reset();
+}
+
+// A clip already in the device's format (44.1 kHz stereo), so its bytes reach the mixer as they
+// are; each frame holds its own index.
+std::shared_ptr<AudioClip> RampClip(int frames) {
+  std::vector<std::int16_t> samples;
+  for (int i = 0; i < frames; ++i) samples.insert(samples.end(), 2, static_cast<std::int16_t>(i));
+  return std::make_shared<AudioClip>("ramp", 44100, 2, std::move(samples));
+}
+
+std::int16_t FrameAt(const MixerAudio::VoiceView& v, std::size_t frame) {
+  std::int16_t s;
+  std::memcpy(&s, v.bytes + frame * 4, sizeof s);
+  return s;
+}
+
+// Moving a looping source with SetTime restarts its voice at the offset: every pass after the
+// first must still be the whole clip, not just the part after the offset.
+TEST_F(MixerAudioTest, LoopStartedPartWayRepeatsTheWholeClip) {
+  auto clip = RampClip(4410);
+  VoiceId loop = mixer->Start(clip, 0.05, 1.0f, true);  // 2205 frames in
+  auto v = mixer->Inspect(loop);
+  ASSERT_TRUE(v);
+  EXPECT_EQ(v->length, 4410u * 4);
+  EXPECT_EQ(FrameAt(*v, 0), 2205);
+  EXPECT_EQ(FrameAt(*v, 2204), 4409);
+  EXPECT_EQ(FrameAt(*v, 2205), 0) << "the head of the clip follows its tail";
+  EXPECT_EQ(FrameAt(*v, 4409), 2204);
+
+  VoiceId once = mixer->Start(clip, 0.05, 1.0f, false);
+  auto w = mixer->Inspect(once);
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->length, 2205u * 4) << "a one-shot plays only what is left";
+  EXPECT_EQ(FrameAt(*w, 0), 2205);
+}
+
+TEST_F(MixerAudioTest, VolumeReachesTheChannel) {
+  VoiceId v = mixer->Start(RampClip(4410), 0, 0.5f, true);
+  EXPECT_EQ(mixer->Inspect(v)->volume, 64);
+  mixer->SetVolume(v, 1.0f);
+  EXPECT_EQ(mixer->Inspect(v)->volume, 128);
+  mixer->SetVolume(v, -3.0f);
+  EXPECT_EQ(mixer->Inspect(v)->volume, 0);
+}
+
+TEST_F(MixerAudioTest, FinishedVoicesFreeTheirChannels) {
+  auto blip = RampClip(44);  // 1 ms
+  for (int i = 0; i < 32; ++i) ASSERT_NE(mixer->Start(blip, 0, 1.0f, false), 0u);
+  // The dummy driver mixes in real time on its own thread: wait until every blip has played.
+  for (int i = 0; i < 200 && mixer->channel_count() == 32; ++i) {
+    bool any = false;
+    for (int ch = 0; ch < 32; ++ch) any = any || Mix_Playing(ch);
+    if (!any) break;
+    SDL_Delay(10);
+  }
+  VoiceId next = mixer->Start(blip, 0, 1.0f, false);
+  ASSERT_NE(next, 0u);
+  EXPECT_EQ(mixer->channel_count(), 32) << "a finished channel is taken before growing";
+  EXPECT_LT(mixer->Inspect(next)->channel, 32);
+}
+
+TEST_F(MixerAudioTest, RunningOutOfChannelsIsLoggedAndRecovers) {
+  auto clip = RampClip(4410);
+  std::vector<VoiceId> voices;
+  for (int i = 0; i < 256; ++i) voices.push_back(mixer->Start(clip, 0, 1.0f, true));
+  for (VoiceId v : voices) ASSERT_NE(v, 0u);
+  LogCapture log;
+  EXPECT_EQ(mixer->Start(clip, 0, 1.0f, true), 0u);
+  EXPECT_EQ(log.Count("every mixer channel is busy", LogLevel::Warning), 1);
+  mixer->Stop(voices[100]);
+  VoiceId again = mixer->Start(clip, 0, 1.0f, true);
+  ASSERT_NE(again, 0u);
+  EXPECT_EQ(mixer->Inspect(again)->channel, 100);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/host/device.h"
+#include "engine/core/device.h"
 #include "engine/host/files.h"
 #include "engine/host/screen_capture.h"
 #include "engine/input/input.h"

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/device.h"
 #include "engine/core/world.h"
-#include "engine/host/device.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/sphere_collider.h"

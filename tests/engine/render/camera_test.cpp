@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/device.h"
 #include "engine/core/world.h"
-#include "engine/host/device.h"
 
 using engine::Camera;
 using engine::Device;

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "alloc_counter.h"
+#include "engine/core/device.h"
 #include "engine/core/world.h"
-#include "engine/host/device.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 

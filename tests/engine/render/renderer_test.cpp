@@ -1,5 +1,3 @@
-#include "engine/render/mesh_renderer.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,6 +5,7 @@
 
 #include "alloc_counter.h"
 #include "engine/core/world.h"
+#include "engine/render/mesh_renderer.h"
 
 using engine::Material;
 using engine::Mesh;
@@ -62,6 +61,27 @@ TEST(MeshRenderer, MaterialListsAreRewrittenInPlace) {
   EXPECT_EQ(renderer->sharedMaterial(), b);
   renderer->SetSharedMaterial(a);
   EXPECT_EQ(renderer->sharedMaterials().size(), 1u);
+}
+
+TEST(ComponentRegistry, EachWorldKeepsItsOwnAndClearingEmptiesIt) {
+  World a, b;
+  auto* ra = a.CreateObject("a")->AddComponent<MeshRenderer>();
+  auto* rb1 = b.CreateObject("b1")->AddComponent<MeshRenderer>();
+  auto* rb2 = b.CreateObject("b2")->AddComponent<MeshRenderer>();
+  ASSERT_EQ(engine::Renderer::registry(a).entries().size(), 1u);
+  EXPECT_EQ(engine::Renderer::registry(a).entries()[0].component, ra);
+  ASSERT_EQ(engine::Renderer::registry(b).entries().size(), 2u);
+
+  b.Destroy(&rb1->gameObject());
+  ASSERT_EQ(engine::Renderer::registry(b).entries().size(), 1u);
+  EXPECT_EQ(engine::Renderer::registry(b).entries()[0].component, rb2);
+
+  b.Clear();
+  EXPECT_TRUE(engine::Renderer::registry(b).entries().empty());
+  auto* fresh = b.CreateObject("c")->AddComponent<MeshRenderer>();
+  ASSERT_EQ(engine::Renderer::registry(b).entries().size(), 1u);
+  EXPECT_EQ(engine::Renderer::registry(b).entries()[0].component, fresh);
+  EXPECT_EQ(engine::Renderer::registry(b).entries()[0].serial, 1u) << "a cleared world counts anew";
 }
 
 TEST(Material, CopiesAreIndependent) {

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/store/memory_store.h"
+#include "engine/store/store.h"
 #include "store_test_util.h"
 
 namespace engine {
@@ -270,6 +274,90 @@ TEST_F(SqliteStoreTest, DiskErrorDuringFlushKeepsChangesForRetry) {
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->GetInt("before"), 1);
   EXPECT_EQ(s->GetString("big49"), std::string(2000, 'z'));
+}
+
+// A healthy save that cannot be opened for writing is never set aside and never hidden: the
+// game runs on its values (in memory), and the next start that can write uses the file again.
+class UnwritableSaveTest : public SqliteStoreTest {
+ public:
+  void SetUp() override {
+    auto s = Open();
+    ASSERT_NE(s, nullptr);
+    s->SetInt("NIMBET_LEVEL", 5);
+    s->SetString("FOOD_TIME_0", "638000000000000000");
+    ASSERT_TRUE(s->Flush());
+    s.reset();
+    // A clean exit leaves no -shm file beside the save.
+    ASSERT_FALSE(std::filesystem::exists(path + "-shm"));
+  }
+
+  // Runs in the child: opens the save as the app does and checks what the game gets.
+  int OpenAndCheck() {
+    LogCapture log;
+    std::shared_ptr<KeyValueStore> s = Store::OpenFile(path);
+    if (dynamic_cast<MemoryStore*>(s.get()) == nullptr) return 10;
+    if (s->GetInt("NIMBET_LEVEL") != 5) return 11;
+    if (s->GetString("FOOD_TIME_0") != "638000000000000000") return 12;
+    if (log.lines().size() != 1) return 13;
+    if (log.Count(path + ": cannot write (", LogLevel::Warning) != 1) return 14;
+    if (log.Count("changes will not be saved", LogLevel::Warning) != 1) return 15;
+    s->SetInt("NIMBET_LEVEL", 6);
+    if (!s->Flush() || s->GetInt("NIMBET_LEVEL") != 6) return 16;
+    return 0;
+  }
+
+  void ExpectSaveUntouched() {
+    EXPECT_FALSE(std::filesystem::exists(path + ".damaged-1"));
+    auto s = Open();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->GetInt("NIMBET_LEVEL"), 5);
+    EXPECT_EQ(s->GetString("FOOD_TIME_0"), "638000000000000000");
+  }
+};
+
+// No file may grow, as on a full disk: SQLite cannot even make the -shm file it reads with.
+TEST_F(UnwritableSaveTest, FullDiskReadsTheSaveAndKeepsIt) {
+  Child child([&](int) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit tight{};
+    getrlimit(RLIMIT_FSIZE, &tight);
+    tight.rlim_cur = 0;
+    setrlimit(RLIMIT_FSIZE, &tight);
+    return OpenAndCheck();
+  });
+  ASSERT_TRUE(child.started());
+  EXPECT_EQ(child.Wait(), 0);
+  ExpectSaveUntouched();
+}
+
+// The folder cannot be written, the file can be read. Root ignores folder modes, so the child
+// gives up root first.
+TEST_F(UnwritableSaveTest, ReadOnlyFolderReadsTheSaveAndKeepsIt) {
+  std::string folder = std::filesystem::path(path).parent_path();
+  Child child([&](int) {
+    if (chmod(folder.c_str(), 0555) != 0) return 20;
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 77;
+    return OpenAndCheck();
+  });
+  ASSERT_TRUE(child.started());
+  int rc = child.Wait();
+  chmod(folder.c_str(), 0700);
+  if (rc == 77) GTEST_SKIP() << "cannot drop root to make a folder read-only";
+  EXPECT_EQ(rc, 0);
+  ExpectSaveUntouched();
+}
+
+// A FIFO named like the save would block the open forever: it is refused at once.
+TEST_F(SqliteStoreTest, NonRegularFileIsRefusedWithoutBlocking) {
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  LogCapture log;
+  std::shared_ptr<KeyValueStore> s = Store::OpenFile(path);
+  ASSERT_NE(dynamic_cast<MemoryStore*>(s.get()), nullptr);
+  EXPECT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.Count(path + ": not a regular file", LogLevel::Error), 1);
+  EXPECT_TRUE(std::filesystem::is_fifo(path));
+  s->SetInt("k", 1);
+  EXPECT_TRUE(s->Flush());
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/device.h"
 #include "engine/core/world.h"
-#include "engine/host/device.h"
 #include "engine/input/input.h"
 #include "engine/input/queued_input.h"
 #include "engine/render/camera.h"
@@ -29,7 +29,6 @@ class UIButtonTest : public ::testing::Test, public FrameHooks {
   void SetUp() override {
     Device::SetScreenSize(100, 100);
     Input::Reset();
-    UICamera::Reset();
     Input::SetBackend(&script);
     world.SetHooks(this);
     GameObject* cam = world.CreateObject("UI Camera");
@@ -40,7 +39,6 @@ class UIButtonTest : public ::testing::Test, public FrameHooks {
   }
   void TearDown() override {
     Input::Reset();
-    UICamera::Reset();
     Device::SetScreenSize(540, 960);
   }
   void SampleInput() override {
@@ -74,7 +72,7 @@ TEST_F(UIButtonTest, TapClicksOnReleaseAndNeverReachesTheField) {
   script.PointerDown({50, 50});
   world.RunFrame(1.0f / 60);
   EXPECT_EQ(clicks, 0) << "a press alone does not click";
-  EXPECT_NE(UICamera::pressed(), nullptr);
+  EXPECT_NE(UICamera::pressed(world), nullptr);
   world.RunFrame(1.0f / 60);  // held
   script.PointerUp();
   world.RunFrame(1.0f / 60);
@@ -160,6 +158,29 @@ TEST_F(UIButtonTest, SimulatedClickArrivesAtTheNextFrame) {
   world.Destroy(&b->gameObject());
   world.RunFrame(1.0f / 60);
   EXPECT_EQ(clicks, 1) << "a destroyed button is not clicked";
+}
+
+TEST_F(UIButtonTest, PressesAndQueuedClicksBelongToTheirWorld) {
+  int clicks = 0;
+  MakeButton("b", 0, 0, &clicks)->SimulateClick();
+  World other;
+  UICamera::ProcessInput(other);
+  EXPECT_EQ(clicks, 0) << "another world's dispatch does not deliver this world's click";
+
+  script.PointerDown({50, 50});
+  world.RunFrame(1.0f / 60);
+  EXPECT_EQ(clicks, 1);
+  ASSERT_NE(UICamera::pressed(world), nullptr);
+  EXPECT_EQ(UICamera::pressed(other), nullptr);
+
+  // A cleared world starts with no press, as a new process would.
+  world.Clear();
+  UIButton* again = MakeButton("b", 0, 0, &clicks);
+  EXPECT_EQ(UICamera::pressed(world), nullptr);
+  script.PointerUp();
+  world.RunFrame(1.0f / 60);
+  EXPECT_EQ(clicks, 1) << "a release after the restart is no click";
+  EXPECT_TRUE(again->usable());
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 
 #include <climits>
 
+#include "engine/core/device.h"
 #include "engine/core/world.h"
-#include "engine/host/device.h"
 #include "engine/render/camera.h"
 #include "engine/ui/ui_anchor.h"
 #include "engine/ui/ui_camera.h"

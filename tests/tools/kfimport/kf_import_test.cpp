@@ -6,7 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "anim/io/kfa_reader.h"
-#include "anim/player/kf_part_res.h"
+#include "anim/model/kf_part_res.h"
+#include "anim/model/kf_part_track.h"
 #include "tests/tools/kfimport/kf_import_test_files.h"
 #include "tools/kfdump/kf_dump.h"
 
@@ -36,6 +37,7 @@ TEST(KfImport, BuildsWhatTheAuthoringFileSays) {
   EXPECT_EQ(anim->ImageList[0]->height, 128);
   EXPECT_EQ(anim->ImageList[0]->bpp, 32);
   ASSERT_EQ(anim->PartList.size(), 4u);
+  ASSERT_NE(anim->Tracks(), nullptr);  // an imported asset comes with its per-frame records
 
   const KfPartRes& root = *anim->PartList[0];
   EXPECT_EQ(root.ChildNum, 2);

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "anim/io/kfa_loader.h"
-#include "engine/host/device.h"
+#include "engine/core/device.h"
 #include "engine/host/files.h"
 #include "engine/input/input.h"
 #include "engine/input/queued_input.h"

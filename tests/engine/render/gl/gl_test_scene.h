@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/device.h"
 #include "engine/core/world.h"
-#include "engine/host/device.h"
 #include "engine/host/offscreen_renderer.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"

@@ -1,4 +1,4 @@
-#include "anim/player/kf_part_track.h"
+#include "anim/model/kf_part_track.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,8 @@ std::shared_ptr<KfAnimation> Keyed() {
 
 TEST(KfPartTrack, RecordsAnswerAsTheAccessors) {
   auto anim = Keyed();
-  auto tracks = KfAnimationTracks::For(anim);
+  auto tracks = anim->Tracks();
+  ASSERT_NE(tracks, nullptr);
   const KfPartRes& r = *anim->PartList[1];
   const KfPartTrack& t = *tracks->Part(1);
   EXPECT_EQ(t.source(), &r);
@@ -73,15 +74,24 @@ TEST(KfPartTrack, RecordsAnswerAsTheAccessors) {
   EXPECT_EQ(lateColor.value, r.PartsCol(9));
 }
 
-TEST(KfPartTrack, SharedPerAnimationAndRebuiltForANewImport) {
+TEST(KfPartTrack, OwnedByTheAssetAndOnlyForItsImportStamp) {
   auto anim = Keyed();
-  auto a = KfAnimationTracks::For(anim);
-  EXPECT_EQ(KfAnimationTracks::For(anim), a);
+  auto a = anim->Tracks();
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(anim->Tracks(), a);  // built once, handed out as is
+  EXPECT_EQ(a->Part(1)->source(), anim->PartList[1].get());
+  // Another asset has its own records, never those of an asset at the same address.
+  EXPECT_NE(Keyed()->Tracks()->Part(1)->source(), a->Part(1)->source());
+
+  // Changed in place under a new stamp: the old records no longer answer for it.
   anim->SetImportedTime(99);
-  auto b = KfAnimationTracks::For(anim);
-  EXPECT_NE(b, a);
-  EXPECT_EQ(KfAnimationTracks::For(Keyed())->Part(1)->source() == b->Part(1)->source(), false);
-  EXPECT_EQ(KfAnimationTracks::For(nullptr), nullptr);
+  EXPECT_EQ(anim->Tracks(), nullptr);
+  anim->BuildTracks();
+  ASSERT_NE(anim->Tracks(), nullptr);
+  EXPECT_NE(anim->Tracks(), a);
+
+  KfAnimation bare;
+  EXPECT_EQ(bare.Tracks(), nullptr);
 }
 
 }  // namespace

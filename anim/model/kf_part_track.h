@@ -1,8 +1,8 @@
 // A part resource's per-frame lookups resolved once into compact records, so that playing a
 // part reads one record per frame instead of a value slot (and maybe a key) per attribute.
 // The records of one frame of every part lie side by side, so a sprite's parts read them in
-// one sweep. Built once per animation and shared by every sprite that plays it; the values
-// are exactly those of the part resource's accessors.
+// one sweep. Built once per animation (KfAnimation::BuildTracks) and shared by every sprite
+// that plays it; the values are exactly those of the part resource's accessors.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +12,7 @@
 
 #include "anim/model/kf_animation.h"
 #include "anim/model/kf_key_values.h"
-#include "anim/player/kf_part_res.h"
+#include "anim/model/kf_part_res.h"
 #include "engine/math/color.h"
 
 // One frame of one part: the attributes read every frame.
@@ -97,9 +97,10 @@ class KfAnimationTracks {
   KfAnimationTracks(const KfAnimationTracks&) = delete;
   KfAnimationTracks& operator=(const KfAnimationTracks&) = delete;
 
-  // Shared tracks of anim, built on first use; rebuilt when the asset's import stamp changes.
-  static std::shared_ptr<const KfAnimationTracks> For(
-      const std::shared_ptr<const KfAnimation>& anim);
+  // Whether the records were built from anim under its current import stamp.
+  bool BuiltFor(const KfAnimation& anim) const {
+    return anim.EqualsImportedTime(stamp_, stampHigh_);
+  }
 
   const KfPartTrack* Part(size_t i) const { return i < parts_.size() ? &parts_[i] : nullptr; }
 
@@ -119,4 +120,5 @@ class KfAnimationTracks {
   std::vector<KfColorFrame> colors_;
   int32_t frameCount_ = 0;
   size_t offsetParts_ = 0, colorParts_ = 0;
+  int32_t stamp_ = 0, stampHigh_ = 0;
 };

@@ -1,4 +1,4 @@
-#include "anim/player/kf_part_res.h"
+#include "anim/model/kf_part_res.h"
 
 #include <cmath>
 #include <limits>

@@ -1,8 +1,7 @@
-#include "anim/player/kf_part_track.h"
+#include "anim/model/kf_part_track.h"
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <numbers>
 
 namespace {
@@ -46,7 +45,8 @@ void KfPartTrack::Evaluate(const KfPartRes& r, int32_t f, KfFrameValues& v, KfOf
   }
 }
 
-KfAnimationTracks::KfAnimationTracks(const KfAnimation& anim) {
+KfAnimationTracks::KfAnimationTracks(const KfAnimation& anim)
+    : stamp_(anim.ImportedTime), stampHigh_(anim.ImportedTimeHigh) {
   static const KfPartRes kEmpty;
   const size_t n = anim.PartList.size();
   int32_t frameCount = 1;
@@ -103,25 +103,4 @@ KfAnimationTracks::Row KfAnimationTracks::RowAt(int32_t frame) const {
   if (offsetParts_ > 0) row.offsets = offsets_.data() + e * offsetParts_;
   if (colorParts_ > 0) row.colors = colors_.data() + e * colorParts_;
   return row;
-}
-
-std::shared_ptr<const KfAnimationTracks> KfAnimationTracks::For(
-    const std::shared_ptr<const KfAnimation>& anim) {
-  if (!anim) return nullptr;
-  struct Entry {
-    std::weak_ptr<const KfAnimation> anim;
-    int32_t stamp, stampHigh;
-    std::weak_ptr<const KfAnimationTracks> tracks;
-  };
-  static std::map<const KfAnimation*, Entry> cache;
-  // Entries of released animations or tracks go; an address can be reused by a new asset.
-  std::erase_if(
-      cache, [](const auto& kv) { return kv.second.anim.expired() || kv.second.tracks.expired(); });
-  auto it = cache.find(anim.get());
-  if (it != cache.end() && it->second.anim.lock() == anim &&
-      anim->EqualsImportedTime(it->second.stamp, it->second.stampHigh))
-    if (auto t = it->second.tracks.lock()) return t;
-  auto tracks = std::make_shared<const KfAnimationTracks>(*anim);
-  cache[anim.get()] = Entry{anim, anim->ImportedTime, anim->ImportedTimeHigh, tracks};
-  return tracks;
 }

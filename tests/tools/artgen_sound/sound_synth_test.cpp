@@ -1,0 +1,170 @@
+#include "tools/artgen/sound/sound_synth.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_clip_loader.h"
+#include "engine/resources/resources.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::AudioClip;
+
+constexpr double kMinus3Db = 0.7079;
+
+struct ClipCase {
+  const char* path;  // resource path, without the extension
+  bool music;
+};
+
+const ClipCase kClips[] = {
+    {"se/jump", false}, {"se/mix", false},  {"se/touch", false},    {"se/attack", false},
+    {"se/pull", false}, {"bgm/main", true}, {"bgm/ending_1", true}, {"bgm/ending_2", true},
+};
+
+fs::path FreshDir(const std::string& name) {
+  fs::path dir =
+      fs::temp_directory_path() / ("nimbet_sound_" + name + "_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  return dir;
+}
+
+std::vector<char> Bytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+double Level(const AudioClip& clip, int frame) {
+  return clip.data()[frame] / 32768.0;
+}
+
+double Peak(const AudioClip& clip, int from, int to) {
+  double peak = 0;
+  for (int i = from; i < to; ++i) peak = std::max(peak, std::fabs(Level(clip, i)));
+  return peak;
+}
+
+class SoundSynthTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    root_ = new fs::path(FreshDir("clips"));
+    std::string error;
+    ASSERT_TRUE(artgen::WriteSounds(*root_, &error)) << error;
+    engine::Resources::Reset();
+    engine::Resources::SetRoot(root_->string());
+    engine::RegisterAudioClipLoaders();
+  }
+  static void TearDownTestSuite() {
+    engine::Resources::Reset();
+    fs::remove_all(*root_);
+    delete root_;
+  }
+  static std::shared_ptr<AudioClip> Load(const char* path) {
+    return engine::Resources::Load<AudioClip>(path);
+  }
+  static fs::path* root_;
+};
+fs::path* SoundSynthTest::root_ = nullptr;
+
+TEST_F(SoundSynthTest, EveryClipLoadsAsMonoSixteenBitWithItsPeakBelowMinus3Db) {
+  for (const ClipCase& c : kClips) {
+    SCOPED_TRACE(c.path);
+    auto clip = Load(c.path);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->channels(), 1);
+    EXPECT_EQ(clip->frequency(), c.music ? 22050 : 44100);
+    double peak = Peak(*clip, 0, clip->samples());
+    EXPECT_LT(peak, kMinus3Db);
+    EXPECT_GT(peak, 0.25) << "too quiet to hear at the default volume";
+  }
+}
+
+TEST_F(SoundSynthTest, EffectsAreShortStartQuicklyAndEndInSilence) {
+  for (const ClipCase& c : kClips) {
+    if (c.music) continue;
+    SCOPED_TRACE(c.path);
+    auto clip = Load(c.path);
+    ASSERT_NE(clip, nullptr);
+    const int rate = clip->frequency();
+    const int n = clip->samples();
+    EXPECT_LT(clip->length(), 0.5f);
+    EXPECT_GT(clip->length(), 0.03f);
+    double peak = Peak(*clip, 0, n);
+    EXPECT_LT(std::fabs(Level(*clip, 0)), 0.01) << "starts with a click";
+    EXPECT_GT(Peak(*clip, 0, rate / 8), 0.5 * peak) << "slow attack";
+    EXPECT_LT(Peak(*clip, n - rate / 200, n), 0.02) << "cut off at the end";
+    EXPECT_LT(std::fabs(Level(*clip, n - 1)), 0.002);
+  }
+}
+
+// A loop restarts from its first sample after its last: the step across that seam must be no
+// larger than the steps the music itself takes around it, or it clicks.
+TEST_F(SoundSynthTest, MusicLoopsJoinWithoutAStepAtTheSeam) {
+  for (const ClipCase& c : kClips) {
+    if (!c.music) continue;
+    SCOPED_TRACE(c.path);
+    auto clip = Load(c.path);
+    ASSERT_NE(clip, nullptr);
+    const int n = clip->samples();
+    const int window = clip->frequency() / 10;
+    EXPECT_GT(clip->length(), 8.0f);
+    EXPECT_LT(clip->length(), 40.0f);
+    double nearby = 0;
+    for (int i = 1; i < window; ++i) {
+      nearby = std::max(nearby, std::fabs(Level(*clip, i) - Level(*clip, i - 1)));
+      nearby = std::max(nearby, std::fabs(Level(*clip, n - i) - Level(*clip, n - i - 1)));
+    }
+    double seam = std::fabs(Level(*clip, 0) - Level(*clip, n - 1));
+    EXPECT_LE(seam, nearby);
+    // Sound carries across the seam: the loop does not fade out and in.
+    EXPECT_GT(Peak(*clip, n - window, n), 0.02);
+    EXPECT_GT(Peak(*clip, 0, window), 0.02);
+  }
+}
+
+TEST(SoundSynthFiles, WritesExactlyTheClipsAndTheSameBytesEachTime) {
+  fs::path a = FreshDir("a"), b = FreshDir("b");
+  std::string error;
+  ASSERT_TRUE(artgen::WriteSounds(a, &error)) << error;
+  ASSERT_TRUE(artgen::WriteSounds(b, &error)) << error;
+  std::set<std::string> written;
+  for (const auto& entry : fs::recursive_directory_iterator(a))
+    if (entry.is_regular_file()) written.insert(fs::relative(entry.path(), a).string());
+  std::set<std::string> expected;
+  for (const ClipCase& c : kClips) expected.insert(std::string(c.path) + ".wav");
+  EXPECT_EQ(written, expected);
+  std::uintmax_t total = 0;
+  for (const std::string& f : written) {
+    SCOPED_TRACE(f);
+    EXPECT_EQ(Bytes(a / f), Bytes(b / f));
+    total += fs::file_size(a / f);
+  }
+  EXPECT_LT(total, 6u * 1024 * 1024);
+  fs::remove_all(a);
+  fs::remove_all(b);
+}
+
+TEST(SoundSynthFiles, NamesTheFolderItCannotMake) {
+  fs::path dir = FreshDir("blocked");
+  fs::create_directories(dir);
+  std::ofstream(dir / "se") << "a file where the folder should be";
+  std::string error;
+  EXPECT_FALSE(artgen::WriteSounds(dir, &error));
+  EXPECT_NE(error.find((dir / "se").string()), std::string::npos) << error;
+  fs::remove_all(dir);
+}
+
+}  // namespace
