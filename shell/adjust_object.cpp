@@ -1,8 +1,8 @@
 #include "shell/adjust_object.h"
 
+#include "engine/core/device.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
-#include "engine/host/device.h"
 
 void AdjustObject::Start() {
   if (engine::UISprite* s = gameObject().GetComponent<engine::UISprite>())

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/core/device.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
-#include "engine/host/device.h"
 
 void Aspects::Awake() {
   if (engine::GameObject* a = anchor.get()) default_scale = a->transform().localScale;

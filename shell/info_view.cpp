@@ -1,6 +1,6 @@
 #include "shell/info_view.h"
 
-#include "engine/host/device.h"
+#include "engine/core/device.h"
 #include "game/data.h"
 #include "shell/book.h"
 #include "shell/ending.h"

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <charconv>
 
+#include "engine/core/device.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
-#include "engine/host/device.h"
 #include "engine/host/files.h"
 #include "engine/host/screen_capture.h"
 #include "engine/host/social_share.h"

@@ -3,8 +3,8 @@
 #include <climits>
 #include <cstdint>
 
+#include "engine/core/device.h"
 #include "engine/core/game_object.h"
-#include "engine/host/device.h"
 
 float UIRootScale::ratio() const {
   const engine::UIRoot* root = uiRoot_.get();
