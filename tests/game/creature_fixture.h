@@ -14,7 +14,7 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
-#include "engine/host/device.h"
+#include "engine/core/device.h"
 #include "engine/host/files.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/camera.h"
