@@ -41,9 +41,6 @@ class GameMain : public engine::Component {
   void PauseBGM();
   void ReplayBGM();
 
-  // The gauge frame for exp of the current level: exp x (max / LEVEL_EXP[level]) in floats.
-  static int32_t GaugeFrameFor(int32_t exp, int32_t level, int32_t max);
-
  private:
   void PlayEffect(const std::shared_ptr<engine::AudioClip>& clip);
   engine::Sequence FadeIn();
