@@ -18,6 +18,7 @@ struct AppFlags {
   double dt = 1.0 / 60.0;                   // headless frame duration in seconds
   std::optional<std::int64_t> clock_ticks;  // headless wall clock start
   std::string script;                       // headless script file
+  std::string asset_root;                   // empty: build/assets beside the executable
   std::string screenshot;                   // headless: write a PNG of the last frame
 };
 

@@ -42,7 +42,7 @@ bool ConfigureProcess(const AppFlags& flags) {
   engine::Device::SetLanguage(flags.lang.empty() ? DefaultLanguage() : flags.lang);
   engine::Device::SetScreenSize(flags.screen_width, flags.screen_height);
   engine::Random::InitState(flags.seed);
-  engine::Resources::SetRoot(DefaultAssetRoot());
+  engine::Resources::SetRoot(flags.asset_root.empty() ? DefaultAssetRoot() : flags.asset_root);
   RegisterKfaLoader();
   engine::RegisterAudioClipLoaders();
   engine::RegisterUiAtlasLoader();
