@@ -97,9 +97,12 @@ void NimbetMain::RemoveNextAttackFood(int32_t id) {
   }
   if (kept == n) return;
   for (int32_t i = kept; i < n; ++i) next_food[static_cast<size_t>(i)].reset();
-  // The first in line becomes the current food and stays queued as well.
+  // The first in line becomes the current food and stays queued as well. With no one left in
+  // line the current food stays: dropping it would leave the creature standing in its chase
+  // state, refusing every tap on a standing food.
+  if (!next_food[0]) return;
   current_food = next_food[0];
-  if (Nimbet* f = current_food.get()) target = f->Position();
+  target = current_food->Position();
 }
 
 bool NimbetMain::Chase() {

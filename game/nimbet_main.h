@@ -51,8 +51,8 @@ class NimbetMain : public Nimbet {
   void SetNextAttackFood();
   // No current food, an empty queue.
   void ClearNextAttackFood();
-  // Every queued entry of the food with this _id leaves the queue; the first in line
-  // becomes the current food.
+  // Every queued entry of the food with this _id leaves the queue; the first in line, if
+  // any, becomes the current food.
   void RemoveNextAttackFood(int32_t id);
   // Starts the attack sequence on the current food.
   void DoAttack();

@@ -94,12 +94,16 @@ TEST_F(NimbetMainTest, QueueOperations) {
        {{K::Set, 0}, {K::Set, 1}, {K::Remove, 0}},
        0,
        {1}},
-      {"remove of the whole queue leaves no current food",
+      {"remove of the whole queue keeps the current food",
        {{K::Set, 0}, {K::Set, 1, 3}, {K::Remove, 1}},
-       -1,
+       0,
        {}},
       {"remove of a full queue's one food",
        {{K::Set, 0}, {K::Set, 1, 20}, {K::Set, 2}, {K::Remove, 1}},
+       0,
+       {}},
+      {"remove with no current food and an emptied queue",
+       {{K::Set, 0}, {K::Set, 1}, {K::DropCurrent}, {K::Remove, 1}},
        -1,
        {}},
   };
@@ -301,6 +305,27 @@ TEST_F(NimbetMainTest, AFallenFoodHeldRepeatedlyIsAbsorbedOnce) {
   EXPECT_FALSE(main_->current_food);
   EXPECT_EQ(pool_->food_state[0], FOOD_STATE::CHARGE);
   EXPECT_EQ(pool_->food_state[1], FOOD_STATE::CHARGE);
+}
+
+TEST_F(NimbetMainTest, AQueuedFoodGettingUpDoesNotStopTheApproach) {
+  BuildScene(3);
+  RunAll();
+  Fell(0);
+  Fell(2);
+  ASSERT_TRUE(main_->Mix(foods_[0]));  // 4 units away
+  ASSERT_TRUE(main_->Mix(foods_[2]));
+  EXPECT_EQ(Queue(), std::vector<int>{2});
+  Step();
+  foods_[2]->Stop();  // the pool lets it get up: it leaves the queue
+  pool_->food_state[2] = FOOD_STATE::ENABLE;
+  main_->RemoveNextAttackFood(2);
+  foods_[2]->Run();
+  EXPECT_EQ(Current(), 0);
+  StepSeconds(1.5f);
+  EXPECT_EQ(Data::total_nimbet_count, 1);
+  EXPECT_EQ(pool_->food_state[0], FOOD_STATE::CHARGE);
+  EXPECT_EQ(main_->state, STATE::WALK);
+  EXPECT_TRUE(main_->Attack(foods_[1]));  // taps on standing foods are served again
 }
 
 TEST_F(NimbetMainTest, AFoodThatGotUpIsSkipped) {
