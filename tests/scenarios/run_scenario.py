@@ -8,6 +8,7 @@ what its dumps must show. The game skips them, since '#' starts a comment:
   #exit 2                                       expected exit code (default 0)
   #stderr line 3                                text the game's messages must contain
   #expect D PATH OP VALUE                       a check on dump D (0 is the first, -1 the last)
+  #files GLOB N                                 N files of the data folder match GLOB at the end
 
 PATH walks the dump: data.level, foods[3].slot_state, main.queue, foods[*].slot_state (a list
 of that field of every entry), foods[0:10].pickable (of entries 0-9), log. OP is one of
@@ -17,6 +18,7 @@ same dump, @D:PATH on dump D; a reference may add or subtract an integer: @ticks
 
   run_scenario.py NIMBET ASSET_DIR WORK_DIR SCRIPT
 """
+import glob
 import json
 import os
 import re
@@ -95,7 +97,7 @@ def main():
     data_dir = os.path.join(work, name)
     shutil.rmtree(data_dir, ignore_errors=True)
     os.makedirs(data_dir)
-    flags, exit_code, stderr_needs, expects = [], 0, [], []
+    flags, exit_code, stderr_needs, expects, files = [], 0, [], [], []
     with open(script, encoding="utf-8") as f:
         for n, line in enumerate(f, 1):
             line = line.strip()
@@ -105,6 +107,11 @@ def main():
                 exit_code = int(line.split()[1])
             elif line.startswith("#stderr "):
                 stderr_needs.append(line[len("#stderr "):])
+            elif line.startswith("#files "):
+                words = line.split()
+                if len(words) != 3:
+                    sys.exit(f"{script}:{n}: #files wants GLOB N")
+                files.append((n, words[1], int(words[2])))
             elif line.startswith("#expect "):
                 words = line[len("#expect "):].split(None, 3)
                 if len(words) != 4:
@@ -119,6 +126,12 @@ def main():
     for t in stderr_needs:
         if t not in run.stderr:
             failures.append(f"the messages lack '{t}'")
+    for n, pattern, count in files:
+        found = sorted(glob.glob(os.path.join(data_dir, pattern)))
+        if len(found) != count:
+            names = [os.path.relpath(f, data_dir) for f in found]
+            failures.append(f"{os.path.basename(script)}:{n}: {len(found)} files match "
+                            f"{pattern}, wanted {count}: {names}")
     dumps = [json.loads(l) for l in run.stdout.splitlines() if l.strip()]
     for n, d, path, op, value in expects:
         where = f"{os.path.basename(script)}:{n}: dump {d} {path}"
