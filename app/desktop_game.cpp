@@ -5,7 +5,9 @@
 
 #include "app/headless_host.h"
 #include "engine/core/world.h"
+#include "engine/host/files.h"
 #include "engine/host/native_host.h"
+#include "engine/host/social_share.h"
 #ifdef NIMBET_HAS_GL
 #include "engine/host/desktop_host.h"
 #endif
@@ -14,6 +16,11 @@ int RunDesktopGame(const AppFlags& flags) {
 #ifdef NIMBET_HAS_GL
   if (!ConfigureProcess(flags)) return 1;
   engine::NativeHost::SetCurrent(std::make_shared<engine::LoggingNativeHost>());
+  // A player's window opens links and shared pictures with the desktop's handlers; a run of a
+  // fixed number of frames (a test) only records them.
+  const bool interactive = flags.frames < 0;
+  engine::Application::SetLaunchLinks(interactive);
+  engine::SocialShare::SetLaunch(interactive);
   engine::World world;
   engine::World::SetCurrent(&world);
   engine::DesktopHost host;
