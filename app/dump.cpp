@@ -14,6 +14,8 @@
 #include "game/nimbet.h"
 #include "game/nimbet_main.h"
 #include "game/nimbet_manager.h"
+#include "shell/book.h"
+#include "shell/ending.h"
 #include "shell/manager.h"
 
 namespace {
@@ -126,12 +128,15 @@ Json DumpGauge(const GameMain* driver) {
 }
 
 // The book's texts, while the book is open.
-Json DumpBookText() {
+Json DumpBookText(const Book* b) {
+  auto text = [](const engine::Ref<engine::TextMesh>& t) {
+    return t ? Json(t->text) : Json(nullptr);
+  };
   Json j;
-  j["status"] = nullptr;
-  j["turn"] = nullptr;
-  j["counter"] = nullptr;
-  j["comp"] = nullptr;
+  j["status"] = b ? text(b->status) : Json(nullptr);
+  j["turn"] = b ? text(b->turn) : Json(nullptr);
+  j["counter"] = b ? text(b->counter) : Json(nullptr);
+  j["comp"] = b ? text(b->comp) : Json(nullptr);
   return j;
 }
 
@@ -146,11 +151,16 @@ Json DumpShell(const GameMain* driver, const NimbetManager* pool) {
   j["icons_visible"] = icons;
   j["check_reward"] = pool ? Json(pool->check_reward) : Json(nullptr);
   j["m_ImageSaving"] = m ? Json(m->m_ImageSaving) : Json(nullptr);
-  j["book_page"] = nullptr;
-  j["book_text"] = DumpBookText();
-  j["ending_touch"] = nullptr;
-  j["ending_icons_visible"] = Json::array({nullptr, nullptr, nullptr});
-  j["ending_text_pos"] = nullptr;
+  const Book* book = m ? m->book.get() : nullptr;
+  j["book_page"] = book ? Json(book->page) : Json(nullptr);
+  j["book_text"] = DumpBookText(book);
+  const Ending* ending = m ? m->ending.get() : nullptr;
+  j["ending_touch"] = ending ? Json(ending->touch) : Json(nullptr);
+  Json ending_icons = Json::array();
+  for (int i = 0; i < 3; ++i)
+    ending_icons.push_back(ending ? Json(ending->IconVisible(i)) : Json(nullptr));
+  j["ending_icons_visible"] = ending_icons;
+  j["ending_text_pos"] = ending ? Json(Ending::_text_pos) : Json(nullptr);
   return j;
 }
 
