@@ -6,6 +6,7 @@
 
 #include "anim/model/kf_animation.h"
 #include "anim/player/kf_sprite.h"
+#include "app/bonus_window_check.h"
 #include "app/templates.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
@@ -238,6 +239,7 @@ void Build(World& w) {
   pool->area_top_r = Marker(w, "area_top_r", kAreaTopR)->SelfRef();
   pool->area_bottom = Marker(w, "area_bottom", kAreaBottom)->SelfRef();
   GameObject* pos_base = Marker(w, "pos_base", kPosBase);
+  pool_obj->AddComponent<BonusWindowCheck>()->pool = pool->SelfRef<NimbetManager>();
 
   BuildFoods(w, *pool, *pos_base);
   NimbetMain* main_creature = BuildMainCreature(w, *pool, *pos_base, *back);
