@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "engine/audio/audio_source.h"
+#include "engine/core/device.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
-#include "engine/core/device.h"
 #include "engine/host/files.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/camera.h"

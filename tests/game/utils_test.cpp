@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/device.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
-#include "engine/core/device.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/camera.h"
 
