@@ -29,6 +29,7 @@
 #include "game/nimbet_main.h"
 #include "game/nimbet_manager.h"
 #include "shell/manager.h"
+#include "shell/ui_root_scale.h"
 
 namespace main_scene {
 
@@ -177,6 +178,11 @@ void BuildIcons(World& w, Manager& manager, const std::shared_ptr<engine::UIAtla
   auto* ui = root->AddComponent<engine::UIRoot>();
   ui->scalingStyle = engine::UIRoot::Scaling::FixedSize;
   ui->manualHeight = kUiHeight;
+  // Laid out for 540x960: a narrower screen gets a taller virtual height, so nothing laid out
+  // for 540 across is cut off at the sides.
+  auto* fit = root->AddComponent<UIRootScale>();
+  fit->manualWidth = 540;
+  fit->manualHeight = kUiHeight;
   GameObject* cam_obj = w.CreateObject("UICamera", root);
   cam_obj->SetLayer(kUiLayer);
   auto* cam = cam_obj->AddComponent<engine::Camera>();
@@ -184,6 +190,10 @@ void BuildIcons(World& w, Manager& manager, const std::shared_ptr<engine::UIAtla
   cam->depth = 1;
   cam->clearFlags = engine::CameraClearFlags::Depth;
   cam->cullingMask = 1 << kUiLayer;
+  // The root's scale brings the camera within a hair of the widgets: clip planes on both
+  // sides keep them in view.
+  cam->nearClipPlane = -100;
+  cam->farClipPlane = 100;
   cam_obj->AddComponent<engine::UICamera>()->eventReceiverMask = 1 << kUiLayer;
   cam_obj->transform().localPosition = {0, 0, -10};
   using Handler = void (Manager::*)();

@@ -46,6 +46,10 @@ GameObject* MakeUiRoot(engine::World& w) {
   cam->depth = 1;
   cam->clearFlags = engine::CameraClearFlags::Depth;
   cam->cullingMask = 1 << main_scene::kUiLayer;
+  // The root's scale brings the camera within a hair of the widgets: clip planes on both
+  // sides keep them in view.
+  cam->nearClipPlane = -100;
+  cam->farClipPlane = 100;
   cam_obj->AddComponent<engine::UICamera>()->eventReceiverMask = 1 << main_scene::kUiLayer;
   cam_obj->transform().localPosition = {0, 0, -10};
   return root;
