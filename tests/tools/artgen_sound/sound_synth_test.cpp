@@ -28,7 +28,7 @@ constexpr double kMinus3Db = 0.7079;
 
 struct ClipCase {
   const char* path;  // resource path, without the extension
-  bool music;
+  bool music;        // a loop; otherwise a short effect
 };
 
 const ClipCase kClips[] = {
@@ -93,20 +93,25 @@ void ExpectEffectShape(const AudioClip& clip) {
   EXPECT_LT(std::fabs(Level(clip, n - 1)), 0.002);
 }
 
-// A loop restarts from its first sample after its last: the step across that seam must be no
-// larger than the steps the music itself takes around it, or it clicks.
+// A loop restarts from its first sample after its last: neither the step across that seam nor
+// the bend of the wave there may be larger than the music itself makes around it, or it clicks.
 void ExpectSeamlessLoop(const AudioClip& clip) {
   const int n = clip.samples();
   const int window = clip.frequency() / 10;
   EXPECT_GT(clip.length(), 8.0f);
   EXPECT_LT(clip.length(), 40.0f);
-  double nearby = 0;
-  for (int i = 1; i < window; ++i) {
-    nearby = std::max(nearby, std::fabs(Level(clip, i) - Level(clip, i - 1)));
-    nearby = std::max(nearby, std::fabs(Level(clip, n - i) - Level(clip, n - i - 1)));
+  auto at = [&](int i) { return Level(clip, ((i % n) + n) % n); };
+  auto step = [&](int i) { return std::fabs(at(i + 1) - at(i)); };
+  auto bend = [&](int i) { return std::fabs(at(i + 1) - 2 * at(i) + at(i - 1)); };
+  double step_nearby = 0, bend_nearby = 0;
+  for (int i = 2; i < window; ++i) {
+    for (int j : {i, -i - 1}) {
+      step_nearby = std::max(step_nearby, step(j));
+      bend_nearby = std::max(bend_nearby, bend(j));
+    }
   }
-  double seam = std::fabs(Level(clip, 0) - Level(clip, n - 1));
-  EXPECT_LE(seam, nearby);
+  EXPECT_LE(step(-1), step_nearby);
+  EXPECT_LE(std::max(bend(-1), bend(0)), bend_nearby);
   // Sound carries across the seam: the loop does not fade out and in.
   EXPECT_GT(Peak(clip, n - window, n), 0.02);
   EXPECT_GT(Peak(clip, 0, window), 0.02);
@@ -118,7 +123,9 @@ TEST_F(SoundSynthTest, EveryClipLoadsThroughTheEngineWithItsShape) {
     auto clip = Load(c.path);
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(clip->channels(), 1);
-    EXPECT_EQ(clip->frequency(), c.music ? 22050 : 44100);
+    // The audio device's rate: a clip at another rate is converted whole, with silence
+    // padded at its ends, and a loop then ticks at its seam.
+    EXPECT_EQ(clip->frequency(), 44100);
     double peak = Peak(*clip, 0, clip->samples());
     EXPECT_LT(peak, kMinus3Db);
     EXPECT_GT(peak, 0.25) << "too quiet to hear at the default volume";
