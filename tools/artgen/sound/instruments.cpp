@@ -123,10 +123,11 @@ std::vector<float> Hat(int rate, std::uint32_t seed) {
   std::vector<float> out = Blank(0.08, rate);
   Noise noise(seed);
   LowPass body(rate);
+  LowPass air(rate);
   for (std::size_t i = 0; i < out.size(); ++i) {
     double t = static_cast<double>(i) / rate;
     double x = noise.Next();
-    double high = x - body.Next(x, 5000.0);
+    double high = air.Next(x - body.Next(x, 5000.0), 9000.0);
     double level = PluckEnvelope(t, 0.0005, 0.016) * (1.0 - FadeIn(t - 0.06, 0.02));
     out[i] = static_cast<float>(high * level);
   }
