@@ -50,7 +50,8 @@ std::string FlagsHelp() {
          "  --dt SECONDS      headless frame duration (default 1/60)\n"
          "  --clock TICKS     headless wall clock start, 100-ns ticks since 0001-01-01\n"
          "  --script FILE     headless: run the commands of FILE\n"
-         "  --screenshot FILE headless: write a PNG of the last frame\n";
+         "  --screenshot FILE headless: write a PNG of the last frame\n"
+         "  --assets DIR      folder of the game's assets (default: assets beside bin/)\n";
 }
 
 FlagsResult ParseFlags(const std::vector<std::string>& args) {
@@ -124,6 +125,12 @@ FlagsResult ParseFlags(const std::vector<std::string>& args) {
       f.clock_ticks = t;
     } else if (a == "--script") {
       if (!value(f.script)) return r;
+    } else if (a == "--assets") {
+      if (!value(f.asset_root)) return r;
+      if (f.asset_root.empty()) {
+        r.error = "nimbet: --assets wants a folder";
+        return r;
+      }
     } else if (a == "--screenshot") {
       if (!value(f.screenshot)) return r;
     } else {

@@ -9,16 +9,17 @@
 struct AppFlags {
   bool help = false;
   bool headless = false;
-  int frames = -1;            // -1: run until quit (desktop) or a default count (headless)
-  std::string data_dir;       // empty: the XDG data folder
-  std::string lang;           // empty: from LANG / LC_ALL
+  int frames = -1;       // -1: run until quit (desktop) or a default count (headless)
+  std::string data_dir;  // empty: the XDG data folder
+  std::string lang;      // empty: from LANG / LC_ALL
   int screen_width = 540;
   int screen_height = 960;
   std::uint64_t seed = 1;
-  double dt = 1.0 / 60.0;     // headless frame duration in seconds
+  double dt = 1.0 / 60.0;                   // headless frame duration in seconds
   std::optional<std::int64_t> clock_ticks;  // headless wall clock start
-  std::string script;         // headless script file
-  std::string screenshot;     // headless: write a PNG of the last frame
+  std::string script;                       // headless script file
+  std::string asset_root;                   // empty: build/assets beside the executable
+  std::string screenshot;                   // headless: write a PNG of the last frame
 };
 
 struct FlagsResult {

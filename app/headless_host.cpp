@@ -7,10 +7,12 @@
 
 #include "anim/io/kfa_loader.h"
 #include "anim/model/kf_shader_manager.h"
+#include "app/main_scene.h"
 #include "engine/core/device.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/host/files.h"
+#include "engine/host/native_host.h"
 #include "engine/host/screen_capture.h"
 #ifdef NIMBET_HAS_GL
 #include "engine/host/offscreen_renderer.h"
@@ -40,13 +42,30 @@ bool ConfigureProcess(const AppFlags& flags) {
   engine::Device::SetLanguage(flags.lang.empty() ? DefaultLanguage() : flags.lang);
   engine::Device::SetScreenSize(flags.screen_width, flags.screen_height);
   engine::Random::InitState(flags.seed);
-  engine::Resources::SetRoot(DefaultAssetRoot());
+  engine::Resources::SetRoot(flags.asset_root.empty() ? DefaultAssetRoot() : flags.asset_root);
   RegisterKfaLoader();
   engine::RegisterAudioClipLoaders();
   engine::RegisterUiAtlasLoader();
   engine::Store::SetCurrent(engine::Store::OpenFile(data_dir + "/prefs.sqlite"));
+  main_scene::Register();
   return true;
 }
+
+namespace {
+
+// The device gallery takes a copy of the picture as it is when the host is asked.
+void CopyToGallery(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return;
+  std::filesystem::path dir =
+      std::filesystem::path(engine::Device::persistentDataPath()) / "gallery";
+  std::filesystem::create_directories(dir, ec);
+  std::filesystem::copy_file(path, dir / std::filesystem::path(path).filename(),
+                             std::filesystem::copy_options::overwrite_existing, ec);
+  if (ec) engine::Log::Warning("native: cannot copy " + path + " to the gallery: " + ec.message());
+}
+
+}  // namespace
 
 HeadlessHost::HeadlessHost(const AppFlags& flags)
     : flags_(flags),
@@ -56,6 +75,7 @@ HeadlessHost::~HeadlessHost() {
   world_.Clear();
   offscreen_.reset();
   engine::Input::SetBackend(nullptr);
+  engine::NativeHost::SetCurrent(nullptr);
   engine::Time::SetWallClock({});
   engine::Time::SetRealtimeSource({});
 }
@@ -67,9 +87,15 @@ bool HeadlessHost::Start() {
   engine::Time::SetRealtimeSource([this] { return static_cast<double>(frames_) * flags_.dt; });
   engine::Input::Reset();
   engine::Input::SetBackend(&input_);
+  // The host activity records every call and answers none.
+  native_->SetOnCall([](const engine::RecordingNativeHost::CallRecord& call) {
+    if (call.method == "doSaveGallery" && !call.args.empty()) CopyToGallery(call.args[0]);
+  });
+  engine::NativeHost::SetCurrent(native_);
   // No GL here: the shaders are names the animation runtime finds, without programs.
   for (const std::string& name : KfShaderManager::AllShaderNames())
-    if (!engine::Shader::Find(name)) engine::Shader::Register(std::make_shared<engine::Shader>(name));
+    if (!engine::Shader::Find(name))
+      engine::Shader::Register(std::make_shared<engine::Shader>(name));
   engine::World::SetCurrent(&world_);
   world_.SetHooks(this);
   if (engine::World::HasScene("main")) world_.LoadScene("main");

@@ -10,6 +10,7 @@
 #include "app/flags.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "engine/host/native_host.h"
 #include "engine/input/queued_input.h"
 #include "engine/render/null/null_renderer.h"
 
@@ -31,6 +32,8 @@ class HeadlessHost : public engine::FrameHooks {
 
   engine::World& world() { return world_; }
   engine::ScriptedInput& input() { return input_; }
+  // The host activity of this run: every call the game made on it.
+  engine::RecordingNativeHost& native() { return *native_; }
   std::int64_t frames() const { return frames_; }
   std::int64_t ticks() const { return clock_.now(); }
 
@@ -46,6 +49,8 @@ class HeadlessHost : public engine::FrameHooks {
   engine::World world_;
   engine::ScriptedInput input_;
   engine::NullRenderer null_renderer_;
+  std::shared_ptr<engine::RecordingNativeHost> native_ =
+      std::make_shared<engine::RecordingNativeHost>();
   // GL through SDL's offscreen driver, made on the first screenshot or screen capture.
   std::unique_ptr<engine::OffscreenRenderer> offscreen_;
   bool offscreen_failed_ = false;

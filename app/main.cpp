@@ -1,12 +1,14 @@
 // nimbet: the game. Desktop window by default; --headless for tests and scripted play.
 #include <cstdio>
+#include <iostream>
 #include <string>
 #include <vector>
 
+#include "app/desktop_game.h"
 #include "app/flags.h"
 #include "app/headless_host.h"
+#include "app/script_runner.h"
 #include "app/summary.h"
-#include "game/data.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -20,13 +22,15 @@ int main(int argc, char** argv) {
     std::fputs(FlagsHelp().c_str(), stdout);
     return 0;
   }
+  if (!flags.headless) return RunDesktopGame(flags);
 
-  // Until the game's scenes exist, every start runs the headless host for a few frames and
-  // reports the progress it loaded.
+  if (!flags.script.empty()) {
+    ScriptRunner runner(flags, std::cout, std::cerr);
+    return runner.RunFile(flags.script);
+  }
+  // Headless without a script: a few frames of the main scene and a summary of the progress.
   HeadlessHost host(flags);
   if (!host.Start()) return 1;
-  // The scene manager loads the progress at its creation; until it exists, load it here.
-  Data::Init();
   host.RunFrames(flags.frames >= 0 ? flags.frames : 10);
   std::printf("%s\n", ProgressSummary().c_str());
   if (!flags.screenshot.empty() && !host.Screenshot(flags.screenshot)) return 1;

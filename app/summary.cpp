@@ -6,10 +6,14 @@
 namespace {
 const char* EndingName(Data::ENDING e) {
   switch (e) {
-    case Data::ENDING::NONE: return "NONE";
-    case Data::ENDING::PHASE_1: return "PHASE_1";
-    case Data::ENDING::PHASE_2: return "PHASE_2";
-    case Data::ENDING::LAST: return "LAST";
+    case Data::ENDING::NONE:
+      return "NONE";
+    case Data::ENDING::PHASE_1:
+      return "PHASE_1";
+    case Data::ENDING::PHASE_2:
+      return "PHASE_2";
+    case Data::ENDING::LAST:
+      return "LAST";
   }
   return "?";
 }

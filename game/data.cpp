@@ -261,4 +261,8 @@ void Data::ResetForNewProcess() {
   amazon = false;
   prefix.clear();
   language_.clear();
+  LINK_ANDROID_JP = DEFAULT_LINK_ANDROID + "?hl=ja";
+  LINK_ANDROID_EN = DEFAULT_LINK_ANDROID + "?hl=en";
+  LINK_ANDROID_ES = DEFAULT_LINK_ANDROID + "?hl=es";
+  LINK_ANDROID_PT = DEFAULT_LINK_ANDROID + "?hl=pt";
 }

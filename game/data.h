@@ -42,18 +42,17 @@ class Data {
   static inline const std::string TITLE_EN = "Munching Nimbet ";
   static inline const std::string APP_IOS = "iPhoneアプリ ";
   static inline const std::string APP_ANDROID = "Androidアプリ ";
-  static inline const std::string LINK_IOS_JP = "https://apps.apple.com/jp/app/id6448201357";
-  static inline const std::string LINK_IOS_EN = "https://apps.apple.com/us/app/id6448201357";
-  static inline const std::string LINK_IOS_ES = "https://apps.apple.com/es/app/id6448201357";
-  static inline const std::string LINK_IOS_PT = "https://apps.apple.com/br/app/id6448201357";
-  static inline const std::string LINK_ANDROID_JP =
-      "https://play.google.com/store/apps/details?id=com.nimbet.idle&hl=ja";
-  static inline const std::string LINK_ANDROID_EN =
-      "https://play.google.com/store/apps/details?id=com.nimbet.idle&hl=en";
-  static inline const std::string LINK_ANDROID_ES =
-      "https://play.google.com/store/apps/details?id=com.nimbet.idle&hl=es";
-  static inline const std::string LINK_ANDROID_PT =
-      "https://play.google.com/store/apps/details?id=com.nimbet.idle&hl=pt";
+  // Store links of the share text. The defaults are placeholders on a reserved example
+  // domain; the shell replaces the Android ones with the configured links at start.
+  static inline const std::string LINK_IOS_JP = "https://example.com/nimbet/ios/jp";
+  static inline const std::string LINK_IOS_EN = "https://example.com/nimbet/ios/us";
+  static inline const std::string LINK_IOS_ES = "https://example.com/nimbet/ios/es";
+  static inline const std::string LINK_IOS_PT = "https://example.com/nimbet/ios/br";
+  static inline const std::string DEFAULT_LINK_ANDROID = "https://example.com/nimbet/android";
+  static inline std::string LINK_ANDROID_JP = DEFAULT_LINK_ANDROID + "?hl=ja";
+  static inline std::string LINK_ANDROID_EN = DEFAULT_LINK_ANDROID + "?hl=en";
+  static inline std::string LINK_ANDROID_ES = DEFAULT_LINK_ANDROID + "?hl=es";
+  static inline std::string LINK_ANDROID_PT = DEFAULT_LINK_ANDROID + "?hl=pt";
   static inline const std::string TAG_IOS_JP = " #もぐもぐニンベット";
   static inline const std::string TAG_IOS_EN = " #MunchingNimbet";
   static inline const std::string TAG_ANDROID_JP = " #もぐもぐニンベット";

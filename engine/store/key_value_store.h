@@ -44,6 +44,9 @@ class KeyValueStore {
 
   // Number of keys changed since the last successful flush.
   int pending_count() const { return static_cast<int>(dirty_.size()); }
+  // Forgets the changes not flushed yet, so nothing commits them later: what a process
+  // killed now leaves behind. The view keeps showing them until the store is closed.
+  void AbandonPending() { dirty_.clear(); }
 
  protected:
   KeyValueStore() = default;

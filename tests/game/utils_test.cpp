@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/device.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/physics/box_collider.h"
+#include "engine/render/camera.h"
 
 namespace {
 
@@ -28,6 +32,35 @@ TEST(Utils, LogAppendsTheMillisecondPartOfTheWallClock) {
     EXPECT_EQ(log.lines()[0].level, engine::LogLevel::Plain);
   }
   engine::Time::SetWallClock(nullptr);
+}
+
+TEST(Utils, RaycastPicksTheNearestColliderAndSkipsTheIgnoredLayer) {
+  engine::World world;
+  engine::World::SetCurrent(&world);
+  engine::Device::SetScreenSize(540, 960);
+  engine::GameObject* cam_obj = world.CreateObject("Main Camera");
+  cam_obj->transform().localPosition = {0, 0, -10};
+  auto* cam = cam_obj->AddComponent<engine::Camera>();
+  cam->orthographicSize = 4;
+  engine::GameObject* far = world.CreateObject("far");
+  far->transform().localPosition = {0, 0, 1};
+  far->AddComponent<engine::BoxCollider>();
+  engine::GameObject* near = world.CreateObject("near");
+  near->transform().localPosition = {0, 0, -1};
+  near->AddComponent<engine::BoxCollider>();
+  const float cx = 270, cy = 480;  // the centre of the screen
+  EXPECT_EQ(Utils::GetRaycastObj(cam, cx, cy), near);
+  near->SetLayer(engine::GameObject::kIgnoreRaycastLayer);
+  EXPECT_EQ(Utils::GetRaycastObj(cam, cx, cy), far);
+  EXPECT_EQ(Utils::GetRaycastObj(cam, 10, 10), nullptr);  // a miss
+  EXPECT_EQ(Utils::GetRaycastObj(nullptr, cx, cy), nullptr);
+  world.Clear();
+  engine::World::SetCurrent(nullptr);
+  engine::Device::Reset();
+}
+
+TEST(Utils, AlphaKeepsTheColour) {
+  EXPECT_EQ(Utils::Alpha({0.1f, 0.2f, 0.3f, 1}, 0.5f), (engine::Color{0.1f, 0.2f, 0.3f, 0.5f}));
 }
 
 }  // namespace

@@ -126,7 +126,7 @@ TEST_F(KfSpriteHitTest, PointsInQuadsAndBoxesIncludeTheirEdges) {
   EXPECT_FALSE(s->ContainsPoint({108.5f, 8, 2}, false));
 
   Vector3 lt, rb;
-  KfPart::MakeMinMaxPosition({100, 0, 2}, s->_vertices, 0, lt, rb);
+  KfPart::MakeMinMaxPosition({100, 0, 2}, s->MeshVertices(), 0, lt, rb);
   EXPECT_EQ(lt, Vector3(92, -8, 0));
   EXPECT_EQ(rb, Vector3(108, 8, 0));
 }

@@ -5,6 +5,28 @@
 
 namespace artgen::sound {
 
+namespace {
+
+constexpr int kSineSize = 4096;
+
+struct SineTable {
+  double value[kSineSize + 1];
+  SineTable() {
+    for (int i = 0; i <= kSineSize; ++i) value[i] = std::sin(kTwoPi * i / kSineSize);
+  }
+};
+
+}  // namespace
+
+double Sine(double cycles) {
+  static const SineTable table;
+  double u = (cycles - std::floor(cycles)) * kSineSize;
+  int i = static_cast<int>(u);
+  if (i >= kSineSize) i = kSineSize - 1;
+  double f = u - i;
+  return table.value[i] + f * (table.value[i + 1] - table.value[i]);
+}
+
 double NoteHz(double midi) {
   return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0);
 }
@@ -12,18 +34,48 @@ double NoteHz(double midi) {
 double Phase::Next(double hz) {
   double p = phase_;
   phase_ += hz / rate_;
-  phase_ -= std::floor(phase_);
+  if (phase_ >= 1.0) phase_ -= std::floor(phase_);
   return p;
 }
 
-double Harmonics(double phase, double hz, int rate, const std::vector<double>& amps) {
-  double sum = 0;
+double HarmonicsOf(double sine, double cosine, double hz, int rate,
+                   const std::vector<double>& amps) {
+  // sin(n x) from the two before it: sin(n x) = 2 cos(x) sin((n - 1) x) - sin((n - 2) x).
+  const double c2 = 2.0 * cosine;
+  double prev = 0, cur = sine, sum = 0;
   for (std::size_t k = 0; k < amps.size(); ++k) {
-    double n = static_cast<double>(k + 1);
-    if (hz * n >= rate * 0.45) break;
-    sum += amps[k] * std::sin(kTwoPi * phase * n);
+    if (hz * static_cast<double>(k + 1) >= rate * 0.45) break;
+    sum += amps[k] * cur;
+    double next = c2 * cur - prev;
+    prev = cur;
+    cur = next;
   }
   return sum;
+}
+
+double Harmonics(double phase, double hz, int rate, const std::vector<double>& amps) {
+  return HarmonicsOf(Sine(phase), Sine(phase + 0.25), hz, rate, amps);
+}
+
+Rotor::Rotor(double hz, int rate)
+    : hz_(hz),
+      rate_(rate),
+      step_re_(std::cos(kTwoPi * hz / rate)),
+      step_im_(std::sin(kTwoPi * hz / rate)) {}
+
+void Rotor::Next() {
+  ++n_;
+  if (n_ % 1024 == 0) {
+    // Start again from the exact phase now and then, so rounding never builds up.
+    double cycles = static_cast<double>(n_) * hz_ / rate_;
+    cycles -= std::floor(cycles);
+    re_ = std::cos(kTwoPi * cycles);
+    im_ = std::sin(kTwoPi * cycles);
+    return;
+  }
+  double re = re_ * step_re_ - im_ * step_im_;
+  im_ = re_ * step_im_ + im_ * step_re_;
+  re_ = re;
 }
 
 double PluckEnvelope(double t, double attack, double decay) {

@@ -1,0 +1,311 @@
+#include "app/main_scene.h"
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "anim/model/kf_animation.h"
+#include "anim/player/kf_sprite.h"
+#include "app/bonus_window_check.h"
+#include "app/templates.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
+#include "engine/physics/box_collider.h"
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/resources/resources.h"
+#include "engine/ui/text_mesh.h"
+#include "engine/ui/ui_atlas.h"
+#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_camera.h"
+#include "engine/ui/ui_root.h"
+#include "engine/ui/ui_sprite.h"
+#include "game/game_main.h"
+#include "game/gauge.h"
+#include "game/nimbet.h"
+#include "game/nimbet_main.h"
+#include "game/nimbet_manager.h"
+#include "shell/manager.h"
+#include "shell/ui_root_scale.h"
+
+namespace main_scene {
+
+namespace {
+
+using engine::GameObject;
+using engine::Vector3;
+using engine::World;
+
+// Field layout in world units. The main camera shows 8 units from bottom to top (4.5 across
+// on a 540x960 screen); the foods walk the lower half.
+constexpr Vector3 kCameraPos{0, 0, -10};
+constexpr Vector3 kAreaTopL{-1.9f, -0.4f, 0};
+constexpr Vector3 kAreaTopR{1.9f, -0.4f, 0};
+constexpr Vector3 kAreaBottom{0, -3.4f, 0};
+constexpr Vector3 kPosBase{0, -2.0f, 0};
+constexpr Vector3 kMainStart{0, -1.4f, 0};
+constexpr Vector3 kEndingPos{0, -0.8f, 0};
+constexpr Vector3 kGaugePos{0, 3.35f, 0};
+// The creatures' units: a food is about 3 units tall in its own units, the main creature
+// about twice that; the containers bring them to the field's scale.
+constexpr float kFoodContainerScale = 0.3f;
+constexpr float kMainContainerScale = 0.45f;
+// Animation assets are drawn in pixels; 100 of them make one creature unit.
+constexpr float kSpritePixelScale = 0.01f;
+constexpr float kBackgroundWidth = 6.0f, kBackgroundHeight = 10.0f;
+
+// UI in virtual pixels of a 960-high root.
+constexpr int kUiHeight = 960;
+struct IconPlace {
+  float x, y;
+};
+constexpr std::array<IconPlace, Manager::ICON_COUNT> kIconPlaces = {
+    {{-200, 400}, {-80, 400}, {40, 400}, {200, 400}, {200, 260}}};
+constexpr float kIconSize = 100;
+
+template <class T>
+std::shared_ptr<T> LoadOrNull(const char* path) {
+  return engine::Resources::Load<T>(path);
+}
+
+// The sprite of an atlas as a textured quad of the given size, with its own material (the
+// main creature dims it during a transformation).
+void AddBackground(GameObject& obj, const std::shared_ptr<engine::UIAtlas>& atlas) {
+  auto mesh = std::make_shared<engine::Mesh>("background");
+  float hw = kBackgroundWidth / 2, hh = kBackgroundHeight / 2;
+  std::array<Vector3, 4> v = {Vector3{-hw, hh, 0}, {hw, hh, 0}, {hw, -hh, 0}, {-hw, -hh, 0}};
+  engine::Rect uv{0, 0, 1, 1};
+  auto material = std::make_shared<engine::Material>();
+  if (atlas) {
+    material = atlas->material()->Clone();
+    if (const engine::UIAtlasSprite* s = atlas->GetSprite(kBackgroundSprite)) uv = s->uv;
+  }
+  std::array<engine::Vector2, 4> uvs = {engine::Vector2{uv.x, uv.y + uv.height},
+                                        {uv.x + uv.width, uv.y + uv.height},
+                                        {uv.x + uv.width, uv.y},
+                                        {uv.x, uv.y}};
+  std::array<int, 6> tris = {0, 1, 2, 0, 2, 3};
+  mesh->SetVertices(v);
+  mesh->SetUV(uvs);
+  mesh->SetSubMeshCount(1);
+  mesh->SetTriangles(tris, 0);
+  obj.AddComponent<engine::MeshFilter>()->SetMesh(mesh);
+  auto* r = obj.AddComponent<engine::MeshRenderer>();
+  r->SetSharedMaterial(material);
+  r->sortingOrder = -100;
+}
+
+GameObject* Marker(World& w, const char* name, Vector3 pos) {
+  GameObject* o = w.CreateObject(name);
+  o->transform().localPosition = pos;
+  return o;
+}
+
+KfSprite* AddSpriteChild(World& w, GameObject& parent) {
+  GameObject* s = w.CreateObject("sprite", &parent);
+  s->transform().localScale = {kSpritePixelScale, kSpritePixelScale, 1};
+  return s->AddComponent<KfSprite>();
+}
+
+void SetCreatureRefs(Nimbet& c, NimbetManager& pool, GameObject& pos_base) {
+  c.gm = pool.SelfRef<NimbetManager>();
+  c.pos_base = pos_base.SelfRef();
+  c.clip_attack = LoadOrNull<engine::AudioClip>(kClipAttack);
+  c.clip_pull = LoadOrNull<engine::AudioClip>(kClipPull);
+}
+
+// Twenty food objects named "nimbet", each with a "sprite" and a "collider" child, spread
+// over the walking area.
+void BuildFoods(World& w, NimbetManager& pool, GameObject& pos_base) {
+  GameObject* container = w.CreateObject("foods");
+  container->transform().localScale = {kFoodContainerScale, kFoodContainerScale, 1};
+  for (int i = 0; i < NimbetManager::FOOD_MAX; ++i) {
+    GameObject* food = w.CreateObject(kFoodObject, container);
+    int col = i % 5, row = (i / 5) % 4;
+    float x = kAreaTopL.x + 0.3f + static_cast<float>(col) * 0.8f;
+    float y = kAreaTopL.y - 0.4f - static_cast<float>(row) * 0.7f;
+    food->transform().SetPosition({x, y, 0});
+    food->AddComponent<engine::AudioSource>();
+    AddSpriteChild(w, *food);
+    GameObject* cldr = w.CreateObject("collider", food);
+    cldr->AddComponent<engine::BoxCollider>();
+    auto* c = food->AddComponent<Nimbet>();
+    SetCreatureRefs(*c, pool, pos_base);
+    pool.foods[i] = c->SelfRef<Nimbet>();
+  }
+}
+
+NimbetMain* BuildMainCreature(World& w, NimbetManager& pool, GameObject& pos_base,
+                              GameObject& back) {
+  GameObject* container = w.CreateObject("main");
+  container->transform().localScale = {kMainContainerScale, kMainContainerScale, 1};
+  GameObject* obj = w.CreateObject(kMainCreatureObject, container);
+  obj->transform().SetPosition(kMainStart);
+  obj->AddComponent<engine::AudioSource>();
+  AddSpriteChild(w, *obj);
+  auto* m = obj->AddComponent<NimbetMain>();
+  SetCreatureRefs(*m, pool, pos_base);
+  m->back = back.SelfRef();
+  m->ending_pos = Marker(w, "ending_pos", kEndingPos)->SelfRef();
+  return m;
+}
+
+Gauge* BuildGauge(World& w) {
+  GameObject* obj = Marker(w, "gauge", kGaugePos);
+  KfSprite* sprite = AddSpriteChild(w, *obj);
+  sprite->SetAnimation(LoadOrNull<KfAnimation>(kGaugeAnimation));
+  GameObject* text_obj = w.CreateObject("exp_text", obj);
+  text_obj->transform().localPosition = {0, -0.35f, -0.1f};
+  auto* text = text_obj->AddComponent<engine::TextMesh>();
+  text->characterSize = 0.03f;
+  text->fontSize = 10;
+  text->anchor = engine::TextAnchor::MiddleCenter;
+  text->alignment = engine::TextAlignment::Center;
+  text->sortingOrder = 20;
+  auto* gauge = obj->AddComponent<Gauge>();
+  gauge->_sprite = sprite->SelfRef<KfSprite>();
+  gauge->exp_text = text->SelfRef<engine::TextMesh>();
+  return gauge;
+}
+
+// The UI root, its camera and the five icons of the main screen, bound to the manager.
+void BuildIcons(World& w, Manager& manager, const std::shared_ptr<engine::UIAtlas>& atlas) {
+  GameObject* root = w.CreateObject("UI Root");
+  root->SetLayer(kUiLayer);
+  auto* ui = root->AddComponent<engine::UIRoot>();
+  ui->scalingStyle = engine::UIRoot::Scaling::FixedSize;
+  ui->manualHeight = kUiHeight;
+  // Laid out for 540x960: a narrower screen gets a taller virtual height, so nothing laid out
+  // for 540 across is cut off at the sides.
+  auto* fit = root->AddComponent<UIRootScale>();
+  fit->manualWidth = 540;
+  fit->manualHeight = kUiHeight;
+  GameObject* cam_obj = w.CreateObject("UICamera", root);
+  cam_obj->SetLayer(kUiLayer);
+  auto* cam = cam_obj->AddComponent<engine::Camera>();
+  cam->orthographicSize = 1;
+  cam->depth = 1;
+  cam->clearFlags = engine::CameraClearFlags::Depth;
+  cam->cullingMask = 1 << kUiLayer;
+  // The root's scale brings the camera within a hair of the widgets: clip planes on both
+  // sides keep them in view.
+  cam->nearClipPlane = -100;
+  cam->farClipPlane = 100;
+  cam_obj->AddComponent<engine::UICamera>()->eventReceiverMask = 1 << kUiLayer;
+  cam_obj->transform().localPosition = {0, 0, -10};
+  using Handler = void (Manager::*)();
+  constexpr std::array<Handler, Manager::ICON_COUNT> handlers = {
+      &Manager::OnClickNimbet, &Manager::OnClickTweet, &Manager::OnClickScreenShot, nullptr,
+      &Manager::OnClickReward};
+  engine::Ref<Manager> mref = manager.SelfRef<Manager>();
+  for (int i = 0; i < Manager::ICON_COUNT; ++i) {
+    GameObject* icon = w.CreateObject(Manager::ICON_NAMES[i], root);
+    icon->SetLayer(kUiLayer);
+    icon->transform().localPosition = {kIconPlaces[i].x, kIconPlaces[i].y, 0};
+    GameObject* bg = w.CreateObject("Background", icon);
+    bg->SetLayer(kUiLayer);
+    auto* sprite = bg->AddComponent<engine::UISprite>();
+    sprite->atlas = atlas;
+    sprite->spriteName = Manager::ICON_NAMES[i];
+    sprite->width = sprite->height = kIconSize;
+    sprite->sortingOrder = 50;
+    if (Handler h = handlers[i]) {
+      auto* button = icon->AddComponent<engine::UIButton>();
+      button->hitSize = {kIconSize, kIconSize};
+      button->onClick = [mref, h] {
+        if (Manager* m = mref.get()) (m->*h)();
+      };
+    }
+    manager.icons[i] = icon->SelfRef();
+  }
+}
+
+}  // namespace
+
+void Build(World& w) {
+  World::BuildScope scope(w);
+  // The manager comes first: its creation step loads the progress everything else reads.
+  GameObject* manager_obj = w.CreateObject(kManagerObject);
+  auto* manager = manager_obj->AddComponent<Manager>();
+  manager->debug_ads = true;  // no native plug-in on this platform: the simulated answers
+
+  GameObject* cam_obj = w.CreateObject("Main Camera");
+  cam_obj->transform().localPosition = kCameraPos;
+  auto* cam = cam_obj->AddComponent<engine::Camera>();
+  cam->orthographicSize = 4;
+  cam->cullingMask = ~(1 << kUiLayer);
+
+  auto atlas = LoadOrNull<engine::UIAtlas>(kAtlas);
+  GameObject* back = w.CreateObject("back");
+  back->transform().localPosition = {0, 0, 5};
+  AddBackground(*back, atlas);
+
+  GameObject* pool_obj = w.CreateObject(kPoolObject);
+  auto* pool = pool_obj->AddComponent<NimbetManager>();
+  pool->area_top_l = Marker(w, "area_top_l", kAreaTopL)->SelfRef();
+  pool->area_top_r = Marker(w, "area_top_r", kAreaTopR)->SelfRef();
+  pool->area_bottom = Marker(w, "area_bottom", kAreaBottom)->SelfRef();
+  GameObject* pos_base = Marker(w, "pos_base", kPosBase);
+  pool_obj->AddComponent<BonusWindowCheck>()->pool = pool->SelfRef<NimbetManager>();
+
+  BuildFoods(w, *pool, *pos_base);
+  NimbetMain* main_creature = BuildMainCreature(w, *pool, *pos_base, *back);
+  pool->nimbet = main_creature->SelfRef<NimbetMain>();
+  Gauge* gauge = BuildGauge(w);
+
+  GameObject* bgm = w.CreateObject("bgm");
+  auto* music = bgm->AddComponent<engine::AudioSource>();
+  music->SetClip(LoadOrNull<engine::AudioClip>(kMusic));
+  music->SetLoop(true);
+
+  GameObject* driver_obj = w.CreateObject(kGameMainObject);
+  driver_obj->AddComponent<engine::AudioSource>();
+  auto* driver = driver_obj->AddComponent<GameMain>();
+  driver->gm = pool->SelfRef<NimbetManager>();
+  driver->m = manager->SelfRef<ManagerLink>();
+  driver->clip_mix = LoadOrNull<engine::AudioClip>(kClipMix);
+  driver->clip_touch = LoadOrNull<engine::AudioClip>(kClipTouch);
+  driver->bgm = bgm->SelfRef();
+  driver->exp_gauge = gauge->SelfRef<Gauge>();
+  pool->game_main = driver->SelfRef<GameMain>();
+  manager->game_main = driver->SelfRef<GameMain>();
+
+  BuildIcons(w, *manager, atlas);
+  // The bonus-window indicator is the art of the fourth icon.
+  if (GameObject* spec = manager->icons[Manager::ICON_TWEET_SPEC].get())
+    if (engine::Transform* bg = spec->transform().Find("Background"))
+      pool->tweet_spec =
+          engine::Ref<engine::UISprite>(bg->gameObject().GetComponent<engine::UISprite>());
+  GameObject* ending_bg = w.CreateObject("ending_bg");
+  ending_bg->transform().localPosition = {0, 0, 4};
+  ending_bg->SetActive(false);
+  manager->ending_bg = ending_bg->SelfRef();
+}
+
+void Register() {
+  World::RegisterScene("main", Build);
+  RegisterTemplates();
+}
+
+GameMain* FindGameMain() {
+  if (!World::HasCurrent()) return nullptr;
+  GameObject* o = World::Current().Find(kGameMainObject);
+  return o ? o->GetComponent<GameMain>() : nullptr;
+}
+
+NimbetManager* FindPool() {
+  if (!World::HasCurrent()) return nullptr;
+  GameObject* o = World::Current().Find(kPoolObject);
+  return o ? o->GetComponent<NimbetManager>() : nullptr;
+}
+
+Manager* FindManager() {
+  if (!World::HasCurrent()) return nullptr;
+  GameObject* o = World::Current().Find(kManagerObject);
+  return o ? o->GetComponent<Manager>() : nullptr;
+}
+
+}  // namespace main_scene

@@ -1,0 +1,97 @@
+// "prefab/Ending": the ending screen over the dimmed field: the dialogue panel, the final
+// tableau with its creature and panel, the three buttons and the update notice.
+#include <array>
+
+#include "anim/player/kf_sprite.h"
+#include "app/templates/dialog_kit.h"
+#include "app/templates/screen_templates.h"
+#include "app/templates/screen_widgets.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
+#include "engine/resources/resources.h"
+#include "shell/ending.h"
+
+namespace {
+
+using engine::TextAlignment;
+using engine::TextAnchor;
+using engine::Vector2;
+
+constexpr engine::Color kDarkFill{0.08f, 0.07f, 0.12f, 0.86f};
+constexpr engine::Color kLightText{1, 1, 1, 1};
+constexpr float kIconRow = -410;
+constexpr Vector2 kIcon{104, 104};
+constexpr Vector2 kDialoguePanel{500, 220};
+constexpr Vector2 kTableauPanel{500, 184};
+
+using Label = std::array<const char*, 3>;
+constexpr Label kRetry = {"もういちど", "Retry", "Otra vez"};
+constexpr Label kBook = {"ずかん", "Book", "Libro"};
+constexpr Label kShare = {"シェア", "Share", "Compartir"};
+constexpr Label kApps = {"アプリ", "Apps", "Apps"};
+
+engine::GameObject* EndingIcon(engine::World& w, engine::GameObject& root, const char* name,
+                               float x, const Label& label, engine::Ref<Ending> ending,
+                               void (Ending::*op)()) {
+  return screen_widgets::AddIconButton(w, root, name, {x, kIconRow}, kIcon,
+                                       screen_widgets::kEndingOrder + 20,
+                                       label[dialog_kit::LanguageIndex()], [ending, op] {
+                                         if (Ending* e = ending.get()) (e->*op)();
+                                       });
+}
+
+// A dark panel with white lines on it; the lines shrink to stay inside.
+engine::TextMesh* TextPanel(engine::World& w, engine::GameObject& root, const char* panel_name,
+                            const char* text_name, float y, Vector2 size,
+                            engine::Ref<engine::GameObject>* panel_out) {
+  const int order = screen_widgets::kEndingOrder;
+  engine::GameObject* panel = dialog_kit::UiObject(w, panel_name, &root, {0, y, 0});
+  dialog_kit::AddPanel(w, *panel, size, order + 5)->color = kDarkFill;
+  *panel_out = panel->SelfRef();
+  return screen_widgets::AddBoxText(w, *panel, text_name, {0, 0}, {size.x - 40, size.y - 32}, 24,
+                                    order + 10, TextAnchor::MiddleCenter, TextAlignment::Center,
+                                    kLightText);
+}
+
+}  // namespace
+
+engine::GameObject* BuildEndingTemplate(engine::World& w) {
+  const int order = screen_widgets::kEndingOrder;
+  engine::GameObject* root = dialog_kit::UiObject(w, "Ending", nullptr);
+  Ending* ending = root->AddComponent<Ending>();
+  engine::Ref<Ending> ref = ending->SelfRef<Ending>();
+  root->AddComponent<engine::AudioSource>()->SetLoop(true);
+  ending->clip_ending_1 = engine::Resources::Load<engine::AudioClip>("bgm/ending_1");
+  ending->clip_ending_2 = engine::Resources::Load<engine::AudioClip>("bgm/ending_2");
+  ending->bg = dialog_kit::UiObject(w, "bg", root)->SelfRef();
+
+  // The creature of the final tableau, above the panels.
+  ending->sprite =
+      screen_widgets::AddAnimSprite(w, *root, "ending_sprite", {0, 90}, order + 8, false)
+          ->SelfRef<KfSprite>();
+  ending->ending_text =
+      TextPanel(w, *root, "black_panel", "ending_text", -250, kDialoguePanel, &ending->black_panel)
+          ->SelfRef<engine::TextMesh>();
+  ending->ending_2_text =
+      TextPanel(w, *root, "last_panel", "ending_2_text", -258, kTableauPanel, &ending->last_panel)
+          ->SelfRef<engine::TextMesh>();
+
+  ending->icon_retry =
+      EndingIcon(w, *root, "icon_retry", -150, kRetry, ref, &Ending::OnClickRetry)->SelfRef();
+  ending->icon_nimbet =
+      EndingIcon(w, *root, "icon_nimbet", 0, kBook, ref, &Ending::OnClickNimbet)->SelfRef();
+  ending->icon_tweet =
+      EndingIcon(w, *root, "icon_tweet", 150, kShare, ref, &Ending::OnClickTweet)->SelfRef();
+
+  // The update notice in the top corner; tapping it opens the other-apps screen.
+  engine::GameObject* notice = dialog_kit::UiObject(w, "update_info", root, {-165, 285, 0});
+  screen_widgets::AddAnimSprite(w, *notice, "update_info_run_kfa", {0, 0}, order + 22, true);
+  dialog_kit::AddButton(
+      w, *notice, "b_tobbin", {}, {150, 96}, order + 16, kApps[dialog_kit::LanguageIndex()],
+      [ref] {
+        if (Ending* e = ref.get()) e->OnClickTobbin();
+      },
+      nullptr);
+  ending->update_info = notice->SelfRef();
+  return root;
+}

@@ -1,0 +1,157 @@
+#!/usr/bin/env python3
+"""Runs one scenario script on the headless game and checks its dumps.
+
+A scenario is a script of the scripted game (formats.md section 4) whose comment lines carry
+what its dumps must show. The game skips them, since '#' starts a comment:
+
+  #flags --clock 638000000000000000 --lang ja   extra flags for the game (one line, optional)
+  #exit 2                                       expected exit code (default 0)
+  #stderr line 3                                text the game's messages must contain
+  #expect D PATH OP VALUE                       a check on dump D (0 is the first, -1 the last)
+  #files GLOB N                                 N files of the data folder match GLOB at the end
+
+PATH walks the dump: data.level, foods[3].slot_state, main.queue, foods[*].slot_state (a list
+of that field of every entry), foods[0:10].pickable (of entries 0-9), log. OP is one of
+== != < <= > >= contains !contains len, or all== all< ... (every entry of a list).
+VALUE is JSON (3, "CHARGE", [1, 2], null, true) or a reference to another field: @PATH on the
+same dump, @D:PATH on dump D; a reference may add or subtract an integer: @ticks+600000000.
+
+  run_scenario.py NIMBET ASSET_DIR WORK_DIR SCRIPT
+"""
+import glob
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+
+DEFAULT_FLAGS = ["--headless", "--clock", "638000000000000000", "--seed", "1", "--lang", "en"]
+
+
+def walk(obj, path):
+    """The value at path; a list for [*]. Raises KeyError/IndexError when absent."""
+    parts = re.findall(r"[^.\[\]]+|\[\*\]|\[-?\d*:-?\d*\]|\[-?\d+\]", path)
+    cur = [obj]
+    many = False
+    for p in parts:
+        nxt = []
+        for c in cur:
+            if p == "[*]":
+                nxt.extend(c)
+                many = True
+            elif ":" in p:
+                lo, hi = p[1:-1].split(":")
+                nxt.extend(c[int(lo) if lo else None:int(hi) if hi else None])
+                many = True
+            elif p.startswith("["):
+                nxt.append(c[int(p[1:-1])])
+            else:
+                nxt.append(c[p])
+        cur = nxt
+    return cur if many else cur[0]
+
+
+def resolve(value_text, dumps, index):
+    m = re.fullmatch(r"@(?:(-?\d+):)?(.+?)([+-]\d+)?", value_text)
+    if value_text.startswith("@") and m:
+        d = dumps[int(m.group(1))] if m.group(1) is not None else dumps[index]
+        v = walk(d, m.group(2))
+        if m.group(3):
+            v = v + int(m.group(3))
+        return v
+    return json.loads(value_text)
+
+
+def check(op, actual, expected):
+    if op.startswith("all"):
+        return isinstance(actual, list) and all(check(op[3:], a, expected) for a in actual)
+    if op == "==":
+        return actual == expected
+    if op == "!=":
+        return actual != expected
+    if op == "<":
+        return actual < expected
+    if op == "<=":
+        return actual <= expected
+    if op == ">":
+        return actual > expected
+    if op == ">=":
+        return actual >= expected
+    if op in ("contains", "!contains"):
+        if isinstance(actual, str):
+            found = str(expected) in actual
+        elif isinstance(expected, str) and all(isinstance(a, str) for a in actual):
+            found = any(expected in a for a in actual)
+        else:
+            found = expected in actual
+        return found if op == "contains" else not found
+    if op == "len":
+        return len(actual) == expected
+    raise ValueError("unknown operator " + op)
+
+
+def main():
+    nimbet, assets, work, script = sys.argv[1:5]
+    name = os.path.splitext(os.path.basename(script))[0]
+    data_dir = os.path.join(work, name)
+    shutil.rmtree(data_dir, ignore_errors=True)
+    os.makedirs(data_dir)
+    flags, exit_code, stderr_needs, expects, files = [], 0, [], [], []
+    with open(script, encoding="utf-8") as f:
+        for n, line in enumerate(f, 1):
+            line = line.strip()
+            if line.startswith("#flags "):
+                flags += line[len("#flags "):].split()
+            elif line.startswith("#exit "):
+                exit_code = int(line.split()[1])
+            elif line.startswith("#stderr "):
+                stderr_needs.append(line[len("#stderr "):])
+            elif line.startswith("#files "):
+                words = line.split()
+                if len(words) != 3:
+                    sys.exit(f"{script}:{n}: #files wants GLOB N")
+                files.append((n, words[1], int(words[2])))
+            elif line.startswith("#expect "):
+                words = line[len("#expect "):].split(None, 3)
+                if len(words) != 4:
+                    sys.exit(f"{script}:{n}: #expect wants D PATH OP VALUE")
+                expects.append((n, int(words[0]), words[1], words[2], words[3]))
+    cmd = [nimbet, *DEFAULT_FLAGS, "--assets", assets, "--data-dir", data_dir, *flags,
+           "--script", script]
+    run = subprocess.run(cmd, capture_output=True, text=True, timeout=600)
+    failures = []
+    if run.returncode != exit_code:
+        failures.append(f"exit code {run.returncode}, wanted {exit_code}")
+    for t in stderr_needs:
+        if t not in run.stderr:
+            failures.append(f"the messages lack '{t}'")
+    for n, pattern, count in files:
+        found = sorted(glob.glob(os.path.join(data_dir, pattern)))
+        if len(found) != count:
+            names = [os.path.relpath(f, data_dir) for f in found]
+            failures.append(f"{os.path.basename(script)}:{n}: {len(found)} files match "
+                            f"{pattern}, wanted {count}: {names}")
+    dumps = [json.loads(l) for l in run.stdout.splitlines() if l.strip()]
+    for n, d, path, op, value in expects:
+        where = f"{os.path.basename(script)}:{n}: dump {d} {path}"
+        try:
+            dump = dumps[d]
+            actual = walk(dump, path)
+            expected = resolve(value, dumps, d)
+        except (IndexError, KeyError, TypeError, ValueError) as e:
+            failures.append(f"{where}: cannot read ({e!r}); {len(dumps)} dumps")
+            continue
+        if not check(op, actual, expected):
+            failures.append(f"{where}: {json.dumps(actual)} {op} {json.dumps(expected)} fails")
+    if failures:
+        print("command:", " ".join(cmd))
+        print("\n".join(failures))
+        print("--- stderr (last lines) ---")
+        print("\n".join(run.stderr.splitlines()[-30:]))
+        sys.exit(1)
+    print(f"{name}: {len(expects)} checks on {len(dumps)} dumps passed")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,215 @@
+// The dialog screens as the app builds them: laid out for 540x960 and fitted to other
+// screens, every text inside its panel in the three languages, every button on screen and at
+// least a thumb wide, and, drawn offscreen, the panel, its text and its buttons visible where
+// they stand.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/main_scene.h"
+#include "app/templates/dialog_kit.h"
+#include "app/templates/dialog_templates.h"
+#include "engine/core/device.h"
+#include "engine/core/world.h"
+#include "engine/host/offscreen_renderer.h"
+#include "engine/render/camera.h"
+#include "engine/resources/resources.h"
+#include "engine/ui/font.h"
+#include "engine/ui/text_mesh.h"
+#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_camera.h"
+#include "engine/ui/ui_root.h"
+#include "engine/ui/ui_sprite.h"
+#include "game/data.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::Rect;
+using engine::Vector3;
+
+struct Screen {
+  int w, h;
+};
+constexpr Screen kScreens[] = {{540, 960}, {1080, 2400}, {1536, 2048}, {720, 1280}, {480, 640}};
+constexpr const char* kPrefixes[] = {"", "_en", "_es"};
+constexpr const char* kPaths[] = {dialog_templates::kRewardPath, dialog_templates::kQueryPath,
+                                  dialog_templates::kInfoViewPath};
+
+class DialogScreens : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Resources::Reset();
+    engine::Templates::Reset();
+    dialog_templates::Register();
+    engine::World::SetCurrent(&world);
+  }
+  void TearDown() override {
+    world.Clear();
+    engine::World::SetCurrent(nullptr);
+    engine::Device::SetScreenSize(540, 960);
+    Data::prefix.clear();
+  }
+  // The screen opened as its opener opens it, after its start step and the root's fitting.
+  GameObject* Open(const char* path) {
+    GameObject* root = engine::Templates::Instantiate(path, world);
+    world.RunFrame(1.0f / 60);
+    world.RunFrame(1.0f / 60);
+    return root;
+  }
+  // A rectangle of the screen in pixels, from a local box of t.
+  static Rect ScreenRect(const engine::Camera& cam, const engine::Transform& t, const Rect& r) {
+    Vector3 a = cam.WorldToScreenPoint(t.TransformPoint({r.xMin(), r.yMin(), 0}));
+    Vector3 b = cam.WorldToScreenPoint(t.TransformPoint({r.xMax(), r.yMax(), 0}));
+    return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+  }
+  static bool Inside(const Rect& inner, const Rect& outer, float slack = 0.5f) {
+    return inner.xMin() >= outer.xMin() - slack && inner.yMin() >= outer.yMin() - slack &&
+           inner.xMax() <= outer.xMax() + slack && inner.yMax() <= outer.yMax() + slack;
+  }
+  // The nearest ancestor's sprite that the text stands on: its panel or its button plate.
+  static const engine::UISprite* PanelOf(const engine::TextMesh& t) {
+    for (engine::Transform* p = t.transform().parent(); p; p = p->parent())
+      if (auto* s = p->gameObject().GetComponent<engine::UISprite>()) return s;
+    return nullptr;
+  }
+  engine::World world;
+};
+
+TEST_F(DialogScreens, EveryTextFitsItsPanelAndEveryButtonIsOnScreenAndLargeEnough) {
+  if (!engine::Font::Default()) GTEST_SKIP() << "no default font here";
+  for (const Screen& sc : kScreens) {
+    for (const char* prefix : kPrefixes) {
+      for (const char* path : kPaths) {
+        engine::Device::SetScreenSize(sc.w, sc.h);
+        Data::prefix = prefix;
+        GameObject* root = Open(path);
+        ASSERT_NE(root, nullptr) << path;
+        const engine::Camera* cam = engine::UICamera::FirstCamera(world);
+        ASSERT_NE(cam, nullptr);
+        const Rect screen(0, 0, static_cast<float>(sc.w), static_cast<float>(sc.h));
+        const float px_per_virtual =
+            static_cast<float>(sc.h) / static_cast<float>(cam->transform()
+                                                              .parent()
+                                                              ->gameObject()
+                                                              .GetComponent<engine::UIRoot>()
+                                                              ->activeHeight());
+        std::string where = std::string(path) + " " + prefix + " " + std::to_string(sc.w) + "x" +
+                            std::to_string(sc.h);
+        int texts = 0;
+        for (engine::TextMesh* t : root->GetComponentsInChildren<engine::TextMesh>(true)) {
+          if (t->text.empty()) continue;
+          const engine::UISprite* panel = PanelOf(*t);
+          ASSERT_NE(panel, nullptr) << where;
+          Rect text = ScreenRect(*cam, t->transform(), t->textBounds());
+          Rect box = ScreenRect(*cam, panel->transform(), panel->localRect());
+          EXPECT_TRUE(Inside(text, box)) << where << ": \"" << t->text << "\" leaves its panel";
+          EXPECT_TRUE(Inside(box, screen)) << where << ": a panel leaves the screen";
+          ++texts;
+        }
+        EXPECT_GT(texts, 0) << where;
+        int buttons = 0;
+        for (engine::UIButton* b : root->GetComponentsInChildren<engine::UIButton>()) {
+          if (b->gameObject().name() == "shade") continue;
+          Rect hit(b->hitCenter.x - b->hitSize.x / 2, b->hitCenter.y - b->hitSize.y / 2,
+                   b->hitSize.x, b->hitSize.y);
+          Rect r = ScreenRect(*cam, b->transform(), hit);
+          EXPECT_TRUE(Inside(r, screen)) << where << ": " << b->gameObject().name();
+          // At least a thumb: 64 px at 540x960, as many virtual pixels elsewhere.
+          EXPECT_GE(std::min(r.width, r.height) / px_per_virtual, dialog_kit::kMinButton - 0.5f)
+              << where << ": " << b->gameObject().name();
+          ++buttons;
+        }
+        EXPECT_GE(buttons, 2) << where;
+        world.Clear();
+      }
+    }
+  }
+}
+
+TEST_F(DialogScreens, AMissingSpriteShowsAStandInAndTheButtonStillWorks) {
+  // No UI atlas is loaded here: every face is missing.
+  Data::prefix = "_en";
+  GameObject* root = Open(dialog_templates::kQueryPath);
+  engine::Transform* yes = root->transform().Find("panel/b_yes");
+  ASSERT_NE(yes, nullptr);
+  EXPECT_TRUE(yes->Find("stand_in")->gameObject().activeSelf());
+  EXPECT_EQ(yes->Find("stand_in/label")->gameObject().GetComponent<engine::TextMesh>()->text,
+            "Yes");
+  EXPECT_TRUE(yes->gameObject().GetComponent<engine::UIButton>()->usable());
+}
+
+// Offscreen drawing: one context for the program, never destroyed (its objects must not
+// outlive the engine's registries).
+engine::OffscreenRenderer* SharedRenderer() {
+  static engine::OffscreenRenderer* r = engine::OffscreenRenderer::Create().release();
+  return r;
+}
+
+struct Pixel {
+  int r, g, b;
+};
+
+Pixel At(const std::vector<std::uint8_t>& rgba, int w, int h, float x, float y) {
+  // x, y from the bottom-left; the pixels' row 0 is the top.
+  int px = std::clamp(static_cast<int>(x), 0, w - 1);
+  int py = std::clamp(h - 1 - static_cast<int>(y), 0, h - 1);
+  const std::uint8_t* p = &rgba[(static_cast<std::size_t>(py) * w + px) * 4];
+  return {p[0], p[1], p[2]};
+}
+
+int Brightness(Pixel p) {
+  return (p.r + p.g + p.b) / 3;
+}
+
+TEST_F(DialogScreens, DrawnOffscreenThePanelTextAndButtonsShowWhereTheyStand) {
+  engine::OffscreenRenderer* renderer = SharedRenderer();
+  if (!renderer) GTEST_SKIP() << "no OpenGL 3.3 context can be made here";
+  if (!engine::Font::Default()) GTEST_SKIP() << "no default font here";
+  engine::Device::SetScreenSize(540, 960);
+  GameObject* cam_obj = world.CreateObject("Main Camera");
+  cam_obj->transform().localPosition = {0, 0, -10};
+  auto* field = cam_obj->AddComponent<engine::Camera>();
+  field->backgroundColor = {0.55f, 0.80f, 0.95f, 1};  // a light sky
+  field->cullingMask = ~(1 << main_scene::kUiLayer);
+  Data::prefix = "";
+  GameObject* root = Open(dialog_templates::kRewardPath);
+  renderer->Render(world);
+  if (const char* out = std::getenv("NIMBET_DIALOG_PNG")) renderer->RenderToPng(world, out);
+  std::vector<std::uint8_t> rgba = renderer->ReadPixels();
+  const int w = renderer->width(), h = renderer->height();
+  ASSERT_EQ(rgba.size(), static_cast<std::size_t>(w) * h * 4);
+  const engine::Camera* cam = engine::UICamera::FirstCamera(world);
+
+  // Outside the panel the field is shaded: darker than the sky.
+  Pixel corner = At(rgba, w, h, 10, 10);
+  EXPECT_LT(Brightness(corner), 0.80 * 255 * 0.7) << "the shade covers the field";
+  // The panel's fill is light, near its centre line away from the text and the buttons.
+  auto* panel = root->transform().Find("panel")->gameObject().GetComponent<engine::UISprite>();
+  Rect box = ScreenRect(*cam, panel->transform(), panel->localRect());
+  Pixel fill = At(rgba, w, h, box.xMin() + 12, box.y + box.height / 2);
+  EXPECT_GT(Brightness(fill), 200);
+  // The message: dark ink inside its box.
+  auto* text =
+      root->transform().Find("panel/message")->gameObject().GetComponent<engine::TextMesh>();
+  Rect tb = ScreenRect(*cam, text->transform(), text->textBounds());
+  int ink = 0;
+  for (float y = tb.yMin(); y < tb.yMax(); y += 2)
+    for (float x = tb.xMin(); x < tb.xMax(); x += 2)
+      if (Brightness(At(rgba, w, h, x, y)) < 120) ++ink;
+  EXPECT_GT(ink, 50) << "the message is drawn";
+  // Each button's centre shows something other than the panel's fill: its face or stand-in.
+  for (const char* name : {"panel/b_yes", "panel/b_no"}) {
+    auto* b = root->transform().Find(name)->gameObject().GetComponent<engine::UIButton>();
+    Vector3 c = cam->WorldToScreenPoint(b->hitWorldCenter());
+    Pixel p = At(rgba, w, h, c.x + b->hitSize.x * 0.35f, c.y);
+    EXPECT_GT(std::abs(p.r - fill.r) + std::abs(p.g - fill.g) + std::abs(p.b - fill.b), 40) << name;
+  }
+}
+
+}  // namespace

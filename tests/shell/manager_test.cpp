@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "shell/ending.h"
+#include "tests/shell/shell_fixture.h"
+
+namespace shell_test {
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+using ManagerTest = ShellFixture;
+
+TEST_F(ManagerTest, CreationLoadsProgressAndGivesTheIconsTheirLanguageArt) {
+  struct Case {
+    const char* lang;
+    const char* suffix;
+  } cases[] = {{"ja", ""}, {"en", "_en"}, {"es", "_en"}, {"pt", "_en"}, {"fr", "_en"}};
+  for (const Case& c : cases) {
+    world.Clear();
+    Data::ResetForNewProcess();
+    engine::Device::SetLanguage(c.lang);
+    engine::Store::Current()->SetInt("GAME_TURN", 1);
+    Build();
+    EXPECT_EQ(Data::NIMBET_EXP, 6) << "Data::Init ran at creation";
+    EXPECT_FALSE(Data::amazon);
+    for (int i = 0; i < Manager::ICON_COUNT; ++i)
+      EXPECT_EQ(Icon(i), std::string(Manager::ICON_NAMES[i]) + c.suffix) << c.lang;
+  }
+}
+
+TEST_F(ManagerTest, TheHostGetsInitWithItsEightSettingsThenTheBanner) {
+  WriteAsset("config/native_setting.json", R"({
+    "log_tag": "tag", "publisher_id": "pub", "privacy_policy_url": "https://example.com/pp",
+    "android": {"app": "app", "banner": "ban", "interstitial": "int", "video": "vid"},
+    "ios": {"app": "i-app"}, "object_name": "Manager"})");
+  Build(/*debug_ads=*/false);
+  auto init = Calls("Init");
+  ASSERT_EQ(init.size(), 1u);
+  EXPECT_EQ(init[0].args, (engine::NativeArgs{"tag", "pub", "app", "ban", "int", "vid",
+                                              "https://example.com/pp", "Manager"}));
+  Frames(110);  // 1.83 s: not yet
+  EXPECT_TRUE(Calls("showBanner").empty());
+  Frames(12);
+  EXPECT_EQ(Calls("showBanner").size(), 1u);
+  // A changed consent brings the banner back 2 s later.
+  world.Find("Manager")->SendMessage("changedConsentState");
+  EXPECT_TRUE(log.Contains("changedConsentState"));
+  Frames(122);
+  EXPECT_EQ(Calls("showBanner").size(), 2u);
+}
+
+TEST_F(ManagerTest, NoNativeModeMakesNoInitCall) {
+  Build(/*debug_ads=*/true);
+  Frames(130);
+  EXPECT_TRUE(Calls("Init").empty());
+  EXPECT_TRUE(log.Contains("InstallPlatform"));
+}
+
+TEST_F(ManagerTest, StartHidesTheBonusAndRewardIconsAndMovesIconsOnATallScreen) {
+  Build();
+  Frame();
+  EXPECT_TRUE(manager->IconVisible(0));
+  EXPECT_FALSE(manager->IconVisible(Manager::ICON_TWEET_SPEC));
+  EXPECT_FALSE(manager->IconVisible(Manager::ICON_REWARD));
+  EXPECT_NEAR(manager->icons[0]->transform().localPosition.y, 400 - 38.889f, 1e-2f);
+  EXPECT_TRUE(log.Contains("ASPECT: 1.7777778"));
+}
+
+TEST_F(ManagerTest, VideoCallbacksDriveTheRewardIcon) {
+  struct Case {
+    const char* callback;
+    const char* log_text;
+    bool icon_after;
+    bool check_reward_after;
+  } cases[] = {
+      {"videoAdLoaded", "rvAdLoaded t:", true, true},
+      {"videoAdFailedToLoad", "rvAdFailedToLoad t:", false, false},
+      {"videoAdPlayed", "rvAdPlayed t:", false, false},
+      {"videoAdFailedToPlay", "rvAdFailedToPlay t:", false, false},
+      {"interstitialAdLoaded", "interstitialAdLoaded <Call From Native.> t:", true, true},
+      {"interstitialAdShowed", "interstitialAdShowed <Call From Native.> t:", true, true},
+  };
+  Build();
+  Frame();
+  for (const Case& c : cases) {
+    manager->icons[Manager::ICON_REWARD]->SetActive(true);
+    pool->check_reward = true;
+    log.Clear();
+    EXPECT_TRUE(world.Find("Manager")->SendMessage(c.callback, std::string()));
+    EXPECT_EQ(manager->IconVisible(Manager::ICON_REWARD), c.icon_after) << c.callback;
+    EXPECT_EQ(pool->check_reward, c.check_reward_after) << c.callback;
+    EXPECT_TRUE(log.Contains(c.log_text)) << c.callback;
+  }
+}
+
+TEST_F(ManagerTest, TheScreenshotReachesTheGalleryOnlyOnceWritten) {
+  Build();
+  Frame();
+  bool existed_when_called = false;
+  host->SetOnCall([&](const engine::RecordingNativeHost::CallRecord& c) {
+    if (c.method == "doSaveGallery") existed_when_called = engine::Files::Exists(c.args[0]);
+  });
+  manager->OnClickScreenShot();
+  const std::string name = std::to_string(ticks) + ".png";
+  const std::string path = dir.string() + "/" + name;
+  EXPECT_TRUE(log.Contains("NIMBET : " + path));
+  EXPECT_TRUE(Calls("doSaveGallery").empty()) << "not before the capture is written";
+  Frame();  // the capture is written after this frame
+  EXPECT_TRUE(Calls("doSaveGallery").empty());
+  Frame();
+  auto calls = Calls("doSaveGallery");
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].args, engine::NativeArgs{path});
+  EXPECT_TRUE(existed_when_called);
+}
+
+TEST_F(ManagerTest, AScreenshotNeverWrittenIsNotHandedOn) {
+  Build();
+  Frame();
+  drop_captures = true;
+  manager->OnClickScreenShot();
+  Frames(5 * 60 + 5);
+  EXPECT_TRUE(Calls("doSaveGallery").empty());
+  EXPECT_TRUE(log.Contains("[GALLERY] Timeover Failed : "));
+}
+
+TEST_F(ManagerTest, ShareCapturesAfreshAndWritesOneOutboxPair) {
+  Build();
+  Frame();
+  std::ofstream(dir / "screenshot.png") << "old";
+  manager->OnClickTweet();
+  EXPECT_TRUE(manager->m_ImageSaving);
+  EXPECT_FALSE(engine::Files::Exists((dir / "screenshot.png").string())) << "the old one is gone";
+  manager->OnClickTweet();  // a second tap while it runs starts nothing
+  Frames(5);
+  EXPECT_FALSE(manager->m_ImageSaving);
+  ASSERT_EQ(engine::SocialShare::shares().size(), 1u);
+  const auto& share = engine::SocialShare::shares()[0];
+  const std::string text = Data::GetTweetStr();
+  EXPECT_EQ(ReadFile(share.text_file), text);
+  EXPECT_EQ(ReadFile(share.image_file), ReadFile((dir / "screenshot.png").string()));
+  EXPECT_EQ(std::filesystem::path(share.text_file).parent_path(), dir / "outbox");
+  const std::string path = (dir / "screenshot.png").string();
+  EXPECT_TRUE(log.Contains("[SHARE] time=0 : " + path + " False"));
+  EXPECT_TRUE(log.Contains("[SHARE] : " + text));
+  // A second share later makes a second pair.
+  Frame();
+  manager->OnClickTweet();
+  Frames(5);
+  ASSERT_EQ(engine::SocialShare::shares().size(), 2u);
+  EXPECT_NE(engine::SocialShare::shares()[1].text_file, share.text_file);
+}
+
+TEST_F(ManagerTest, ShareStillOpensWhenTheCaptureIsNeverWritten) {
+  Build();
+  Frame();
+  drop_captures = true;
+  manager->OnClickTweet();
+  Frames(4 * 60);
+  EXPECT_TRUE(manager->m_ImageSaving) << "waits up to 5 s for the capture";
+  Frames(62);
+  EXPECT_FALSE(manager->m_ImageSaving);
+  ASSERT_EQ(engine::SocialShare::shares().size(), 1u);
+  EXPECT_EQ(engine::SocialShare::shares()[0].image_file, "");
+}
+
+// Keeps a file in place whatever deletes it, as a file held open elsewhere would stay.
+class StubbornFile : public engine::Component {
+ public:
+  std::string path;
+  void Update() override { std::ofstream(path) << "held"; }
+};
+
+TEST_F(ManagerTest, ShareGivesUpWhenTheOldFileStays) {
+  Build();
+  engine::GameObject* holder = world.CreateObject("holder");
+  holder->AddComponent<StubbornFile>()->path = (dir / "screenshot.png").string();
+  Frame();
+  manager->OnClickTweet();
+  Frames(5 * 60 + 5);
+  EXPECT_TRUE(log.Contains("[SHARE] Timeover Failed"));
+  EXPECT_FALSE(manager->m_ImageSaving);
+  EXPECT_TRUE(engine::SocialShare::shares().empty());
+}
+
+TEST_F(ManagerTest, AShareClaimsTheBonusOnlyWhileTheWindowIsOpen) {
+  for (bool open : {false, true}) {
+    world.Clear();
+    Data::ResetForNewProcess();
+    Build();
+    Frame();
+    pool->tweet_enabled = open;
+    manager->OnClickTweet();
+    EXPECT_EQ(pool->tweet_enabled, false);
+    for (int flag : Data::tweet_nimbet_enabled) EXPECT_EQ(flag, open ? Data::YES : Data::NO);
+    Frames(5);
+  }
+}
+
+TEST_F(ManagerTest, TheInputGateStopsClicksSilently) {
+  Build();
+  Frame();
+  driver->touch = false;
+  manager->OnClickScreenShot();
+  manager->OnClickTweet();
+  manager->OnClickReward();
+  manager->OnClickNimbet();
+  EXPECT_FALSE(engine::ScreenCapture::HasPending());
+  EXPECT_FALSE(manager->m_ImageSaving);
+  EXPECT_EQ(manager->TopScreen(), "main");
+}
+
+}  // namespace
+}  // namespace shell_test
