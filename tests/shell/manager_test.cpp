@@ -4,7 +4,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/input/input.h"
+#include "engine/input/queued_input.h"
+#include "game/nimbet_main.h"
 #include "shell/ending.h"
+#include "shell/reward.h"
 #include "tests/shell/shell_fixture.h"
 
 namespace shell_test {
@@ -217,6 +221,119 @@ TEST_F(ManagerTest, TheInputGateStopsClicksSilently) {
   EXPECT_FALSE(engine::ScreenCapture::HasPending());
   EXPECT_FALSE(manager->m_ImageSaving);
   EXPECT_EQ(manager->TopScreen(), "main");
+}
+
+TEST_F(ManagerTest, TheBookAndRewardWaitForATransformationAndAnEndingButtonsWaitForTheFinale) {
+  engine::Templates::Register("prefab/Reward", [](engine::World& w) {
+    engine::GameObject* o = w.CreateObject("Reward");
+    o->AddComponent<Reward>();
+    return o;
+  });
+  Build();
+  engine::GameObject* creature_obj = world.CreateObject("nimbet_main");
+  creature_obj->SetActive(false);  // its behaviour is not under test
+  NimbetMain* creature = creature_obj->AddComponent<NimbetMain>();
+  pool->nimbet = creature->SelfRef<NimbetMain>();
+  Frame();
+  struct Case {
+    const char* name;
+    bool level_up;
+    int ending;  // 0 none, 1 with touch off, 2 with touch on
+    bool reward_opens, tweet_runs;
+  } cases[] = {
+      {"plain", false, 0, true, true},
+      {"transforming", true, 0, false, true},
+      {"ending running", false, 1, false, false},
+      {"ending finale", false, 2, true, true},
+  };
+  for (const Case& c : cases) {
+    creature->state = c.level_up ? Nimbet::STATE::LEVEL_UP : Nimbet::STATE::STAY;
+    engine::GameObject* ending_obj = nullptr;
+    if (c.ending) {
+      ending_obj = world.CreateObject("ending");
+      Ending* e = ending_obj->AddComponent<Ending>();
+      e->touch = c.ending == 2;
+      manager->ending = e->SelfRef<Ending>();
+    }
+    driver->touch = true;
+    manager->OnClickReward();
+    EXPECT_EQ(static_cast<bool>(manager->reward), c.reward_opens) << c.name;
+    EXPECT_EQ(driver->touch, !c.reward_opens) << c.name;
+    if (manager->reward) manager->BackToMain();
+    manager->OnClickTweet();
+    EXPECT_EQ(manager->m_ImageSaving, c.tweet_runs) << c.name;
+    Frames(5);
+    if (ending_obj) world.Destroy(ending_obj);
+    manager->ending.reset();
+    Frame();
+  }
+}
+
+TEST_F(ManagerTest, FinishingTheEndingHidesItThenDestroysItAndGivesTheFieldBack) {
+  Build();
+  Frame();
+  engine::GameObject* ending_obj = world.CreateObject("ending");
+  manager->ending = ending_obj->AddComponent<Ending>()->SelfRef<Ending>();
+  driver->touch = false;
+  manager->FinishEnding();
+  EXPECT_FALSE(ending_obj->activeSelf());
+  EXPECT_TRUE(manager->ending);
+  Frames(58);
+  EXPECT_TRUE(manager->ending) << "one second passes first";
+  EXPECT_FALSE(driver->touch);
+  Frames(3);
+  EXPECT_FALSE(manager->ending);
+  EXPECT_TRUE(driver->touch);
+  EXPECT_EQ(manager->TopScreen(), "main");
+}
+
+TEST_F(ManagerTest, SetEndingBgShowsAndHidesTheDarkBackground) {
+  Build();
+  manager->SetEndingBgEnabled(true);
+  EXPECT_TRUE(manager->ending_bg->activeSelf());
+  manager->SetEndingBgEnabled(false);
+  EXPECT_FALSE(manager->ending_bg->activeSelf());
+}
+
+// Samples the scripted input at step 2, as a host does.
+struct InputHooks : engine::FrameHooks {
+  void SampleInput() override { engine::Input::Sample(); }
+};
+
+TEST_F(ManagerTest, TheBackOrMenuKeyQuitsOnAndroidWhateverIsOpen) {
+  struct Case {
+    engine::RuntimePlatform platform;
+    engine::KeyCode key;
+    bool tap;  // released this frame, else held
+    bool quits;
+  } cases[] = {
+      {engine::RuntimePlatform::Android, engine::KeyCode::Escape, true, true},
+      {engine::RuntimePlatform::Android, engine::KeyCode::Escape, false, false},  // held only
+      {engine::RuntimePlatform::Android, engine::KeyCode::Menu, false, true},
+      {engine::RuntimePlatform::LinuxPlayer, engine::KeyCode::Escape, true, false},
+      {engine::RuntimePlatform::LinuxPlayer, engine::KeyCode::Menu, false, false},
+  };
+  InputHooks hooks;
+  engine::ScriptedInput input;
+  world.SetHooks(&hooks);
+  engine::Input::SetBackend(&input);
+  Build();
+  Frame();
+  driver->touch = false;  // as when a dialog is open: the key does not look
+  for (const Case& c : cases) {
+    engine::Application::Reset();
+    engine::Device::SetPlatform(c.platform);
+    c.tap ? input.KeyTap(c.key) : input.KeyDown(c.key);
+    Frame();
+    EXPECT_EQ(engine::Application::quitRequested(), c.quits)
+        << static_cast<int>(c.key) << " " << static_cast<int>(c.platform);
+    input.KeyUp(c.key);
+    engine::Device::SetPlatform(engine::RuntimePlatform::LinuxPlayer);
+    Frame();
+  }
+  engine::Input::SetBackend(nullptr);
+  engine::Input::Reset();
+  world.SetHooks(nullptr);
 }
 
 }  // namespace
