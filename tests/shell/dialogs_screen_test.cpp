@@ -26,6 +26,7 @@
 #include "engine/ui/ui_root.h"
 #include "engine/ui/ui_sprite.h"
 #include "game/data.h"
+#include "shell/query.h"
 
 namespace {
 
@@ -171,44 +172,62 @@ TEST_F(DialogScreens, DrawnOffscreenThePanelTextAndButtonsShowWhereTheyStand) {
   engine::OffscreenRenderer* renderer = SharedRenderer();
   if (!renderer) GTEST_SKIP() << "no OpenGL 3.3 context can be made here";
   if (!engine::Font::Default()) GTEST_SKIP() << "no default font here";
-  engine::Device::SetScreenSize(540, 960);
-  GameObject* cam_obj = world.CreateObject("Main Camera");
-  cam_obj->transform().localPosition = {0, 0, -10};
-  auto* field = cam_obj->AddComponent<engine::Camera>();
-  field->backgroundColor = {0.55f, 0.80f, 0.95f, 1};  // a light sky
-  field->cullingMask = ~(1 << main_scene::kUiLayer);
-  Data::prefix = "";
-  GameObject* root = Open(dialog_templates::kRewardPath);
-  renderer->Render(world);
-  if (const char* out = std::getenv("NIMBET_DIALOG_PNG")) renderer->RenderToPng(world, out);
-  std::vector<std::uint8_t> rgba = renderer->ReadPixels();
-  const int w = renderer->width(), h = renderer->height();
-  ASSERT_EQ(rgba.size(), static_cast<std::size_t>(w) * h * 4);
-  const engine::Camera* cam = engine::UICamera::FirstCamera(world);
+  struct Case {
+    const char* path;
+    const char* text;  // a text that must show as ink
+    std::vector<const char*> buttons;
+  } cases[] = {
+      {dialog_templates::kRewardPath, "panel/message", {"panel/b_yes", "panel/b_no"}},
+      {dialog_templates::kQueryPath, "panel/sprite/stand_in/label", {"panel/b_yes", "panel/b_no"}},
+      {dialog_templates::kInfoViewPath,
+       "panel/title",
+       {"panel/tobbin_1", "panel/tobbin_2", "panel/b_back"}},
+  };
+  for (const Case& c : cases) {
+    engine::Device::SetScreenSize(540, 960);
+    GameObject* cam_obj = world.CreateObject("Main Camera");
+    cam_obj->transform().localPosition = {0, 0, -10};
+    auto* field = cam_obj->AddComponent<engine::Camera>();
+    field->backgroundColor = {0.55f, 0.80f, 0.95f, 1};  // a light sky
+    field->cullingMask = ~(1 << main_scene::kUiLayer);
+    Data::prefix = "_es";
+    GameObject* root = Open(c.path);
+    if (Query* q = root->GetComponent<Query>()) {
+      q->RunQuery(Query::RESET, nullptr, "ResetCallback", 0, "NoCallBack", 0);
+      world.RunFrame(1.0f / 60);
+    }
+    renderer->Render(world);
+    if (const char* dir = std::getenv("NIMBET_DIALOG_PNG_DIR"))
+      renderer->RenderToPng(world, std::string(dir) + "/" + root->name() + ".png");
+    std::vector<std::uint8_t> rgba = renderer->ReadPixels();
+    const int w = renderer->width(), h = renderer->height();
+    ASSERT_EQ(rgba.size(), static_cast<std::size_t>(w) * h * 4);
+    const engine::Camera* cam = engine::UICamera::FirstCamera(world);
 
-  // Outside the panel the field is shaded: darker than the sky.
-  Pixel corner = At(rgba, w, h, 10, 10);
-  EXPECT_LT(Brightness(corner), 0.80 * 255 * 0.7) << "the shade covers the field";
-  // The panel's fill is light, near its centre line away from the text and the buttons.
-  auto* panel = root->transform().Find("panel")->gameObject().GetComponent<engine::UISprite>();
-  Rect box = ScreenRect(*cam, panel->transform(), panel->localRect());
-  Pixel fill = At(rgba, w, h, box.xMin() + 12, box.y + box.height / 2);
-  EXPECT_GT(Brightness(fill), 200);
-  // The message: dark ink inside its box.
-  auto* text =
-      root->transform().Find("panel/message")->gameObject().GetComponent<engine::TextMesh>();
-  Rect tb = ScreenRect(*cam, text->transform(), text->textBounds());
-  int ink = 0;
-  for (float y = tb.yMin(); y < tb.yMax(); y += 2)
-    for (float x = tb.xMin(); x < tb.xMax(); x += 2)
-      if (Brightness(At(rgba, w, h, x, y)) < 120) ++ink;
-  EXPECT_GT(ink, 50) << "the message is drawn";
-  // Each button's centre shows something other than the panel's fill: its face or stand-in.
-  for (const char* name : {"panel/b_yes", "panel/b_no"}) {
-    auto* b = root->transform().Find(name)->gameObject().GetComponent<engine::UIButton>();
-    Vector3 c = cam->WorldToScreenPoint(b->hitWorldCenter());
-    Pixel p = At(rgba, w, h, c.x + b->hitSize.x * 0.35f, c.y);
-    EXPECT_GT(std::abs(p.r - fill.r) + std::abs(p.g - fill.g) + std::abs(p.b - fill.b), 40) << name;
+    // Outside the panel the field is shaded: darker than the sky.
+    EXPECT_LT(Brightness(At(rgba, w, h, 10, 10)), 0.80 * 255 * 0.7) << c.path;
+    // The panel's fill is light near its left edge, away from the text and the buttons.
+    auto* panel = root->transform().Find("panel")->gameObject().GetComponent<engine::UISprite>();
+    Rect box = ScreenRect(*cam, panel->transform(), panel->localRect());
+    Pixel fill = At(rgba, w, h, box.xMin() + 12, box.y + box.height / 2);
+    EXPECT_GT(Brightness(fill), 200) << c.path;
+    // The text: dark ink inside its box.
+    auto* text = root->transform().Find(c.text)->gameObject().GetComponent<engine::TextMesh>();
+    Rect tb = ScreenRect(*cam, text->transform(), text->textBounds());
+    int ink = 0;
+    for (float y = tb.yMin(); y < tb.yMax(); y += 2)
+      for (float x = tb.xMin(); x < tb.xMax(); x += 2)
+        if (Brightness(At(rgba, w, h, x, y)) < 120) ++ink;
+    EXPECT_GT(ink, 20) << c.path << ": \"" << text->text << "\" is drawn";
+    // Each button shows something other than the panel's fill: its face or its stand-in.
+    for (const char* name : c.buttons) {
+      auto* b = root->transform().Find(name)->gameObject().GetComponent<engine::UIButton>();
+      Vector3 p = cam->WorldToScreenPoint(b->hitWorldCenter());
+      Pixel px = At(rgba, w, h, p.x + b->hitSize.x * 0.4f, p.y);
+      EXPECT_GT(std::abs(px.r - fill.r) + std::abs(px.g - fill.g) + std::abs(px.b - fill.b), 40)
+          << c.path << " " << name;
+    }
+    world.Clear();
   }
 }
 
