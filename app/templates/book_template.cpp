@@ -48,13 +48,15 @@ constexpr Label kInfo = {"お知らせ", "News", "Noticias"};
 engine::UIButton* BookButton(engine::World& w, engine::GameObject& parent, const char* name,
                              Vector2 pos, Vector2 size, const Label& label, engine::Ref<Book> book,
                              void (Book::*op)(), engine::UISprite** face = nullptr) {
-  return dialog_kit::AddButton(
+  engine::UIButton* button = dialog_kit::AddButton(
       w, parent, name, Vector3{pos.x, pos.y, 0}, size, screen_widgets::kBookOrder + 20,
       label[dialog_kit::LanguageIndex()],
       [book, op] {
         if (Book* b = book.get()) (b->*op)();
       },
       face);
+  screen_widgets::FitStandInLabel(button->gameObject(), size);
+  return button;
 }
 
 engine::TextMesh* InkText(engine::World& w, engine::GameObject& parent, const char* name,

@@ -27,6 +27,7 @@
 #include "engine/ui/ui_sprite.h"
 #include "game/data.h"
 #include "shell/query.h"
+#include "tests/shell/offscreen_fixture.h"
 
 namespace {
 
@@ -145,12 +146,7 @@ TEST_F(DialogScreens, AMissingSpriteShowsAStandInAndTheButtonStillWorks) {
   EXPECT_TRUE(yes->gameObject().GetComponent<engine::UIButton>()->usable());
 }
 
-// Offscreen drawing: one context for the program, never destroyed (its objects must not
-// outlive the engine's registries).
-engine::OffscreenRenderer* SharedRenderer() {
-  static engine::OffscreenRenderer* r = engine::OffscreenRenderer::Create().release();
-  return r;
-}
+using screen_test::SharedRenderer;
 
 struct Pixel {
   int r, g, b;
