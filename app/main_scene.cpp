@@ -107,6 +107,9 @@ GameObject* Marker(World& w, const char* name, Vector3 pos) {
 KfSprite* AddSpriteChild(World& w, GameObject& parent) {
   GameObject* s = w.CreateObject("sprite", &parent);
   s->transform().localScale = {kSpritePixelScale, kSpritePixelScale, 1};
+  // The sprite writes its parts into the mesh of these two; without them it draws nothing.
+  s->AddComponent<engine::MeshFilter>();
+  s->AddComponent<engine::MeshRenderer>();
   return s->AddComponent<KfSprite>();
 }
 
