@@ -262,6 +262,8 @@ void World::PostMessage(std::string object_name, std::string name, MessageArg ar
 }
 
 void World::DeliverMessages() {
+  // Most frames have none; an empty deque still allocates when made.
+  if (messages_.empty()) return;
   // Messages posted while delivering wait for the next frame.
   std::deque<Message> batch;
   batch.swap(messages_);
