@@ -1,6 +1,7 @@
 #include "anim/model/kf_animation.h"
 
 #include "anim/model/kf_part_track.h"
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 
 void KfAnimation::UpdateImportedTime() {
@@ -14,6 +15,14 @@ void KfAnimation::SetImportedTime(int64_t stamp) {
 }
 
 void KfAnimation::BuildTracks() {
+  tracks_.reset();
+  const size_t bytes = KfAnimationTracks::BytesFor(*this);
+  if (bytes > KfAnimationTracks::kMaxBytes) {
+    engine::Log::Warning("Animation \"" + name + "\": " + std::to_string(PartList.size()) +
+                         " parts' per-frame records would take " + std::to_string(bytes) +
+                         " bytes; it plays from its value tables instead");
+    return;
+  }
   tracks_ = std::make_shared<const KfAnimationTracks>(*this);
 }
 

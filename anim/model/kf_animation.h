@@ -50,7 +50,8 @@ class KfAnimation {
 
   // Works out the per-frame records of every part from the part list as it stands; whoever
   // fills in an asset calls it last (the loaders do), and again after changing it in place
-  // under a new import stamp.
+  // under a new import stamp. Records past KfAnimationTracks::kMaxBytes are not built (with
+  // a warning).
   void BuildTracks();
   // The records of the last BuildTracks, or none when there were none or the import stamp
   // changed since (players then evaluate the part resources frame by frame).

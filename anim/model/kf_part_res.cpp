@@ -185,6 +185,14 @@ int32_t KfPartRes::GetKeyNumOf(KfKeyAttr attr) const {
   return n;
 }
 
+int32_t KfPartRes::ValueCountOf(KfKeyAttr attr, int32_t frameNum) const {
+  int32_t n = 0;
+  VisitAttr(attr, [&](const auto& keys, const auto&) {
+    if (!keys.empty() && frameNum >= 1) n = TrackLength(attr, keys, frameNum);
+  });
+  return n;
+}
+
 const KfKeyFrameInterface* KfPartRes::GetKey(KfKeyAttr attr, int32_t index) const {
   const KfKeyFrameInterface* key = nullptr;
   const bool known = VisitAttr(attr, [&](const auto& keys, const auto&) {

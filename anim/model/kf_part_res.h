@@ -120,6 +120,9 @@ class KfPartRes {
   // --- Key lists (an unknown attribute logs "Unknown attribute: ..." and answers empty) ---
 
   int32_t GetKeyNumOf(KfKeyAttr attr) const;
+  // The entries CreateAttrValues(frameNum) gives attr's value array from the keys as they
+  // stand: 0 without keys, 1 for a constant attribute, else frameNum.
+  int32_t ValueCountOf(KfKeyAttr attr, int32_t frameNum) const;
   // nullptr for an unknown attribute or an index outside the list.
   const KfKeyFrameInterface* GetKey(KfKeyAttr attr, int32_t index) const;
   KfKeyFrameInterface* GetKey(KfKeyAttr attr, int32_t index);

@@ -95,6 +95,20 @@ KfAnimationTracks::KfAnimationTracks(const KfAnimation& anim)
   }
 }
 
+size_t KfAnimationTracks::BytesFor(const KfAnimation& anim) {
+  int32_t frameCount = 1;
+  size_t offsetParts = 0, colorParts = 0;
+  for (const auto& r : anim.PartList) {
+    if (!r) continue;
+    frameCount = std::max(frameCount, r->FrameNum);
+    if (r->HasAttrFlags(KfKeyAttrFlags::ImageOffset | KfKeyAttrFlags::OriginOffset)) ++offsetParts;
+    if (r->HasAttrFlags(KfKeyAttrFlags::PartsCol)) ++colorParts;
+  }
+  const size_t row = anim.PartList.size() * sizeof(KfFrameValues) +
+                     offsetParts * sizeof(KfOffsetFrame) + colorParts * sizeof(KfColorFrame);
+  return (static_cast<size_t>(frameCount) + 1) * row + anim.PartList.size() * sizeof(KfPartTrack);
+}
+
 KfAnimationTracks::Row KfAnimationTracks::RowAt(int32_t frame) const {
   if (frame >= frameCount_) return {};
   const size_t e = KfPartTrack::Index(frame);

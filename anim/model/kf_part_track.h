@@ -97,6 +97,11 @@ class KfAnimationTracks {
   KfAnimationTracks(const KfAnimationTracks&) = delete;
   KfAnimationTracks& operator=(const KfAnimationTracks&) = delete;
 
+  // The bytes the records of anim take; an asset whose records would pass kMaxBytes is
+  // played without them.
+  static size_t BytesFor(const KfAnimation& anim);
+  static constexpr size_t kMaxBytes = size_t{64} << 20;
+
   // Whether the records were built from anim under its current import stamp.
   bool BuiltFor(const KfAnimation& anim) const {
     return anim.EqualsImportedTime(stamp_, stampHigh_);

@@ -39,7 +39,7 @@ void ReadImages(const KfImportPlace& at, const json& root, const std::string& ba
     KfImportPlace here = at;
     here.tag = "image " + std::to_string(i);
     KfImportExpectObject(here, (*images)[i], "image");
-    KfImportKnownMembers(here, (*images)[i], {"path"}, "image");
+    KfImportKnownMembers(here, (*images)[i], kKfImportImage);
     auto image = std::make_shared<KfImageFile>();
     image->path = KfImportString(here, KfImportRequired(here, (*images)[i], "path"), "path");
     if (!KfaIsSafeImagePath(image->path))
@@ -65,7 +65,7 @@ void ReadInherit(const KfImportPlace& at, const json& part, KfPartRes& res) {
     const KfKeyAttrDesc* desc = KfKeyAttrDescManager::Get(tag);
     if (!desc) here.Fail("unknown tag");
     KfImportExpectObject(here, setting, "setting");
-    KfImportKnownMembers(here, setting, {"use", "rate"}, "setting");
+    KfImportKnownMembers(here, setting, kKfImportSetting);
     KfInheritanceParam p;
     p.Use = KfImportBool(here, KfImportRequired(here, setting, "use"), "use");
     p.Rate = KfImportNumber(here, KfImportRequired(here, setting, "rate"), "rate");
@@ -149,12 +149,31 @@ void BuildPart(const KfImportPlace& at, const KfAnimation& anim, KfPartRes& res)
   if (res.imageFile && res.MyId != 0) res.CalcUVs(0, 0, 0, 0);
 }
 
+// The value tables of the parts as keyed take at least four bytes an entry in the asset: a
+// file whose tables cannot fit the asset's size limit is refused before any is built.
+void CheckTableSize(const KfImportPlace& at, const KfAnimation& anim,
+                    const std::vector<std::shared_ptr<KfPartRes>>& parts) {
+  const int32_t frames = anim.EndFrame + 1;
+  uint64_t entries = 0;
+  for (const auto& res : parts)
+    for (int32_t a = 0; a < kKfKeyAttrNum; ++a)
+      entries += static_cast<uint64_t>(res->ValueCountOf(static_cast<KfKeyAttr>(a), frames));
+  const uint64_t bytes = entries * 4;
+  if (bytes <= kKfaMaxFileBytes) return;
+  at.Fail(std::to_string(parts.size()) + " parts of " + std::to_string(frames) + " frames need " +
+          std::to_string(entries) + " table entries, at least " + std::to_string(bytes) +
+          " bytes; an asset holds at most " + std::to_string(kKfaMaxFileBytes) + " bytes");
+}
+
 void ReadParts(const KfImportPlace& at, const json& root,
                const std::shared_ptr<KfAnimation>& anim) {
   const json& parts = KfImportRequired(at, root, "parts");
   KfImportExpectArray(at, parts, "parts");
   if (parts.empty()) at.Fail("parts must hold at least the root");
   if (parts.size() > kKfaMaxParts) at.Fail("too many parts");
+  // Every part's keys first, so the size of the whole asset is known before anything is built.
+  std::vector<std::shared_ptr<KfPartRes>> read;
+  std::vector<KfImportPlace> places;
   for (size_t i = 0; i < parts.size(); ++i) {
     KfImportPlace here = at;
     here.part = static_cast<int>(i);
@@ -163,16 +182,18 @@ void ReadParts(const KfImportPlace& at, const json& root,
     res->AnimeRes = anim;
     res->Name = KfImportString(here, KfImportRequired(here, parts[i], "name"), "name");
     here.part_name = res->Name;
-    KfImportKnownMembers(
-        here, parts[i],
-        {"name", "type", "parent", "image", "picArea", "origin", "alphaBlend", "inherit", "keys"},
-        "part");
+    KfImportKnownMembers(here, parts[i], kKfImportPart);
     ReadPartFields(here, parts[i], static_cast<int>(i), static_cast<int>(anim->ImageList.size()),
                    *res);
     ReadPartKeys(here, parts[i], *res);
-    BuildPart(here, *anim, *res);
-    if (res->ParentId >= 0) ++anim->PartList[static_cast<size_t>(res->ParentId)]->ChildNum;
-    anim->PartList.push_back(std::move(res));
+    read.push_back(std::move(res));
+    places.push_back(std::move(here));
+  }
+  CheckTableSize(at, *anim, read);
+  for (size_t i = 0; i < read.size(); ++i) {
+    BuildPart(places[i], *anim, *read[i]);
+    if (read[i]->ParentId >= 0) ++read[static_cast<size_t>(read[i]->ParentId)]->ChildNum;
+    anim->PartList.push_back(read[i]);
   }
 }
 
@@ -180,12 +201,9 @@ std::shared_ptr<KfAnimation> Import(const KfImportPlace& at, std::string_view te
                                     const std::string& base_dir) {
   const json root = KfImportParse(at, text);
   KfImportExpectObject(at, root, "the file");
-  KfImportKnownMembers(
-      at, root,
-      {"format", "name", "fps", "endFrame", "scaleFactor", "hvFlipForImageOnly", "images", "parts"},
-      "the file");
+  KfImportKnownMembers(at, root, kKfImportFile);
   const json& format = KfImportRequired(at, root, "format");
-  if (format != "kfanim/1") at.Fail("format must be \"kfanim/1\", not " + format.dump());
+  if (format != "kfanim/1") at.Fail("format must be \"kfanim/1\", not " + KfImportBrief(format));
   auto anim = std::make_shared<KfAnimation>();
   anim->name = KfImportString(at, KfImportRequired(at, root, "name"), "name");
   anim->FPS =
@@ -225,7 +243,13 @@ std::shared_ptr<KfAnimation> KfImportText(std::string_view text, const std::stri
 
 std::shared_ptr<KfAnimation> KfImportFile(const std::string& json_path, std::string* error) {
   std::error_code ec;
-  auto size = std::filesystem::file_size(json_path, ec);
+  const auto status = std::filesystem::status(json_path, ec);
+  if (!ec && !std::filesystem::is_regular_file(status)) {
+    // A FIFO or a device would block the read or never end.
+    *error = json_path + ": not a regular file";
+    return nullptr;
+  }
+  auto size = ec ? 0 : std::filesystem::file_size(json_path, ec);
   if (ec) {
     *error = json_path + ": cannot read: " + ec.message();
     return nullptr;

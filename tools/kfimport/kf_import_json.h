@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
@@ -11,6 +10,7 @@
 #include <string_view>
 
 #include "anim/model/kf_enums.h"
+#include "tools/kfimport/kf_import_schema.h"
 
 class KfImportError : public std::runtime_error {
  public:
@@ -32,15 +32,21 @@ struct KfImportPlace {
 // Numbers the importer accepts for coordinates, plain values and curve parameters.
 inline constexpr int64_t kKfImportMaxMagnitude = 1 << 24;
 
-// The parsed file. Fails with "not valid JSON: ..." on a syntax error and with "duplicate
-// member" (naming the part and tag where it sits) when an object names a member twice, since
-// the parser would otherwise keep only the last of the two.
+// The parsed file, in time linear in its length. Fails, naming the part and tag where it
+// happened, with "not valid JSON: ..." on a syntax error, with "duplicate member" when an
+// object names a member twice (the parser would otherwise keep only the last of the two), with
+// "unknown member" as soon as an object of the file's schema names a member it does not have,
+// and with "nested deeper than 32 levels" on nesting no authoring file has.
 nlohmann::json KfImportParse(const KfImportPlace& at, std::string_view text);
 
-// Fails with "unknown member \"x\" in <what>" when object has a member not in names, so that a
-// misspelt optional member is reported rather than silently taking its default.
+// Fails with "unknown member \"x\" in <what>" when object has a member not in members, so that
+// a misspelt optional member is reported rather than silently taking its default.
 void KfImportKnownMembers(const KfImportPlace& at, const nlohmann::json& object,
-                          std::initializer_list<std::string_view> names, std::string_view what);
+                          const KfImportMembers& members);
+
+// A short description of a value for a message: scalars as written (cut after 40 characters),
+// "an object" or "an array" for the rest.
+std::string KfImportBrief(const nlohmann::json& v);
 
 // A member of an object, or nullptr when absent.
 const nlohmann::json* KfImportMember(const nlohmann::json& object, std::string_view name);

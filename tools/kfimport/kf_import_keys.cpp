@@ -19,7 +19,7 @@ std::optional<KfCurveParams> ReadCurve(const KfImportPlace& at, const json& key)
   if (!c) return KfCurveParams{};
   if (c->is_null()) return std::nullopt;
   KfImportExpectObject(at, *c, "curve");
-  KfImportKnownMembers(at, *c, {"type", "startT", "startV", "endT", "endV"}, "curve");
+  KfImportKnownMembers(at, *c, kKfImportCurve);
   KfCurveParams curve;
   curve.Type =
       KfImportEnum<KfInterpolationType>(at, KfImportRequired(at, *c, "type"), "curve type");
@@ -44,7 +44,7 @@ KfPoint Point(const KfImportPlace& at, const json& v, std::string_view what, int
 
 std::shared_ptr<KfColorBlendKeyValue> ColorBlend(const KfImportPlace& at, const json& v) {
   KfImportExpectObject(at, v, "value");
-  KfImportKnownMembers(at, v, {"target", "op", "colors"}, "value");
+  KfImportKnownMembers(at, v, kKfImportBlend);
   auto c = std::make_shared<KfColorBlendKeyValue>();
   c->Target = KfImportEnum<KfColorBlendTarget>(at, KfImportRequired(at, v, "target"), "target");
   c->Operation = KfImportEnum<KfColorBlendOperation>(at, KfImportRequired(at, v, "op"), "op");
@@ -67,7 +67,7 @@ std::shared_ptr<KfColorBlendKeyValue> ColorBlend(const KfImportPlace& at, const 
 
 std::shared_ptr<KfPaletteKeyValue> Palette(const KfImportPlace& at, const json& v) {
   KfImportExpectObject(at, v, "value");
-  KfImportKnownMembers(at, v, {"use", "page", "block"}, "value");
+  KfImportKnownMembers(at, v, kKfImportPalette);
   auto p = std::make_shared<KfPaletteKeyValue>();
   p->Use = KfImportBool(at, KfImportRequired(at, v, "use"), "use");
   p->Page = Int(at, KfImportRequired(at, v, "page"), "page", INT32_MIN, INT32_MAX);
@@ -84,7 +84,7 @@ std::shared_ptr<KfVertexKeyValue> Vertex(const KfImportPlace& at, const json& v)
 
 std::shared_ptr<KfUserDataKeyValue> UserData(const KfImportPlace& at, const json& v) {
   KfImportExpectObject(at, v, "value");
-  KfImportKnownMembers(at, v, {"num", "rect", "point", "string"}, "value");
+  KfImportKnownMembers(at, v, kKfImportUser);
   auto u = std::make_shared<KfUserDataKeyValue>();
   if (const json* m = KfImportMember(v, "num")) {
     u->IsNum = true;
@@ -112,8 +112,7 @@ std::shared_ptr<KfUserDataKeyValue> UserData(const KfImportPlace& at, const json
 
 std::shared_ptr<KfSoundKeyValue> Sound(const KfImportPlace& at, const json& v) {
   KfImportExpectObject(at, v, "value");
-  KfImportKnownMembers(at, v, {"flags", "soundId", "noteOn", "volume", "loopNum", "userData"},
-                       "value");
+  KfImportKnownMembers(at, v, kKfImportSound);
   auto s = std::make_shared<KfSoundKeyValue>();
   s->Flags = static_cast<KfSoundKeyFlags>(Int(at, KfImportRequired(at, v, "flags"), "flags", 0, 7));
   uint8_t* bytes[] = {&s->SoundId, &s->NoteOn, &s->Volume, &s->LoopNum};
@@ -177,7 +176,7 @@ void KfImportKeys(KfImportPlace at, KfKeyAttr attr, const json& keys, KfPartRes&
       k.key = static_cast<int>(i);
       const json& key = keys[i];
       KfImportExpectObject(k, key, "key");
-      KfImportKnownMembers(k, key, {"t", "v", "curve"}, "key");
+      KfImportKnownMembers(k, key, kKfImportKey);
       const int64_t t = KfImportInteger(k, KfImportRequired(k, key, "t"), "t", 0, kKfaMaxKeyTime);
       if (t == previous) k.Fail("two keys on frame " + std::to_string(t));
       if (t < previous)

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <optional>
+#include <string_view>
 
 #include "anim/io/kfa_loader.h"
 #include "engine/core/device.h"
@@ -15,7 +16,40 @@
 
 namespace {
 
+const char kHelp[] =
+    "usage: kfview ASSET.kfa [--size WxH] [--background RRGGBB]\n"
+    "         plays the asset in a window\n"
+    "       kfview ASSET.kfa --screenshot OUT.png --frame F [--size WxH] [--background RRGGBB]\n"
+    "         renders frame F offscreen into OUT.png and exits (no display needed)\n"
+    "Options:\n"
+    "  --size WxH          window or picture size in pixels (default 540x960)\n"
+    "  --background RRGGBB background colour (default 404040)\n"
+    "  --screenshot OUT.png, --frame F\n"
+    "                      render frame F into OUT.png instead of opening a window\n"
+    "  -h, --help          print this help and exit\n"
+    "Keys in the window:\n"
+    "  Space          pause or resume\n"
+    "  Left, Right    step one frame back or forward (pauses)\n"
+    "  H, V           mirror horizontally, vertically\n"
+    "  D              next play direction\n"
+    "  +, -           speed up or slow down by 0.25\n"
+    "  Escape         quit\n"
+    "Exit codes: 0 done, 1 the asset cannot be loaded or shown, 2 bad arguments.\n";
+
+// A window needs a display: the offscreen and dummy video drivers have none, nor has an X11
+// or Wayland session without its display variable.
+bool HasDisplay() {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  const std::string_view d = driver ? driver : "";
+  if (d == "offscreen" || d == "dummy" || d == "evdev") return false;
+  if (d == "x11") return std::getenv("DISPLAY") != nullptr;
+  if (d == "wayland") return std::getenv("WAYLAND_DISPLAY") != nullptr;
+  if (!d.empty()) return true;  // another driver: let it try
+  return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+}
+
 struct Options {
+  bool help = false;
   std::string asset;
   std::string screenshot;
   std::optional<int> frame;
@@ -34,6 +68,10 @@ bool ParseNumber(std::string_view s, T* out, int base = 10) {
 std::string Parse(const std::vector<std::string>& args, Options* o) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      o->help = true;
+      return "";
+    }
     if (a.rfind("--", 0) != 0) {
       if (!o->asset.empty()) return "one asset only: " + a;
       o->asset = a;
@@ -103,6 +141,12 @@ int Screenshot(const Options& o, std::string* message) {
 }
 
 int Window(const Options& o, std::string* message) {
+  if (!HasDisplay()) {
+    *message =
+        "kfview: no display to open a window on; render a frame with --screenshot OUT.png "
+        "--frame F";
+    return 1;
+  }
   engine::World world;
   engine::World::SetCurrent(&world);
   engine::DesktopHost host;
@@ -132,8 +176,12 @@ int RunKfView(const std::vector<std::string>& args, std::string* message) {
   Options o;
   std::string error = Parse(args, &o);
   if (!error.empty()) {
-    *message = "kfview: " + error;
+    *message = "kfview: " + error + (o.help ? "" : " (kfview --help for more)");
     return 2;
+  }
+  if (o.help) {
+    *message = kHelp;
+    return 0;
   }
   engine::Device::SetScreenSize(o.width, o.height);
   engine::Application::SetPlaying(true);

@@ -9,6 +9,6 @@
 #include <vector>
 
 // Runs the tool on its arguments (without the program name). Returns the exit code: 0, 1 when
-// the asset cannot be loaded or nothing can be drawn, 2 for bad arguments; *message then
-// says why.
+// the asset cannot be loaded or nothing can be drawn (a window without a display), 2 for bad
+// arguments; *message then says why. --help gives 0 with the help text in *message.
 int RunKfView(const std::vector<std::string>& args, std::string* message);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/core/log.h"
 #include "tests/anim/player/kf_anim_builder.h"
 
 namespace {
@@ -92,6 +93,32 @@ TEST(KfPartTrack, OwnedByTheAssetAndOnlyForItsImportStamp) {
 
   KfAnimation bare;
   EXPECT_EQ(bare.Tracks(), nullptr);
+}
+
+// Records that would take more than their budget are not built: the asset plays from its value
+// tables, instead of a load that runs out of memory.
+TEST(KfPartTrack, NotBuiltPastTheirBudget) {
+  auto anim = std::make_shared<KfAnimation>();
+  anim->name = "long";
+  for (int i = 0; i < 100; ++i) {
+    auto p = std::make_shared<KfPartRes>();
+    p->MyId = i;
+    p->ParentId = i - 1;
+    p->FrameNum = 1 << 20;
+    anim->PartList.push_back(p);
+  }
+  EXPECT_GT(KfAnimationTracks::BytesFor(*anim), KfAnimationTracks::kMaxBytes);
+  engine::LogCapture log;
+  anim->BuildTracks();
+  EXPECT_EQ(anim->Tracks(), nullptr);
+  EXPECT_EQ(log.Count("Animation \"long\": 100 parts' per-frame records would take",
+                      engine::LogLevel::Warning),
+            1);
+  anim->PartList.resize(2);
+  anim->PartList[1]->FrameNum = 60;
+  anim->PartList[0]->FrameNum = 60;
+  anim->BuildTracks();
+  EXPECT_NE(anim->Tracks(), nullptr);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -27,7 +28,7 @@ constexpr double kMinus3Db = 0.7079;
 
 struct ClipCase {
   const char* path;  // resource path, without the extension
-  bool music;
+  bool music;        // a loop; otherwise a short effect
 };
 
 const ClipCase kClips[] = {
@@ -79,82 +80,91 @@ class SoundSynthTest : public ::testing::Test {
 };
 fs::path* SoundSynthTest::root_ = nullptr;
 
-TEST_F(SoundSynthTest, EveryClipLoadsAsMonoSixteenBitWithItsPeakBelowMinus3Db) {
+// Under half a second, from silence to its peak quickly and back to silence softly.
+void ExpectEffectShape(const AudioClip& clip) {
+  const int rate = clip.frequency();
+  const int n = clip.samples();
+  EXPECT_LT(clip.length(), 0.5f);
+  EXPECT_GT(clip.length(), 0.03f);
+  double peak = Peak(clip, 0, n);
+  EXPECT_LT(std::fabs(Level(clip, 0)), 0.01) << "starts with a click";
+  EXPECT_GT(Peak(clip, 0, std::min(rate / 8, n)), 0.5 * peak) << "slow attack";
+  EXPECT_LT(Peak(clip, n - rate / 200, n), 0.02) << "cut off at the end";
+  EXPECT_LT(std::fabs(Level(clip, n - 1)), 0.002);
+}
+
+// A loop restarts from its first sample after its last: neither the step across that seam nor
+// the bend of the wave there may be larger than the music itself makes around it, or it clicks.
+void ExpectSeamlessLoop(const AudioClip& clip) {
+  const int n = clip.samples();
+  const int window = clip.frequency() / 10;
+  EXPECT_GT(clip.length(), 8.0f);
+  EXPECT_LT(clip.length(), 40.0f);
+  auto at = [&](int i) { return Level(clip, ((i % n) + n) % n); };
+  auto step = [&](int i) { return std::fabs(at(i + 1) - at(i)); };
+  auto bend = [&](int i) { return std::fabs(at(i + 1) - 2 * at(i) + at(i - 1)); };
+  double step_nearby = 0, bend_nearby = 0;
+  for (int i = 2; i < window; ++i) {
+    for (int j : {i, -i - 1}) {
+      step_nearby = std::max(step_nearby, step(j));
+      bend_nearby = std::max(bend_nearby, bend(j));
+    }
+  }
+  EXPECT_LE(step(-1), step_nearby);
+  EXPECT_LE(std::max(bend(-1), bend(0)), bend_nearby);
+  // Sound carries across the seam: the loop does not fade out and in.
+  EXPECT_GT(Peak(clip, n - window, n), 0.02);
+  EXPECT_GT(Peak(clip, 0, window), 0.02);
+}
+
+TEST_F(SoundSynthTest, EveryClipLoadsThroughTheEngineWithItsShape) {
   for (const ClipCase& c : kClips) {
     SCOPED_TRACE(c.path);
     auto clip = Load(c.path);
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(clip->channels(), 1);
-    EXPECT_EQ(clip->frequency(), c.music ? 22050 : 44100);
+    // The audio device's rate: a clip at another rate is converted whole, with silence
+    // padded at its ends, and a loop then ticks at its seam.
+    EXPECT_EQ(clip->frequency(), 44100);
     double peak = Peak(*clip, 0, clip->samples());
     EXPECT_LT(peak, kMinus3Db);
     EXPECT_GT(peak, 0.25) << "too quiet to hear at the default volume";
+    if (c.music)
+      ExpectSeamlessLoop(*clip);
+    else
+      ExpectEffectShape(*clip);
   }
 }
 
-TEST_F(SoundSynthTest, EffectsAreShortStartQuicklyAndEndInSilence) {
-  for (const ClipCase& c : kClips) {
-    if (c.music) continue;
-    SCOPED_TRACE(c.path);
-    auto clip = Load(c.path);
-    ASSERT_NE(clip, nullptr);
-    const int rate = clip->frequency();
-    const int n = clip->samples();
-    EXPECT_LT(clip->length(), 0.5f);
-    EXPECT_GT(clip->length(), 0.03f);
-    double peak = Peak(*clip, 0, n);
-    EXPECT_LT(std::fabs(Level(*clip, 0)), 0.01) << "starts with a click";
-    EXPECT_GT(Peak(*clip, 0, rate / 8), 0.5 * peak) << "slow attack";
-    EXPECT_LT(Peak(*clip, n - rate / 200, n), 0.02) << "cut off at the end";
-    EXPECT_LT(std::fabs(Level(*clip, n - 1)), 0.002);
-  }
-}
-
-// A loop restarts from its first sample after its last: the step across that seam must be no
-// larger than the steps the music itself takes around it, or it clicks.
-TEST_F(SoundSynthTest, MusicLoopsJoinWithoutAStepAtTheSeam) {
-  for (const ClipCase& c : kClips) {
-    if (!c.music) continue;
-    SCOPED_TRACE(c.path);
-    auto clip = Load(c.path);
-    ASSERT_NE(clip, nullptr);
-    const int n = clip->samples();
-    const int window = clip->frequency() / 10;
-    EXPECT_GT(clip->length(), 8.0f);
-    EXPECT_LT(clip->length(), 40.0f);
-    double nearby = 0;
-    for (int i = 1; i < window; ++i) {
-      nearby = std::max(nearby, std::fabs(Level(*clip, i) - Level(*clip, i - 1)));
-      nearby = std::max(nearby, std::fabs(Level(*clip, n - i) - Level(*clip, n - i - 1)));
-    }
-    double seam = std::fabs(Level(*clip, 0) - Level(*clip, n - 1));
-    EXPECT_LE(seam, nearby);
-    // Sound carries across the seam: the loop does not fade out and in.
-    EXPECT_GT(Peak(*clip, n - window, n), 0.02);
-    EXPECT_GT(Peak(*clip, 0, window), 0.02);
-  }
-}
-
-TEST(SoundSynthFiles, WritesExactlyTheClipsAndTheSameBytesEachTime) {
-  fs::path a = FreshDir("a"), b = FreshDir("b");
-  std::string error;
-  ASSERT_TRUE(artgen::WriteSounds(a, &error)) << error;
-  ASSERT_TRUE(artgen::WriteSounds(b, &error)) << error;
+// A second run over the same folder makes the same bytes, so it leaves every file alone but
+// the one that was spoiled.
+TEST_F(SoundSynthTest, WritesExactlyTheClipsTheSameEachTimeAndRewritesOnlyWhatDiffers) {
   std::set<std::string> written;
-  for (const auto& entry : fs::recursive_directory_iterator(a))
-    if (entry.is_regular_file()) written.insert(fs::relative(entry.path(), a).string());
+  std::uintmax_t total = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(*root_)) {
+    if (!entry.is_regular_file()) continue;
+    written.insert(fs::relative(entry.path(), *root_).string());
+    total += entry.file_size();
+  }
   std::set<std::string> expected;
   for (const ClipCase& c : kClips) expected.insert(std::string(c.path) + ".wav");
   EXPECT_EQ(written, expected);
-  std::uintmax_t total = 0;
+  EXPECT_LT(total, 6u * 1024 * 1024);
+
+  fs::path dir = FreshDir("again");
+  fs::copy(*root_, dir, fs::copy_options::recursive);
+  const auto old_time = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const std::string& f : written) fs::last_write_time(dir / f, old_time);
+  std::ofstream(dir / "se/mix.wav", std::ios::binary | std::ios::trunc) << "spoiled";
+  fs::last_write_time(dir / "se/mix.wav", old_time);
+  std::string error;
+  ASSERT_TRUE(artgen::WriteSounds(dir, &error)) << error;
   for (const std::string& f : written) {
     SCOPED_TRACE(f);
-    EXPECT_EQ(Bytes(a / f), Bytes(b / f));
-    total += fs::file_size(a / f);
+    EXPECT_EQ(Bytes(dir / f), Bytes(*root_ / f));
+    EXPECT_EQ(fs::last_write_time(dir / f) == old_time, f != "se/mix.wav");
   }
-  EXPECT_LT(total, 6u * 1024 * 1024);
-  fs::remove_all(a);
-  fs::remove_all(b);
+  fs::remove_all(dir);
 }
 
 TEST(SoundSynthFiles, NamesTheFolderItCannotMake) {

@@ -122,4 +122,19 @@ TEST_F(KfdumpCli, BadArgumentsShowTheUsage) {
   EXPECT_NE(r.err.find("unknown argument --frames"), std::string::npos);
 }
 
+TEST_F(KfdumpCli, HelpListsThePlayOptionsAndExitsZero) {
+  const std::string asset = Write("fixture.kfa", bytes_);
+  for (const std::string& args :
+       {std::string("--help"), std::string("-h"), asset + " --play --help"}) {
+    CliRun r = Kfdump(args);
+    EXPECT_EQ(r.code, 0) << args;
+    EXPECT_EQ(r.err, "") << args;
+    EXPECT_EQ(r.out.rfind("usage: kfdump ASSET.kfa ", 0), 0u) << r.out;
+    for (const char* option :
+         {"--play", "--dt SECONDS", "--steps N", "--start F", "--end F", "--dir D", "RoundTrip",
+          "--count N", "--speed X", "--hflip", "--vflip", "--frame F", "--help"})
+      EXPECT_NE(r.out.find(option), std::string::npos) << option;
+  }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tools/kfimport/kf_import.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -268,6 +269,78 @@ INSTANTIATE_TEST_SUITE_P(
         Violation{"UnknownSoundMember", [](json& j) { Keys(j)["SNDF"][0]["v"]["vol"] = 1; },
                   "SNDF: key 0: unknown member \"vol\" in value"}),
     [](const testing::TestParamInfo<Violation>& i) { return std::string(i.param.name); });
+
+// Input no authoring tool writes is refused with a clear message, at once: nesting past what
+// the format uses, a flood of values under a member the format does not have (also before the
+// part's name, which the message still gives), and tables too large for any asset, found
+// from the counts before one is built.
+TEST(KfImport, HostileInputIsRefusedQuickly) {
+  const auto repeat = [](const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  const std::string flood = "[" + repeat("{},", 299999) + "{}]";
+  const std::string head = R"({"format": "kfanim/1", "name": "x", "fps": 30, )";
+  std::string huge = R"({"format": "kfanim/1", "name": "x", "fps": 30, "endFrame": 1048575,
+      "images": [{"path": "g_1.png"}], "parts": [)";
+  for (int i = 0; i < 200; ++i) {
+    huge += std::string(i ? "," : "") + R"({"name": "p", "type": ")" + (i ? "Null" : "Root") +
+            R"(", "parent": )" + std::to_string(i - 1) +
+            R"(, "keys": {"POSX": [{"t": 0, "v": 0}, {"t": 1, "v": 1}]}})";
+  }
+  huge += "]}";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"deep format", R"({"format": )" + repeat("[", 100000) + repeat("]", 100000) + "}",
+       "nested deeper than 32 levels"},
+      {"deep key value",
+       head + R"("endFrame": 1, "parts": [{"name": "root", "type": "Root", "parent": -1,
+           "keys": {"POSX": [{"t": 0, "v": )" +
+           repeat("[", 100000) + repeat("]", 100000) + "}]}}]}",
+       "part 0 'root': POSX: key 0: nested deeper than 32 levels"},
+      {"flood under an unknown member", head + R"("endFrame": 1, "junk": )" + flood + "}",
+       "unknown member \"junk\" in the file"},
+      {"flood before the part's name",
+       head + R"("endFrame": 1, "parts": [{"junk": )" + flood +
+           R"(, "name": "root", "type": "Root", "parent": -1}]})",
+       "part 0 'root': unknown member \"junk\" in part"},
+      {"flood in a key before the part's name",
+       head + R"("endFrame": 1, "parts": [{"keys": {"POSX": [{"t": 0, "w": )" + flood +
+           R"(}]}, "name": "root", "type": "Root", "parent": -1}]})",
+       "part 0 'root': POSX: key 0: unknown member \"w\" in key"},
+      {"tables past the asset limit", huge,
+       "200 parts of 1048576 frames need 209715200 table entries, at least 838860800 bytes; an "
+       "asset holds at most 268435456 bytes"},
+  };
+  Scratch s;
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(KfImportText(c.text, "walk.kfanim.json", s.Path(""), &error)) << c.name;
+    EXPECT_EQ(error, "walk.kfanim.json: " + c.message) << c.name;
+  }
+}
+
+// Only regular files are read: a FIFO named as an image or as the input would block forever.
+TEST(KfImport, ReadsOnlyRegularFiles) {
+  Scratch s;
+  ASSERT_EQ(::mkfifo(s.Path("pipe.png").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(s.Path("pipe.kfanim.json").c_str(), 0600), 0);
+  json j = json::parse(kWalk);
+  j["images"][0]["path"] = "pipe.png";
+  std::string message;
+  EXPECT_EQ(RunKfImport(s.Write("walk.kfanim.json", j.dump()), s.Path("out.kfa"), &message), 1);
+  EXPECT_NE(message.find("image 0: cannot read PNG \"pipe.png\": not a regular file"),
+            std::string::npos)
+      << message;
+  EXPECT_EQ(RunKfImport(s.Path("pipe.kfanim.json"), s.Path("out.kfa"), &message), 1);
+  EXPECT_NE(message.find("pipe.kfanim.json: not a regular file"), std::string::npos) << message;
+  EXPECT_FALSE(std::filesystem::exists(s.Path("out.kfa")));
+}
 
 // The parser keeps only the last of two equal member names; the importer refuses the file
 // instead and says where the second one is.

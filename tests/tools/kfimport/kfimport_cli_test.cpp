@@ -14,16 +14,24 @@ namespace {
 struct CliRun {
   int code;
   std::string err;
+  std::string out;
 };
 
-CliRun Kfimport(const kfimport_test::Scratch& s, const std::string& args) {
-  const std::string err = s.Path("stderr.txt");
-  int status = std::system((std::string(KFIMPORT_BIN) + " " + args + " 2> " + err).c_str());
-  std::ifstream in(err);
+std::string Take(const std::string& path) {
+  std::ifstream in(path);
   std::stringstream text;
   text << in.rdbuf();
-  std::filesystem::remove(err);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
+  std::filesystem::remove(path);
+  return text.str();
+}
+
+CliRun Kfimport(const kfimport_test::Scratch& s, const std::string& args) {
+  const std::string err = s.Path("stderr.txt"), out = s.Path("stdout.txt");
+  int status =
+      std::system((std::string(KFIMPORT_BIN) + " " + args + " > " + out + " 2> " + err).c_str());
+  const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const std::string err_text = Take(err);
+  return {code, err_text, Take(out)};
 }
 
 TEST(KfimportCli, ImportsAGoodFileQuietly) {
@@ -51,6 +59,17 @@ TEST(KfimportCli, WrongArgumentsShowTheUsage) {
   CliRun r = Kfimport(s, "only_one.json");
   EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.err.find("usage: kfimport IN.kfanim.json OUT.kfa"), std::string::npos);
+}
+
+TEST(KfimportCli, HelpPrintsTheUsageAndExitsZero) {
+  kfimport_test::Scratch s;
+  for (const char* flag : {"--help", "-h", "a.kfanim.json --help"}) {
+    CliRun r = Kfimport(s, flag);
+    EXPECT_EQ(r.code, 0) << flag;
+    EXPECT_EQ(r.err, "") << flag;
+    EXPECT_EQ(r.out.rfind("usage: kfimport IN.kfanim.json OUT.kfa\n", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("--help"), std::string::npos);
+  }
 }
 
 }  // namespace

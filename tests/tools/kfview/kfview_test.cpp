@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -119,6 +120,34 @@ TEST_F(KfViewTest, BadArgumentsAreRefused) {
       RunKfView({dir + "/missing.kfa", "--screenshot", dir + "/m.png", "--frame", "0"}, &message),
       1);
   EXPECT_FALSE(std::filesystem::exists(dir + "/m.png"));
+}
+
+TEST_F(KfViewTest, HelpListsTheFlagsAndKeys) {
+  for (const char* flag : {"--help", "-h"}) {
+    std::string message;
+    EXPECT_EQ(RunKfView({flag}, &message), 0);
+    EXPECT_EQ(message.rfind("usage: kfview ASSET.kfa", 0), 0u) << message;
+    for (const char* item :
+         {"--size WxH", "--background RRGGBB", "--screenshot OUT.png", "--frame F", "--help",
+          "Space", "Left, Right", "H, V", "D", "+, -", "Escape"})
+      EXPECT_NE(message.find(item), std::string::npos) << item;
+  }
+}
+
+// Without a display the window mode says so and ends, rather than playing unseen forever.
+TEST_F(KfViewTest, AWindowWithoutADisplayEndsWithOneLine) {
+  const char* was = std::getenv("SDL_VIDEODRIVER");
+  const std::string saved = was ? was : "";
+  ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  std::string message;
+  EXPECT_EQ(View({}, &message), 1);
+  EXPECT_EQ(message,
+            "kfview: no display to open a window on; render a frame with --screenshot OUT.png "
+            "--frame F");
+  if (was)
+    ::setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+  else
+    ::unsetenv("SDL_VIDEODRIVER");
 }
 
 class Hooks : public engine::FrameHooks {

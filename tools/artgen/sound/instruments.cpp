@@ -41,12 +41,15 @@ std::vector<float> HeldTone(const ToneShape& shape, double hz, double seconds, i
 std::vector<float> PluckedTone(const std::vector<double>& harmonics, double hz, double seconds,
                                double decay, double damp, int rate) {
   std::vector<float> out = Blank(seconds + damp, rate);
-  Phase phase(rate);
-  for (std::size_t i = 0; i < out.size(); ++i) {
+  Rotor rotor(hz, rate);
+  const double fall = std::exp(-1.0 / (decay * rate));
+  double level = 1.0;
+  for (std::size_t i = 0; i < out.size(); ++i, rotor.Next()) {
     double t = static_cast<double>(i) / rate;
-    double level = PluckEnvelope(t, 0.004, decay);
-    if (t > seconds) level *= 1.0 - FadeIn(t - seconds, damp);
-    out[i] = static_cast<float>(level * Harmonics(phase.Next(hz), hz, rate, harmonics));
+    double gain = t < 0.004 ? t / 0.004 : (level *= fall);
+    if (t > seconds) gain *= 1.0 - FadeIn(t - seconds, damp);
+    out[i] =
+        static_cast<float>(gain * HarmonicsOf(rotor.sine(), rotor.cosine(), hz, rate, harmonics));
   }
   return out;
 }
@@ -63,10 +66,9 @@ std::vector<float> Bell(double hz, int rate) {
     if (hz * p.ratio >= rate * 0.45) continue;
     const double step = std::exp(-1.0 / (p.decay * rate));
     double level = p.level;
-    for (std::size_t i = 0; i < out.size(); ++i, level *= step) {
-      double t = static_cast<double>(i) / rate;
-      out[i] += static_cast<float>(level * Sine(hz * p.ratio * t));
-    }
+    Rotor rotor(hz * p.ratio, rate);
+    for (std::size_t i = 0; i < out.size(); ++i, level *= step, rotor.Next())
+      out[i] += static_cast<float>(level * rotor.sine());
   }
   for (std::size_t i = 0; i < out.size(); ++i) {
     double t = static_cast<double>(i) / rate;
@@ -78,13 +80,13 @@ std::vector<float> Bell(double hz, int rate) {
 std::vector<float> Pad(double hz, double seconds, int rate) {
   const double release = 0.5;
   std::vector<float> out = Blank(seconds + release, rate);
-  Phase a(rate), b(rate);
+  Rotor a(hz * 0.9985, rate), b(hz * 1.0015, rate);
   const std::vector<double> harmonics = {1.0, 0.3, 0.12, 0.05};
-  for (std::size_t i = 0; i < out.size(); ++i) {
+  for (std::size_t i = 0; i < out.size(); ++i, a.Next(), b.Next()) {
     double t = static_cast<double>(i) / rate;
     double level = FadeIn(t, 0.35) * (t > seconds ? 1.0 - FadeIn(t - seconds, release) : 1.0);
-    double v = Harmonics(a.Next(hz * 0.9985), hz, rate, harmonics) +
-               Harmonics(b.Next(hz * 1.0015), hz, rate, harmonics);
+    double v = HarmonicsOf(a.sine(), a.cosine(), hz, rate, harmonics) +
+               HarmonicsOf(b.sine(), b.cosine(), hz, rate, harmonics);
     out[i] = static_cast<float>(0.5 * level * v);
   }
   return out;
@@ -121,10 +123,11 @@ std::vector<float> Hat(int rate, std::uint32_t seed) {
   std::vector<float> out = Blank(0.08, rate);
   Noise noise(seed);
   LowPass body(rate);
+  LowPass air(rate);
   for (std::size_t i = 0; i < out.size(); ++i) {
     double t = static_cast<double>(i) / rate;
     double x = noise.Next();
-    double high = x - body.Next(x, 5000.0);
+    double high = air.Next(x - body.Next(x, 5000.0), 9000.0);
     double level = PluckEnvelope(t, 0.0005, 0.016) * (1.0 - FadeIn(t - 0.06, 0.02));
     out[i] = static_cast<float>(high * level);
   }

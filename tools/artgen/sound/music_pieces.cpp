@@ -83,7 +83,7 @@ void AddMainBar(LoopMix& mix, const Chord& c, std::size_t bar) {
 }  // namespace
 
 bool MainTheme(std::vector<float>* out, std::string* error) {
-  static const Score kScore = {"main", 116, 4, "C G Am F C G F G F G Em Am Dm G C G",
+  static const Score kScore = {"main", 120, 4, "C G Am F C G F G F G Em Am Dm G C G",
                                "C5:0.5 E5:0.5 G5:1 E5:0.5 G5:0.5 C6:1 "
                                "B5:1 A5:0.5 G5:0.5 D5:2 "
                                "C5:0.5 E5:0.5 A5:1 G5:0.5 A5:0.5 C6:1 "
@@ -112,7 +112,7 @@ bool MainTheme(std::vector<float>* out, std::string* error) {
 }
 
 bool EndingOne(std::vector<float>* out, std::string* error) {
-  static const Score kScore = {"ending_1", 76, 4, "F Am Bb F Dm Bb Gm C",
+  static const Score kScore = {"ending_1", 88, 4, "F Am Bb F Dm Bb Gm C",
                                "C5:1 F5:1 A5:2 "
                                "G5:1 A5:1 E5:2 "
                                "F5:1 D5:1 Bb4:1 D5:1 "
@@ -145,7 +145,7 @@ bool EndingOne(std::vector<float>* out, std::string* error) {
 }
 
 bool EndingTwo(std::vector<float>* out, std::string* error) {
-  static const Score kScore = {"ending_2", 96, 3, "G D Em C G Am D D G D Em Bm C G Am D",
+  static const Score kScore = {"ending_2", 92, 3, "G D Em C G Am D D",
                                "D5:1 G5:1 B5:1 "
                                "A5:2 F#5:1 "
                                "G5:1 E5:1 B4:1 "
@@ -153,15 +153,7 @@ bool EndingTwo(std::vector<float>* out, std::string* error) {
                                "D5:1 G5:1 B5:1 "
                                "C6:2 A5:1 "
                                "F#5:1 A5:1 D6:1 "
-                               "C6:1 B5:1 A5:1 "
-                               "B5:2 G5:1 "
-                               "A5:1 F#5:1 D5:1 "
-                               "E5:1 G5:1 B5:1 "
-                               "D6:2 B5:1 "
-                               "C6:1 B5:1 A5:1 "
-                               "G5:1 B5:1 D5:1 "
-                               "C5:1 E5:1 A5:1 "
-                               "F#5:2 r:1"};
+                               "C6:1 B5:1 A5:1"};
   std::vector<Chord> chords;
   std::vector<Note> melody;
   if (!ReadScore(kScore, &chords, &melody, error)) return false;

@@ -1,4 +1,6 @@
-// The game's three music loops, mono at kMusicRate.
+// The game's three music loops, mono at kMusicRate: the audio device's own rate, so a clip is
+// played as it is. (Converting a whole clip to another rate pads its ends with silence, and a
+// looping clip then ticks at its seam.)
 #pragma once
 
 #include <string>
@@ -6,9 +8,9 @@
 
 namespace artgen::sound {
 
-inline constexpr int kMusicRate = 22050;
+inline constexpr int kMusicRate = 44100;
 
-// The field's cheerful theme in C major at 116 beats per minute: lead, bass, off-beat chords,
+// The field's cheerful theme in C major at 120 beats per minute: lead, bass, off-beat chords,
 // a bell counter-line in the second half and soft drums.
 bool MainTheme(std::vector<float>* out, std::string* error);
 // The first ending piece: a slow F major song on a breathy lead over music-box arpeggios.

@@ -98,6 +98,7 @@ std::vector<float> AttackEffect() {
   Noise noise(23);
   BandPass low(kEffectRate);
   BandPass high(kEffectRate);
+  LowPass hush(kEffectRate);  // keeps the hiss off the top
   const double swell = 0.12;
   for (std::size_t i = 0; i < s.size(); ++i) {
     double t = TimeOf(i);
@@ -105,7 +106,7 @@ std::vector<float> AttackEffect() {
     double x = noise.Next();
     double air = low.Next(x, centre, 1.6) + 0.45 * high.Next(x, centre * 2.0, 1.2);
     double env = t < swell ? FadeIn(t, swell) : std::exp(-(t - swell) / 0.09);
-    s[i] = static_cast<float>(air * env);
+    s[i] = static_cast<float>(hush.Next(air, 5000.0) * env);
   }
   return Finish(std::move(s));
 }

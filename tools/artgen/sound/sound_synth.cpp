@@ -1,5 +1,6 @@
 #include "tools/artgen/sound/sound_synth.h"
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <system_error>
@@ -42,8 +43,21 @@ const std::vector<Clip>& Clips() {
   return clips;
 }
 
+// True when `file` already holds exactly `bytes`.
+bool HoldsBytes(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
+  std::error_code ec;
+  if (std::filesystem::file_size(file, ec) != bytes.size() || ec) return false;
+  std::ifstream in(file, std::ios::binary);
+  std::vector<char> now(bytes.size());
+  in.read(now.data(), static_cast<std::streamsize>(now.size()));
+  return in && std::equal(now.begin(), now.end(), bytes.begin(),
+                          [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
+}
+
+// Writes the file unless it is already up to date, so its time stamp moves only on a change.
 bool WriteFile(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes,
                std::string* error) {
+  if (HoldsBytes(file, bytes)) return true;
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
   if (ec) {

@@ -38,11 +38,11 @@ double Phase::Next(double hz) {
   return p;
 }
 
-double Harmonics(double phase, double hz, int rate, const std::vector<double>& amps) {
+double HarmonicsOf(double sine, double cosine, double hz, int rate,
+                   const std::vector<double>& amps) {
   // sin(n x) from the two before it: sin(n x) = 2 cos(x) sin((n - 1) x) - sin((n - 2) x).
-  const double s1 = Sine(phase);
-  const double c2 = 2.0 * Sine(phase + 0.25);
-  double prev = 0, cur = s1, sum = 0;
+  const double c2 = 2.0 * cosine;
+  double prev = 0, cur = sine, sum = 0;
   for (std::size_t k = 0; k < amps.size(); ++k) {
     if (hz * static_cast<double>(k + 1) >= rate * 0.45) break;
     sum += amps[k] * cur;
@@ -51,6 +51,31 @@ double Harmonics(double phase, double hz, int rate, const std::vector<double>& a
     cur = next;
   }
   return sum;
+}
+
+double Harmonics(double phase, double hz, int rate, const std::vector<double>& amps) {
+  return HarmonicsOf(Sine(phase), Sine(phase + 0.25), hz, rate, amps);
+}
+
+Rotor::Rotor(double hz, int rate)
+    : hz_(hz),
+      rate_(rate),
+      step_re_(std::cos(kTwoPi * hz / rate)),
+      step_im_(std::sin(kTwoPi * hz / rate)) {}
+
+void Rotor::Next() {
+  ++n_;
+  if (n_ % 1024 == 0) {
+    // Start again from the exact phase now and then, so rounding never builds up.
+    double cycles = static_cast<double>(n_) * hz_ / rate_;
+    cycles -= std::floor(cycles);
+    re_ = std::cos(kTwoPi * cycles);
+    im_ = std::sin(kTwoPi * cycles);
+    return;
+  }
+  double re = re_ * step_re_ - im_ * step_im_;
+  im_ = re_ * step_im_ + im_ * step_re_;
+  re_ = re;
 }
 
 double PluckEnvelope(double t, double attack, double decay) {

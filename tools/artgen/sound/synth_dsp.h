@@ -30,6 +30,26 @@ class Phase {
 // A sum of sine harmonics: amps[k] is the level of harmonic k + 1. Harmonics at or above
 // the Nyquist frequency are left out, so nothing folds back.
 double Harmonics(double phase, double hz, int rate, const std::vector<double>& amps);
+// The same from the sine and cosine of the fundamental's phase.
+double HarmonicsOf(double sine, double cosine, double hz, int rate,
+                   const std::vector<double>& amps);
+
+// A sine and cosine at a fixed frequency, turned on by a rotation each sample: cheaper than
+// a table look-up per harmonic. Sample 0 has phase 0.
+class Rotor {
+ public:
+  Rotor(double hz, int rate);
+  double sine() const { return im_; }
+  double cosine() const { return re_; }
+  void Next();
+
+ private:
+  double hz_;
+  int rate_;
+  double step_re_, step_im_;
+  double re_ = 1, im_ = 0;
+  std::int64_t n_ = 0;
+};
 
 // Attack then an exponential decay with the given time constant; zero before 0.
 double PluckEnvelope(double t, double attack, double decay);
