@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "engine/resources/resources.h"
 #include "engine/ui/font.h"
 #include "engine/ui/text_mesh.h"
+#include "engine/ui/ui_atlas_loader.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_camera.h"
 #include "engine/ui/ui_root.h"
@@ -80,6 +82,9 @@ class DialogScreens : public ::testing::Test {
       if (auto* s = p->gameObject().GetComponent<engine::UISprite>()) return s;
     return nullptr;
   }
+  // Draws the screen at path over a light field and checks its shade, panel, text and buttons.
+  void RenderAndCheck(engine::OffscreenRenderer* renderer, const char* path, const char* text_path,
+                      const std::vector<const char*>& buttons, bool art);
   engine::World world;
 };
 
@@ -179,7 +184,33 @@ TEST_F(DialogScreens, DrawnOffscreenThePanelTextAndButtonsShowWhereTheyStand) {
        "panel/title",
        {"panel/tobbin_1", "panel/tobbin_2", "panel/b_back"}},
   };
-  for (const Case& c : cases) {
+  // Without the game's atlas (stand-ins for every face), then with it when it has been built.
+  const std::string asset_dir = NIMBET_ASSET_DIR;
+  const bool have_art = std::filesystem::exists(asset_dir + "/ui/main.atlas.json");
+  for (bool art : {false, true}) {
+    if (art && !have_art) continue;
+    engine::Resources::Reset();
+    engine::Templates::Reset();
+    dialog_templates::Register();
+    if (art) {
+      engine::Resources::SetRoot(asset_dir);
+      engine::RegisterUiAtlasLoader();
+    }
+    for (const Case& c : cases) {
+      RenderAndCheck(renderer, c.path, c.text, c.buttons, art);
+    }
+  }
+}
+
+void DialogScreens::RenderAndCheck(engine::OffscreenRenderer* renderer, const char* path,
+                                   const char* text_path, const std::vector<const char*>& buttons,
+                                   bool art) {
+  struct Case {
+    const char* path;
+    const char* text;
+    std::vector<const char*> buttons;
+  } c{path, text_path, buttons};
+  {
     engine::Device::SetScreenSize(540, 960);
     GameObject* cam_obj = world.CreateObject("Main Camera");
     cam_obj->transform().localPosition = {0, 0, -10};
@@ -188,13 +219,15 @@ TEST_F(DialogScreens, DrawnOffscreenThePanelTextAndButtonsShowWhereTheyStand) {
     field->cullingMask = ~(1 << main_scene::kUiLayer);
     Data::prefix = "_es";
     GameObject* root = Open(c.path);
+    ASSERT_NE(root, nullptr) << c.path;
     if (Query* q = root->GetComponent<Query>()) {
       q->RunQuery(Query::RESET, nullptr, "ResetCallback", 0, "NoCallBack", 0);
       world.RunFrame(1.0f / 60);
     }
     renderer->Render(world);
     if (const char* dir = std::getenv("NIMBET_DIALOG_PNG_DIR"))
-      renderer->RenderToPng(world, std::string(dir) + "/" + root->name() + ".png");
+      renderer->RenderToPng(world,
+                            std::string(dir) + "/" + root->name() + (art ? "_art" : "") + ".png");
     std::vector<std::uint8_t> rgba = renderer->ReadPixels();
     const int w = renderer->width(), h = renderer->height();
     ASSERT_EQ(rgba.size(), static_cast<std::size_t>(w) * h * 4);
@@ -207,19 +240,30 @@ TEST_F(DialogScreens, DrawnOffscreenThePanelTextAndButtonsShowWhereTheyStand) {
     Rect box = ScreenRect(*cam, panel->transform(), panel->localRect());
     Pixel fill = At(rgba, w, h, box.xMin() + 12, box.y + box.height / 2);
     EXPECT_GT(Brightness(fill), 200) << c.path;
-    // The text: dark ink inside its box.
+    // The text: dark ink inside its box. A text that stands in for a missing image gives way
+    // to the image when the art has it: then the image shows there instead.
     auto* text = root->transform().Find(c.text)->gameObject().GetComponent<engine::TextMesh>();
-    Rect tb = ScreenRect(*cam, text->transform(), text->textBounds());
-    int ink = 0;
-    for (float y = tb.yMin(); y < tb.yMax(); y += 2)
-      for (float x = tb.xMin(); x < tb.xMax(); x += 2)
-        if (Brightness(At(rgba, w, h, x, y)) < 120) ++ink;
-    EXPECT_GT(ink, 20) << c.path << ": \"" << text->text << "\" is drawn";
+    if (text->gameObject().activeInHierarchy()) {
+      Rect tb = ScreenRect(*cam, text->transform(), text->textBounds());
+      int ink = 0;
+      for (float y = tb.yMin(); y < tb.yMax(); y += 2)
+        for (float x = tb.xMin(); x < tb.xMax(); x += 2)
+          if (Brightness(At(rgba, w, h, x, y)) < 120) ++ink;
+      EXPECT_GT(ink, 20) << c.path << ": \"" << text->text << "\" is drawn";
+    } else {
+      auto* image =
+          text->transform().parent()->parent()->gameObject().GetComponent<engine::UISprite>();
+      ASSERT_TRUE(image && image->hasSprite()) << c.path;
+      Vector3 p = cam->WorldToScreenPoint(image->transform().position());
+      Pixel px = At(rgba, w, h, p.x, p.y);
+      EXPECT_GT(std::abs(px.r - fill.r) + std::abs(px.g - fill.g) + std::abs(px.b - fill.b), 40)
+          << c.path << ": the image is drawn";
+    }
     // Each button shows something other than the panel's fill: its face or its stand-in.
     for (const char* name : c.buttons) {
       auto* b = root->transform().Find(name)->gameObject().GetComponent<engine::UIButton>();
       Vector3 p = cam->WorldToScreenPoint(b->hitWorldCenter());
-      Pixel px = At(rgba, w, h, p.x + b->hitSize.x * 0.4f, p.y);
+      Pixel px = At(rgba, w, h, p.x + b->hitSize.x * 0.25f, p.y);
       EXPECT_GT(std::abs(px.r - fill.r) + std::abs(px.g - fill.g) + std::abs(px.b - fill.b), 40)
           << c.path << " " << name;
     }
