@@ -148,7 +148,7 @@ TEST_F(ManagerTest, ShareCapturesAfreshAndWritesOneOutboxPair) {
   Frames(5);
   EXPECT_FALSE(manager->m_ImageSaving);
   ASSERT_EQ(engine::SocialShare::shares().size(), 1u);
-  const auto& share = engine::SocialShare::shares()[0];
+  const engine::SocialShare::Record share = engine::SocialShare::shares()[0];
   const std::string text = Data::GetTweetStr();
   EXPECT_EQ(ReadFile(share.text_file), text);
   EXPECT_EQ(ReadFile(share.image_file), ReadFile((dir / "screenshot.png").string()));
