@@ -336,5 +336,18 @@ TEST_F(ManagerTest, TheBackOrMenuKeyQuitsOnAndroidWhateverIsOpen) {
   world.SetHooks(nullptr);
 }
 
+TEST_F(ManagerTest, AMissingScreenTemplateLeavesTheMainScreenUsable) {
+  Build();
+  Frame();
+  manager->OnClickNimbet();
+  manager->OnClickReward();
+  manager->StartEnding();
+  EXPECT_TRUE(driver->touch);
+  EXPECT_EQ(manager->TopScreen(), "main");
+  EXPECT_TRUE(log.Contains("manager: prefab/Book has no book"));
+  EXPECT_TRUE(log.Contains("manager: prefab/Reward has no reward offer"));
+  EXPECT_TRUE(log.Contains("manager: prefab/Ending has no ending"));
+}
+
 }  // namespace
 }  // namespace shell_test
