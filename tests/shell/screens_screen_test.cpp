@@ -3,6 +3,7 @@
 // when they are built, and with long lines of each script), every button on screen and at
 // least a thumb wide, and, drawn offscreen, the panels, texts and buttons where they stand.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -100,6 +101,11 @@ void WriteLongTexts(const std::string& root) {
       << "{\"ja\":" << lines("「" + Lines("あ", 18, 3) + "」")
       << ",\"en\":" << lines("\"" + Lines("Wmgo ", 8, 3) + "\"")
       << ",\"es\":" << lines("\"" + Lines("Wmgo ", 8, 3) + "\"") << "}";
+}
+
+// Where the long texts are written: a folder of this process's own.
+std::string LongTextsDir() {
+  return ::testing::TempDir() + "/screens_long_texts_" + std::to_string(::getpid());
 }
 
 class EndingAndBookScreens : public ::testing::Test {
@@ -223,7 +229,7 @@ class EndingAndBookScreens : public ::testing::Test {
 
 TEST_F(EndingAndBookScreens, TextsStayInTheirPanelsAndButtonsAreOnScreenAndLargeEnough) {
   if (!engine::Font::Default()) GTEST_SKIP() << "no default font here";
-  std::string long_root = ::testing::TempDir() + "/screens_long_texts";
+  std::string long_root = LongTextsDir();
   WriteLongTexts(long_root);
   std::vector<std::string> roots = {long_root};
   // The game's own texts, once they are built beside the program.
@@ -291,8 +297,8 @@ class DrawnScreens : public EndingAndBookScreens {
     auto* field = cam_obj->AddComponent<engine::Camera>();
     field->backgroundColor = {0.55f, 0.80f, 0.95f, 1};  // a light sky
     field->cullingMask = ~(1 << main_scene::kUiLayer);
-    UseTexts(::testing::TempDir() + "/screens_long_texts");
-    WriteLongTexts(::testing::TempDir() + "/screens_long_texts");
+    UseTexts(LongTextsDir());
+    WriteLongTexts(LongTextsDir());
   }
   std::vector<std::uint8_t> Draw(const char* env) {
     renderer_->Render(world);
