@@ -178,7 +178,9 @@ TEST_F(DialogScreens, DrawnOffscreenThePanelTextAndButtonsShowWhereTheyStand) {
     const char* text;  // a text that must show as ink
     std::vector<const char*> buttons;
   } cases[] = {
-      {dialog_templates::kRewardPath, "panel/message", {"panel/b_yes", "panel/b_no"}},
+      {dialog_templates::kRewardPath,
+       "panel/message/stand_in/label",
+       {"panel/b_yes", "panel/b_no"}},
       {dialog_templates::kQueryPath, "panel/sprite/stand_in/label", {"panel/b_yes", "panel/b_no"}},
       {dialog_templates::kInfoViewPath,
        "panel/title",
@@ -186,7 +188,7 @@ TEST_F(DialogScreens, DrawnOffscreenThePanelTextAndButtonsShowWhereTheyStand) {
   };
   // Without the game's atlas (stand-ins for every face), then with it when it has been built.
   const std::string asset_dir = NIMBET_ASSET_DIR;
-  const bool have_art = std::filesystem::exists(asset_dir + "/ui/main.atlas.json");
+  const bool have_art = std::filesystem::exists(asset_dir + "/ui/atlas.atlas.json");
   for (bool art : {false, true}) {
     if (art && !have_art) continue;
     engine::Resources::Reset();
@@ -263,9 +265,14 @@ void DialogScreens::RenderAndCheck(engine::OffscreenRenderer* renderer, const ch
     for (const char* name : c.buttons) {
       auto* b = root->transform().Find(name)->gameObject().GetComponent<engine::UIButton>();
       Vector3 p = cam->WorldToScreenPoint(b->hitWorldCenter());
-      Pixel px = At(rgba, w, h, p.x + b->hitSize.x * 0.25f, p.y);
-      EXPECT_GT(std::abs(px.r - fill.r) + std::abs(px.g - fill.g) + std::abs(px.b - fill.b), 40)
-          << c.path << " " << name;
+      // The strongest difference along its middle line: art may be pale in places.
+      int most = 0;
+      for (float f : {-0.3f, -0.15f, 0.0f, 0.15f, 0.3f}) {
+        Pixel px = At(rgba, w, h, p.x + b->hitSize.x * f, p.y);
+        most = std::max(
+            most, std::abs(px.r - fill.r) + std::abs(px.g - fill.g) + std::abs(px.b - fill.b));
+      }
+      EXPECT_GT(most, 40) << c.path << " " << name;
     }
     world.Clear();
   }

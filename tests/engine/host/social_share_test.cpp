@@ -23,7 +23,10 @@ std::string Read(const std::string& path) {
 class SocialShareTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::path(::testing::TempDir()) / "social_share";
+    // A folder per test: the tests may run at once in separate processes.
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir =
+        std::filesystem::path(::testing::TempDir()) / (std::string("social_share_") + info->name());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     Device::SetPersistentDataPath(dir.string());
