@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "engine/core/device.h"
 #include "engine/core/time.h"
@@ -74,6 +77,27 @@ TEST_F(SocialShareTest, AnOutboxThatCannotBeMadeIsAFailure) {
   std::ofstream(dir / "outbox") << "a file where the folder should be";
   EXPECT_FALSE(SocialShare::Share("x", ""));
   EXPECT_TRUE(SocialShare::shares().empty());
+}
+
+TEST_F(SocialShareTest, WithLaunchingOnTheCopyIsOpenedByTheDesktopHandlerAsOneArgument) {
+  // A stand-in handler first on the PATH that writes down the arguments it was given.
+  std::filesystem::create_directories(dir / "bin");
+  const auto handler = dir / "bin" / "xdg-open";
+  std::ofstream(handler) << "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > \""
+                         << (dir / "opened").string() << ".tmp\"\nmv \""
+                         << (dir / "opened").string() << ".tmp\" \"" << (dir / "opened").string()
+                         << "\"\n";
+  std::filesystem::permissions(handler, std::filesystem::perms::owner_all);
+  const std::string old_path = getenv("PATH") ? getenv("PATH") : "";
+  setenv("PATH", ((dir / "bin").string() + ":" + old_path).c_str(), 1);
+  std::ofstream(dir / "shot.png", std::ios::binary) << "picture";
+  SocialShare::SetLaunch(true);
+  ASSERT_TRUE(SocialShare::Share("text; rm -rf /", (dir / "shot.png").string()));
+  setenv("PATH", old_path.c_str(), 1);
+  // The handler runs on its own; wait for what it wrote (it exits at once).
+  for (int i = 0; i < 500 && !std::filesystem::exists(dir / "opened"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(Read((dir / "opened").string()), "1|" + SocialShare::shares()[0].image_file + "|");
 }
 
 }  // namespace
