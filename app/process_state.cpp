@@ -13,6 +13,7 @@
 #include "engine/input/input.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/shader.h"
+#include "engine/ui/font.h"
 #include "engine/resources/resources.h"
 #include "engine/store/store.h"
 #include "game/data.h"
@@ -51,4 +52,6 @@ void ResetProcessState() {
   engine::Application::Reset();
   engine::Device::Reset();
   engine::NativeHost::SetCurrent(nullptr);
+  engine::Audio::Reset();
+  engine::Font::ResetDefault();
 }
