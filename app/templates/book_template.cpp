@@ -23,7 +23,7 @@ constexpr float kStatsY = 30;
 constexpr Vector2 kStatsPanel{510, 112};
 constexpr float kGaugeY = -56;
 constexpr float kDescY = -214;
-constexpr Vector2 kDescPanel{510, 250};
+constexpr Vector2 kDescPanel{512, 250};
 constexpr float kLinkRow = -406;
 constexpr Vector2 kButton{80, 80};
 constexpr Vector2 kArrow{80, 110};
@@ -94,8 +94,8 @@ void BuildDescription(engine::World& w, engine::GameObject& root, Book& book) {
                   ->SelfRef<engine::TextMesh>();
   engine::GameObject* panel = dialog_kit::UiObject(w, "desc_panel", &root, {0, kDescY, 0});
   dialog_kit::AddPanel(w, *panel, kDescPanel, order + 5);
-  book.desc = InkText(w, *panel, "desc", {-kDescPanel.x / 2 + 12, kDescPanel.y / 2 - 10},
-                      {kDescPanel.x - 24, kDescPanel.y - 20}, 21, TextAnchor::UpperLeft,
+  book.desc = InkText(w, *panel, "desc", {-kDescPanel.x / 2 + 9, kDescPanel.y / 2 - 10},
+                      {kDescPanel.x - 18, kDescPanel.y - 20}, 24, TextAnchor::UpperLeft,
                       TextAlignment::Left)
                   ->SelfRef<engine::TextMesh>();
 }
