@@ -6,6 +6,7 @@
 
 #include "engine/input/input.h"
 #include "engine/input/queued_input.h"
+#include "engine/render/camera.h"
 #include "game/nimbet_main.h"
 #include "shell/ending.h"
 #include "shell/reward.h"
@@ -69,14 +70,31 @@ TEST_F(ManagerTest, NoNativeModeMakesNoInitCall) {
   EXPECT_TRUE(log.Contains("InstallPlatform"));
 }
 
-TEST_F(ManagerTest, StartHidesTheBonusAndRewardIconsAndMovesIconsOnATallScreen) {
-  Build();
-  Frame();
-  EXPECT_TRUE(manager->IconVisible(0));
-  EXPECT_FALSE(manager->IconVisible(Manager::ICON_TWEET_SPEC));
-  EXPECT_FALSE(manager->IconVisible(Manager::ICON_REWARD));
-  EXPECT_NEAR(manager->icons[0]->transform().localPosition.y, 400 - 38.889f, 1e-2f);
-  EXPECT_TRUE(log.Contains("ASPECT: 1.7777778"));
+TEST_F(ManagerTest, StartCorrectsForTheAspectAndHidesTheBonusAndRewardIcons) {
+  struct Case {
+    int w, h;
+    float icon_y, camera_y;
+    const char* aspect_log;
+  } cases[] = {
+      {540, 960, 400 - 38.889f, 0, "ASPECT: 1.7777778 t:"},  // 16:9: icons down, camera stays
+      {1536, 2048, 400, 2.5f, "ASPECT: 1.3333334 t:"},       // 4:3: camera up, icons stay
+      {640, 960, 400, 0, "ASPECT: 1.5 t:"},                  // exactly 1.5: nothing moves
+  };
+  for (const Case& c : cases) {
+    world.Clear();
+    engine::Device::SetScreenSize(c.w, c.h);
+    engine::GameObject* cam = world.CreateObject("Main Camera");
+    cam->AddComponent<engine::Camera>();
+    Build();
+    Frame();
+    EXPECT_NEAR(manager->icons[0]->transform().localPosition.y, c.icon_y, 1e-2f) << c.w;
+    EXPECT_NEAR(manager->icons[4]->transform().localPosition.y, c.icon_y, 1e-2f) << c.w;
+    EXPECT_NEAR(cam->transform().localPosition.y, c.camera_y, 1e-4f) << c.w;
+    EXPECT_TRUE(log.Contains(c.aspect_log)) << c.w;
+    EXPECT_TRUE(manager->IconVisible(0));
+    EXPECT_FALSE(manager->IconVisible(Manager::ICON_TWEET_SPEC));
+    EXPECT_FALSE(manager->IconVisible(Manager::ICON_REWARD));
+  }
 }
 
 TEST_F(ManagerTest, VideoCallbacksDriveTheRewardIcon) {
