@@ -44,7 +44,7 @@ std::atomic<long long> g_allocs{0};
 [[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept {
   std::free(p);
 }
-// The over-aligned forms (the parts are aligned to a cache line).
+// The over-aligned forms, so that an allocation of any alignment is counted.
 [[gnu::noinline]] void* operator new(std::size_t n, std::align_val_t al) {
   g_allocs.fetch_add(1, std::memory_order_relaxed);
   const std::size_t a = static_cast<std::size_t>(al);

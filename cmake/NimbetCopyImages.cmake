@@ -3,6 +3,7 @@
 # kfimport has already checked the file (paths are relative and never climb out with "..").
 file(READ ${JSON} text)
 get_filename_component(src_dir ${JSON} DIRECTORY)
+get_filename_component(json_name ${JSON} NAME)
 string(JSON count ERROR_VARIABLE err LENGTH "${text}" images)
 if(err)
   set(count 0)
@@ -13,6 +14,11 @@ if(count GREATER 0)
     string(JSON path GET "${text}" images ${i} path)
     get_filename_component(dst_dir ${OUT_DIR}/${path} DIRECTORY)
     file(MAKE_DIRECTORY ${dst_dir})
-    file(COPY_FILE ${src_dir}/${path} ${OUT_DIR}/${path} ONLY_IF_DIFFERENT)
+    # Several authoring files may name one picture and be imported at once: each copies to a
+    # file of its own and renames it into place, so no reader ever sees a half-copied PNG and
+    # no two copies write into the same file.
+    set(dst ${OUT_DIR}/${path})
+    file(COPY_FILE ${src_dir}/${path} ${dst}.${json_name}.part)
+    file(RENAME ${dst}.${json_name}.part ${dst})
   endforeach()
 endif()

@@ -1,6 +1,7 @@
 #include "anim/player/kf_part.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <numbers>
 #include <span>
@@ -28,6 +29,13 @@ bool SameBits(const T& a, const T& b) {
 
 }  // namespace
 
+// The fields an update reads lie in the first kHotBytes of a part, which Prefetch loads.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert(offsetof(KfPart, _index) <= KfPart::kHotBytes,
+              "the fields an update reads no longer fit the prefetched bytes");
+#pragma GCC diagnostic pop
+
 KfPart::KfPart(KfSprite& manager, int32_t index, std::shared_ptr<const KfPartRes> partRes,
                std::shared_ptr<const KfImageFile> imageFile)
     : _mgr(&manager), _res(std::move(partRes)), _imageFile(std::move(imageFile)) {
@@ -38,7 +46,7 @@ KfPart::KfPart(KfSprite& manager, int32_t index, std::shared_ptr<const KfPartRes
   TakeResource();
   const KfPartRes& r = *_res;
   if (r.ParentId >= 0) {
-    _parent = manager.Sprite(r.ParentId);
+    _parent = manager.Sprite(KfSprite::PartKey(), r.ParentId);
     if (!_parent) {
       engine::Log::Error("##### parent sprite must be created already!!");
       _broken = true;
@@ -69,11 +77,12 @@ KfPart::KfPart(KfSprite& manager, int32_t index, std::shared_ptr<const KfPartRes
   if (!_hasCorners) return;
 
   _useCgShader = engine::Device::graphicsShaderLevel() >= 20;
+  KfPartOutput& out = manager.PartOutput(KfSprite::PartKey());
   const bool bound = r.Type == KfPartType::Bound;
   _vertexColor = bound ? Color(1, 0, 0, 1) : Color(1, 1, 1, 1);
   for (int i = 0; i < 4; ++i) {
-    manager._uvs[_vIndex + i] = bound || r.UVs.size() != 4 ? Vector2(0, 0) : r.UVs[i];
-    manager._colors[_vIndex + i] = _vertexColor;
+    out.uvs[_vIndex + i] = bound || r.UVs.size() != 4 ? Vector2(0, 0) : r.UVs[i];
+    out.colors[_vIndex + i] = _vertexColor;
   }
   if (bound) {
     _visible = false;
@@ -85,7 +94,7 @@ KfPart::KfPart(KfSprite& manager, int32_t index, std::shared_ptr<const KfPartRes
     SetAlphaValue(r.Trans(0));
     _material = _imageFile ? _imageFile->GetMaterial(_shaderType) : nullptr;
   }
-  Update(true);
+  Update(out, true);
   const int32_t v = _vIndex;
   _triIndices = {v, v + 1, v + 2, v + 2, v + 3, v};
   _triCount = 6;
@@ -109,9 +118,10 @@ const KfImageFile* KfPart::Image() const {
 }
 
 void KfPart::SetMaterialSlot() {
-  if (_subMeshIndex < 0 || static_cast<size_t>(_subMeshIndex) >= _mgr->_materials.size()) return;
-  _mgr->_materials[_subMeshIndex] = _material;
-  _mgr->_matChanged = true;
+  KfPartOutput& out = _mgr->PartOutput(KfSprite::PartKey());
+  if (_subMeshIndex < 0 || static_cast<size_t>(_subMeshIndex) >= out.materials.size()) return;
+  out.materials[_subMeshIndex] = _material;
+  out.matChanged = true;
 }
 
 void KfPart::SetColorBlendType(KfColorBlendOperation value) {
@@ -123,29 +133,27 @@ void KfPart::SetColorBlendType(KfColorBlendOperation value) {
   SetMaterialSlot();
 }
 
-void KfPart::WriteAlpha(float value) {
+void KfPart::WriteAlpha(float value, KfPartOutput& out) {
   _alpha = value;
   if (!HasSlice()) return;
-  KfSprite& s = *_mgr;
   if (_useCgShader && _colorBlendType != KfColorBlendOperation::Non) {
-    Vector2* e = &s._extras[_vIndex];
+    Vector2* e = &out.extras[_vIndex];
     e[0].y = e[1].y = e[2].y = e[3].y = value;
-    s._extraChanged = true;
+    out.extraChanged = true;
   } else {
-    Color* c = &s._colors[_vIndex];
+    Color* c = &out.colors[_vIndex];
     c[0].a = c[1].a = c[2].a = c[3].a = value;
-    s._colorChanged = true;
+    out.colorChanged = true;
   }
 }
 
 void KfPart::SetAlphaValue(float value) {
-  _mgr->EnsureMeshArrays();
-  WriteAlpha(value);
+  WriteAlpha(value, _mgr->PartOutput(KfSprite::PartKey()));
 }
 
 void KfPart::Show(bool v) {
   _visible = v;
-  engine::Mesh* mesh = _mgr->_mesh.get();
+  engine::Mesh* mesh = _mgr->PartOutput(KfSprite::PartKey()).mesh;
   if (!mesh || _subMeshIndex < 0) return;
   const int32_t n = v ? _triCount : 0;
   mesh->SetTriangles(std::span<const int>(_triIndices.data(), static_cast<size_t>(n)),
@@ -172,7 +180,7 @@ void KfPart::TakeResource() {
   _takenRes = &r;
   _isRoot = r.MyId == 0;
   _type = r.Type;
-  _track = _mgr->TrackFor(_index, _takenRes);
+  _track = _mgr->TrackFor(KfSprite::PartKey(), _index, _takenRes);
   _keyed = _track ? _track->flags() : r._hasAttrFlags;
   _valueColumn = _track ? _track->column() : 0;
   _offsetColumn = _track ? _track->offsetColumn() : -1;
@@ -190,11 +198,11 @@ float KfPart::KeyTrans(int32_t f) const {
   return v ? v->trans : _res->Trans(f);
 }
 
-void KfPart::Update(bool initialize) {
+void KfPart::Update(KfPartOutput& out, bool initialize) {
   if (_broken) return;
   KfSprite& s = *_mgr;
   // One record holds the attributes at this frame; past the built frames it is evaluated.
-  const KfSprite::FrameRow& row = s.CurrentRow();
+  const KfSprite::FrameRow& row = s.CurrentRow(KfSprite::PartKey());
   const int32_t f = row.index;
   const bool tracked = Track() != nullptr;
   const KfKeyAttrFlags keyed = tracked ? _keyed : _res->_hasAttrFlags;
@@ -218,21 +226,21 @@ void KfPart::Update(bool initialize) {
 
   if (v->prio != _priority) {
     _priority = v->prio;
-    s._prioChanged = true;
+    out.prioChanged = true;
   }
   UpdateVisibility(*v);
   // The steps below follow the attribute order of a part's evaluation: colour, opacity,
   // scale, rotation, position, image and origin offsets, corners, flips, UVs, matrix.
 
-  if (hasColor) UpdateColorBlend(c);
-  if (_hasTransparency) UpdateOpacity(f, *v);
+  if (hasColor) UpdateColorBlend(c, out);
+  if (_hasTransparency) UpdateOpacity(f, *v, out);
   if (KfAny(keyed & KfKeyAttrFlags::Scale)) {
     if (v->scaleX != _scale.x || v->scaleY != _scale.y || _scale.z != 1) {
       _scale = Vector3(v->scaleX, v->scaleY, 1);
-      s._vertChanged = _poseChanged = true;
+      out.vertChanged = _poseChanged = true;
     }
   }
-  if (KfAny(keyed & KfKeyAttrFlags::Angle)) UpdateRotation(*v);
+  if (KfAny(keyed & KfKeyAttrFlags::Angle)) UpdateRotation(*v, out);
   if (KfAny(keyed & KfKeyAttrFlags::Pos)) {
     // Written every frame, changed or not: the root stays at the sprite's origin at frame 0.
     const Vector3 pos =
@@ -241,19 +249,19 @@ void KfPart::Update(bool initialize) {
       _pos = pos;
       _poseChanged = true;
     }
-    s._vertChanged = true;
+    out.vertChanged = true;
   }
   bool cornersChanged = false;
   bool uvsCalculated = false;
   if (KfAny(keyed & KfKeyAttrFlags::ImageOffset))
-    uvsCalculated = UpdateImageOffsets(*o, cornersChanged);
+    uvsCalculated = UpdateImageOffsets(*o, cornersChanged, out);
   if (KfAny(keyed & KfKeyAttrFlags::OriginOffset)) UpdateOriginOffsets(*o, cornersChanged);
-  if (cornersChanged || KfAny(keyed & KfKeyAttrFlags::Vertex)) UpdateCorners(f, cornersChanged);
-  const bool imageOnly = !_isRoot && s._flipsImageOnly;
-  UpdateFlips(*v, imageOnly);
-  if (s._uvChanged) UpdateUVs(imageOnly, uvsCalculated);
-  if (s._vertChanged) {
-    UpdateMatrix();
+  if (cornersChanged || KfAny(keyed & KfKeyAttrFlags::Vertex)) UpdateCorners(f, out);
+  const bool imageOnly = !_isRoot && s.FlipsImageOnly(KfSprite::PartKey());
+  UpdateFlips(*v, imageOnly, out);
+  if (out.uvChanged) UpdateUVs(imageOnly, uvsCalculated, out);
+  if (out.vertChanged) {
+    UpdateMatrix(out);
     if (_hasTransform) SyncTransform();
   }
   if (initialize) return;
@@ -277,18 +285,18 @@ void KfPart::Update(bool initialize) {
   if (want != _visible) Show(want);
 }
 
-[[gnu::always_inline]] inline void KfPart::UpdateColorBlend(const KfColorFrame* c) {
-  KfSprite& s = *_mgr;
+[[gnu::always_inline]] inline void KfPart::UpdateColorBlend(const KfColorFrame* c,
+                                                            KfPartOutput& out) {
   const KfColorBlendKeyValue* v = c ? c->value : nullptr;
   KfColorBlendOperation op;
   if (v) {
     op = c->op;
-    if (HasSlice() && c->hasColors) std::memcpy(&s._colors[_vIndex], c->colors, sizeof c->colors);
-    s._colorChanged = true;
+    if (HasSlice() && c->hasColors) std::memcpy(&out.colors[_vIndex], c->colors, sizeof c->colors);
+    out.colorChanged = true;
   } else if (_colorBlendKeyValue) {
     if (HasSlice())
-      for (int i = 0; i < 4; ++i) s._colors[_vIndex + i] = _vertexColor;
-    s._colorChanged = true;
+      for (int i = 0; i < 4; ++i) out.colors[_vIndex + i] = _vertexColor;
+    out.colorChanged = true;
     op = KfColorBlendOperation::Non;
   } else {
     op = _colorBlendType;
@@ -301,14 +309,16 @@ void KfPart::Update(bool initialize) {
   }
 }
 
-[[gnu::always_inline]] inline void KfPart::UpdateOpacity(int32_t f, const KfFrameValues& v) {
+[[gnu::always_inline]] inline void KfPart::UpdateOpacity(int32_t f, const KfFrameValues& v,
+                                                         KfPartOutput& out) {
   float a = v.trans;
   const bool inherits = _inherit & kInheritsTrans;
   if (_parent && inherits) a *= _parent->_material ? _parent->_alpha : _parent->KeyTrans(f);
-  if (a != _alpha) WriteAlpha(a);
+  if (a != _alpha) WriteAlpha(a, out);
 }
 
-[[gnu::always_inline]] inline void KfPart::UpdateRotation(const KfFrameValues& v) {
+[[gnu::always_inline]] inline void KfPart::UpdateRotation(const KfFrameValues& v,
+                                                          KfPartOutput& out) {
   KfSprite& s = *_mgr;
   // A negated angle has the negated half sine and the same half cosine.
   bool negate = false;
@@ -320,29 +330,28 @@ void KfPart::Update(bool initialize) {
   const float z = negate ? -v.halfSin : v.halfSin;
   if (z != _quaternion.z || v.halfCos != _quaternion.w) {
     _quaternion = Quaternion(0, 0, z, v.halfCos);
-    s._vertChanged = _poseChanged = true;
+    out.vertChanged = _poseChanged = true;
   }
 }
 
-bool KfPart::UpdateImageOffsets(const KfOffsetFrame& v, bool& cornersChanged) {
-  KfSprite& s = *_mgr;
+bool KfPart::UpdateImageOffsets(const KfOffsetFrame& v, bool& cornersChanged, KfPartOutput& out) {
   const KfPartRes& r = *_res;
   bool sizeChanged = false;
   if (v.imgOfsX != _imgOfsX) {
     _imgOfsX = v.imgOfsX;
-    s._uvChanged = true;
+    out.uvChanged = true;
   }
   if (v.imgOfsY != _imgOfsY) {
     _imgOfsY = v.imgOfsY;
-    s._uvChanged = true;
+    out.uvChanged = true;
   }
   if (v.imgOfsW != _imgOfsW) {
     _imgOfsW = v.imgOfsW;
-    s._uvChanged = sizeChanged = true;
+    out.uvChanged = sizeChanged = true;
   }
   if (v.imgOfsH != _imgOfsH) {
     _imgOfsH = v.imgOfsH;
-    s._uvChanged = sizeChanged = true;
+    out.uvChanged = sizeChanged = true;
   }
   if (sizeChanged) {
     const Vector2 size(static_cast<float>(r.PicArea.Right - r.PicArea.Left + _imgOfsW),
@@ -350,7 +359,7 @@ bool KfPart::UpdateImageOffsets(const KfOffsetFrame& v, bool& cornersChanged) {
     if (_hasCorners) _orgVertices = r.GetVertices(size);
     cornersChanged = true;
   }
-  if (!s._uvChanged) return false;
+  if (!out.uvChanged) return false;
   r.CalcUVs(_imgOfsX, _imgOfsY, _imgOfsW, _imgOfsH);
   return true;
 }
@@ -369,7 +378,7 @@ bool KfPart::UpdateImageOffsets(const KfOffsetFrame& v, bool& cornersChanged) {
   }
 }
 
-void KfPart::UpdateCorners(int32_t f, bool) {
+void KfPart::UpdateCorners(int32_t f, KfPartOutput& out) {
   const KfPartRes& r = *_res;
   if (!_hasCorners) return;
   const KfVertexKeyValue* vk = r.HasAttrFlags(KfKeyAttrFlags::Vertex) ? r.Vertex(f) : nullptr;
@@ -381,11 +390,12 @@ void KfPart::UpdateCorners(int32_t f, bool) {
     _vertPositions[i] = p;
   }
   _poseChanged = true;
-  _mgr->_vertChanged = true;
-  _mgr->_normalsChanged = true;
+  out.vertChanged = true;
+  out.normalsChanged = true;
 }
 
-[[gnu::always_inline]] inline void KfPart::UpdateFlips(const KfFrameValues& fv, bool imageOnly) {
+[[gnu::always_inline]] inline void KfPart::UpdateFlips(const KfFrameValues& fv, bool imageOnly,
+                                                       KfPartOutput& out) {
   KfSprite& s = *_mgr;
   bool h, v;
   if (_isRoot) {
@@ -404,21 +414,21 @@ void KfPart::UpdateCorners(int32_t f, bool) {
   if (!imageOnly) {
     if ((h && _scale.x > 0) || (!h && _scale.x < 0)) {
       _scale.x = -_scale.x;
-      s._vertChanged = _poseChanged = true;
+      out.vertChanged = _poseChanged = true;
     }
     if ((v && _scale.y > 0) || (!v && _scale.y < 0)) {
       _scale.y = -_scale.y;
-      s._vertChanged = _poseChanged = true;
+      out.vertChanged = _poseChanged = true;
     }
   }
   if (h != _flipH || v != _flipV) {
     _flipH = h;
     _flipV = v;
-    if (imageOnly) s._uvChanged = true;
+    if (imageOnly) out.uvChanged = true;
   }
 }
 
-void KfPart::UpdateUVs(bool imageOnly, bool uvsCalculated) {
+void KfPart::UpdateUVs(bool imageOnly, bool uvsCalculated, KfPartOutput& out) {
   const KfPartRes& r = *_res;
   if (!HasSlice()) return;
   // The cache is shared by every sprite playing the asset: a part with image offsets copies
@@ -426,9 +436,9 @@ void KfPart::UpdateUVs(bool imageOnly, bool uvsCalculated) {
   if (!uvsCalculated && r.HasAttrFlags(KfKeyAttrFlags::ImageOffset))
     r.CalcUVs(_imgOfsX, _imgOfsY, _imgOfsW, _imgOfsH);
   if (r.UVs.size() != 4) return;
-  Vector2* out = &_mgr->_uvs[_vIndex];
+  Vector2* uv = &out.uvs[_vIndex];
   const int row = !imageOnly ? -1 : _flipH && _flipV ? 2 : _flipV ? 1 : _flipH ? 0 : -1;
-  for (int i = 0; i < 4; ++i) out[i] = r.UVs[row < 0 ? i : _flippedUvIndices[row][i]];
+  for (int i = 0; i < 4; ++i) uv[i] = r.UVs[row < 0 ? i : _flippedUvIndices[row][i]];
 }
 
 [[gnu::always_inline]] inline bool KfPart::MatrixInputs(Vector3& p, Vector3& sc) {
@@ -436,11 +446,11 @@ void KfPart::UpdateUVs(bool imageOnly, bool uvsCalculated) {
   // covers the scale divided out below.
   const uint32_t parentSerial = _parent ? _parent->_matrixSerial : 0;
   if (!_poseChanged && parentSerial == _composedParentSerial &&
-      _mgr->_composeSerial == _composedSpriteSerial)
+      _mgr->ComposeSerial(KfSprite::PartKey()) == _composedSpriteSerial)
     return false;
   _poseChanged = false;
   _composedParentSerial = parentSerial;
-  _composedSpriteSerial = _mgr->_composeSerial;
+  _composedSpriteSerial = _mgr->ComposeSerial(KfSprite::PartKey());
   ++_matrixSerial;
   p = _pos;
   sc = _scale;
@@ -458,7 +468,7 @@ void KfPart::UpdateUVs(bool imageOnly, bool uvsCalculated) {
   return true;
 }
 
-[[gnu::always_inline]] inline void KfPart::UpdateMatrix() {
+[[gnu::always_inline]] inline void KfPart::UpdateMatrix(KfPartOutput& out) {
   Vector3 p, sc;
   if (!MatrixInputs(p, sc)) return;
   const Quaternion& q = _quaternion;
@@ -480,16 +490,17 @@ void KfPart::UpdateUVs(bool imageOnly, bool uvsCalculated) {
     m13 = P.m1 * p.x + P.m5 * p.y + P.m13;
   }
   _pivot = Pivot{m0, m1, m4, m5, m12, m13};
-  if (_hasCorners && HasSlice()) WriteCorners2D(m0, m1, m4, m5, m12, m13);
+  if (_hasCorners && HasSlice()) WriteCorners2D(out, m0, m1, m4, m5, m12, m13);
 }
 
-[[gnu::always_inline]] inline void KfPart::WriteCorners2D(float m0, float m1, float m4, float m5,
-                                                          float m12, float m13) {
-  Vector3* out = &_mgr->_vertices[_vIndex];
+[[gnu::always_inline]] inline void KfPart::WriteCorners2D(KfPartOutput& out, float m0, float m1,
+                                                          float m4, float m5, float m12,
+                                                          float m13) {
+  Vector3* corner = &out.vertices[_vIndex];
   const std::array<Vector3, 4> corners = _vertPositions;
   for (int i = 0; i < 4; ++i) {
     const Vector3& v = corners[i];
-    out[i] = Vector3(m0 * v.x + m4 * v.y + m12, m1 * v.x + m5 * v.y + m13, v.z);
+    corner[i] = Vector3(m0 * v.x + m4 * v.y + m12, m1 * v.x + m5 * v.y + m13, v.z);
   }
   // The normals of a flat quad follow only the turning of its triangles, which a matrix keeps
   // or reverses by the sign of its determinant: they need recomputing when that sign changes
@@ -498,7 +509,7 @@ void KfPart::UpdateUVs(bool imageOnly, bool uvsCalculated) {
   const int8_t sign = det > 0 ? 1 : det < 0 ? -1 : 0;
   if (sign != _normalSigns) {
     _normalSigns = sign;
-    _mgr->_normalsChanged = true;
+    out.normalsChanged = true;
   }
 }
 
@@ -513,8 +524,7 @@ void KfPart::SyncTransform() {
 
 engine::Transform* KfPart::CreateTransform() {
   if (engine::GameObject* node = _transform.get()) return &node->transform();
-  engine::Transform* parentNode = _parent ? _parent->CreateTransform() : _mgr->_transform;
-  if (!parentNode) parentNode = &_mgr->transform();
+  engine::Transform* parentNode = _parent ? _parent->CreateTransform() : &_mgr->transform();
   engine::World& world = parentNode->gameObject().world();
   engine::GameObject* node = world.CreateObject(_res->Name, &parentNode->gameObject());
   _transform = node->SelfRef();
@@ -575,7 +585,7 @@ template <class Slot, class Key>
 void KfPart::ScanKeys(KfKeyAttr attr, const std::vector<Slot>& slots,
                       const std::vector<Key>& keys) {
   if (slots.empty()) return;
-  _mgr->ForEachPassedFrame([&](int32_t frame) {
+  _mgr->ForEachPassedFrame(KfSprite::PartKey(), [&](int32_t frame) {
     const size_t n = slots.size();
     const Slot& slot = frame >= 0 && static_cast<size_t>(frame) < n ? slots[frame] : slots[0];
     const int32_t k = slot._RefKeyIndex;

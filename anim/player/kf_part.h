@@ -19,6 +19,7 @@
 #include "anim/model/kf_shader_manager.h"
 #include "anim/model/kf_value.h"
 #include "anim/player/kf_callback_list.h"
+#include "anim/player/kf_part_output.h"
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
 #include "engine/math/color.h"
@@ -139,9 +140,10 @@ class KfPart {
   KfPart(const KfPart&) = delete;
   KfPart& operator=(const KfPart&) = delete;
 
-  // Evaluates the sprite's current frame and writes the part's mesh slice. initialize (only
-  // from the constructor) suppresses key events.
-  void Update(bool initialize);
+  // Evaluates the sprite's current frame and writes the part's mesh slice and change flags
+  // into out, the sprite's output. initialize (only from the constructor) suppresses key
+  // events.
+  void Update(KfPartOutput& out, bool initialize);
   // Asks the processor to start loading the state an update reads, so that the next part's
   // loads overlap the current part's work.
   static constexpr size_t kHotBytes = 256;  // the fields up to _index
@@ -240,22 +242,23 @@ class KfPart {
   bool IsRootPart() const { return _isRoot; }
   bool HasSlice() const { return _vIndex >= 0; }
   void UpdateVisibility(const KfFrameValues& v);
-  void UpdateColorBlend(const KfColorFrame* c);
-  void UpdateOpacity(int32_t f, const KfFrameValues& v);
-  void UpdateRotation(const KfFrameValues& v);
-  bool UpdateImageOffsets(const KfOffsetFrame& v, bool& cornersChanged);
+  void UpdateColorBlend(const KfColorFrame* c, KfPartOutput& out);
+  void UpdateOpacity(int32_t f, const KfFrameValues& v, KfPartOutput& out);
+  void UpdateRotation(const KfFrameValues& v, KfPartOutput& out);
+  bool UpdateImageOffsets(const KfOffsetFrame& v, bool& cornersChanged, KfPartOutput& out);
   void UpdateOriginOffsets(const KfOffsetFrame& o, bool& cornersChanged);
-  void UpdateCorners(int32_t f, bool cornersChanged);
-  void UpdateFlips(const KfFrameValues& v, bool imageOnly);
-  void UpdateUVs(bool imageOnly, bool uvsCalculated);
+  void UpdateCorners(int32_t f, KfPartOutput& out);
+  void UpdateFlips(const KfFrameValues& v, bool imageOnly, KfPartOutput& out);
+  void UpdateUVs(bool imageOnly, bool uvsCalculated, KfPartOutput& out);
   // False when neither the part's pose nor its parent's matrix changed since the matrix was
   // composed; else p and sc composed with the parent's scale.
   bool MatrixInputs(engine::Vector3& p, engine::Vector3& sc);
-  void UpdateMatrix();
+  void UpdateMatrix(KfPartOutput& out);
   // The corners through a 2D matrix (its six varying entries), and the normals' sign.
-  void WriteCorners2D(float m0, float m1, float m4, float m5, float m12, float m13);
+  void WriteCorners2D(KfPartOutput& out, float m0, float m1, float m4, float m5, float m12,
+                      float m13);
   // SetAlphaValue, kept inline for the per-frame path.
-  [[gnu::always_inline]] inline void WriteAlpha(float value);
+  [[gnu::always_inline]] inline void WriteAlpha(float value, KfPartOutput& out);
   // The part's own Trans key value at frame f.
   float KeyTrans(int32_t f) const;
   // The track of _res, or none when the sprite has none for it (then frames are evaluated

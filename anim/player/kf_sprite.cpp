@@ -24,7 +24,6 @@ KfSprite::~KfSprite() = default;
 // ---- Engine callbacks ----
 
 void KfSprite::Awake() {
-  _transform = &transform();
   EnsureMeshComponent();
   LookUpColliders();
   Init();
@@ -50,6 +49,7 @@ void KfSprite::OnDestroy() {
   // Nothing of the parts outlives the sprite: their materials go with them.
   ReleaseParts();
   _materials.clear();
+  BindMeshArrays();
   if (engine::MeshRenderer* r = _meshRenderer.get()) r->SetSharedMaterials({});
 }
 
@@ -101,14 +101,11 @@ void KfSprite::ClearForNoAnimation() {
   _partsNum = 0;
   _partResList.clear();
   _imageList.clear();
-  _vertices = {};
-  _uvs = {};
-  _colors = {};
-  _extras = {};
   _materials.clear();
   _tracks.reset();
   _row = FrameRow{};
   _mesh.reset();
+  BindMeshArrays();
   _vertexCount = 0;
   if (engine::MeshFilter* mf = _meshFilter.get()) mf->SetMesh(nullptr);
   if (engine::MeshRenderer* r = _meshRenderer.get()) {
@@ -147,7 +144,7 @@ void KfSprite::Init() {
   if (engine::MeshFilter* mf = _meshFilter.get()) mf->SetMesh(_mesh);
   BuildParts();
   if (engine::MeshRenderer* r = _meshRenderer.get()) r->SetSharedMaterials(_materials);
-  _vertChanged = _uvChanged = _colorChanged = _extraChanged = true;
+  _out.vertChanged = _out.uvChanged = _out.colorChanged = _out.extraChanged = true;
   UpdateAlways();
   // The new parts had no listeners during that first step: the keys of the first frame are
   // still to be fired.
@@ -156,11 +153,13 @@ void KfSprite::Init() {
 
 void KfSprite::BindMeshArrays() {
   engine::Mesh* mesh = _mesh.get();
+  _out.mesh = mesh;
+  _out.materials = _materials;
   if (!mesh) {
-    _vertices = {};
-    _uvs = {};
-    _colors = {};
-    _extras = {};
+    _out.vertices = {};
+    _out.uvs = {};
+    _out.colors = {};
+    _out.extras = {};
     return;
   }
   const size_t n = _vertexCount;
@@ -180,24 +179,28 @@ void KfSprite::BindMeshArrays() {
     if (mesh->colorStorage().size() != n)
       mesh->SetColors(std::vector<engine::Color>(n, engine::Color(1, 1, 1, 1)));
     if (!fresh) {
-      _vertChanged = _uvChanged = true;
+      _out.vertChanged = _out.uvChanged = true;
       ++_composeSerial;
     }
   }
-  _vertices = mesh->vertexStorage();
-  _uvs = mesh->uvStorage();
-  _colors = mesh->colorStorage();
-  _extras = mesh->uv2Storage();
+  _out.vertices = mesh->vertexStorage();
+  _out.uvs = mesh->uvStorage();
+  _out.colors = mesh->colorStorage();
+  _out.extras = mesh->uv2Storage();
 }
 
 void KfSprite::EnsureMeshArrays() {
   engine::Mesh* mesh = _mesh.get();
-  if (!mesh) return;
+  if (!mesh) {
+    if (_out.mesh || !_out.materials.empty()) BindMeshArrays();
+    return;
+  }
   const auto same = [](auto bound, auto storage) {
     return bound.data() == storage.data() && bound.size() == storage.size();
   };
-  if (!same(_vertices, mesh->vertexStorage()) || !same(_uvs, mesh->uvStorage()) ||
-      !same(_colors, mesh->colorStorage()) || !same(_extras, mesh->uv2Storage()))
+  if (!same(_out.vertices, mesh->vertexStorage()) || !same(_out.uvs, mesh->uvStorage()) ||
+      !same(_out.colors, mesh->colorStorage()) || !same(_out.extras, mesh->uv2Storage()) ||
+      !same(_out.materials, std::span(_materials)) || _out.mesh != mesh)
     BindMeshArrays();
 }
 
@@ -276,7 +279,7 @@ void KfSprite::ReplaceAnimation(std::shared_ptr<const KfAnimation> anm) {
       _parts[i]->_res = _partResList[i];
       _parts[i]->TakeResource();
     }
-  _vertChanged = _uvChanged = _extraChanged = true;
+  _out.vertChanged = _out.uvChanged = _out.extraChanged = true;
   ++_composeSerial;
   UpdateAlways();
   _startAnimeFrame = 0;
@@ -382,7 +385,7 @@ void KfSprite::UpdateAlways() {
   // A key callback may rebuild the sprite; the loop then stops (the rebuild showed its pose).
   for (size_t i = 0; i < _parts.size() && generation == _buildGeneration; ++i) {
     if (i + 1 < _parts.size()) _parts[i + 1]->Prefetch();
-    _parts[i]->Update(false);
+    _parts[i]->Update(_out, false);
   }
   --_partLoopDepth;
   if (_partLoopDepth == 0) _retiredParts.clear();
@@ -392,9 +395,9 @@ void KfSprite::UpdateAlways() {
   // the sprite: then the key of the reset frame is still to fire.
   const bool reset = _resetSerial != resets;
   if (!reset) _keyScan = KeyScan::None;
-  if (_prioChanged) {
+  if (_out.prioChanged) {
     SortByPriority();
-    _prioChanged = false;
+    _out.prioChanged = false;
   }
   Upload();
   // A reset or rebuild made by a key callback holds its frame until the next update, as one
@@ -406,28 +409,28 @@ void KfSprite::UpdateAlways() {
 void KfSprite::Upload() {
   // The parts wrote into the mesh's arrays: only the changes are announced.
   engine::Mesh* mesh = _mesh.get();
-  if (_vertChanged) {
+  if (_out.vertChanged) {
     if (mesh) {
       mesh->VerticesChanged();
       UpdateBounds(false);
     }
-    _vertChanged = false;
+    _out.vertChanged = false;
   }
-  if (_uvChanged) {
+  if (_out.uvChanged) {
     if (mesh) mesh->UVChanged();
-    _uvChanged = false;
+    _out.uvChanged = false;
   }
-  if (_colorChanged) {
+  if (_out.colorChanged) {
     if (mesh) mesh->ColorsChanged();
-    _colorChanged = false;
+    _out.colorChanged = false;
   }
-  if (_extraChanged) {
+  if (_out.extraChanged) {
     if (mesh) mesh->UV2Changed();
-    _extraChanged = false;
+    _out.extraChanged = false;
   }
-  if (_matChanged) {
+  if (_out.matChanged) {
     if (engine::MeshRenderer* r = _meshRenderer.get()) r->SetSharedMaterials(_materials);
-    _matChanged = false;
+    _out.matChanged = false;
   }
 }
 
@@ -493,6 +496,28 @@ void KfSprite::FinishCrossing() {
     _animeFrame = below ? (end + 1) - o : start + o;
 }
 
+void KfSprite::ScanPassedFrames(void (*visit)(void*, int32_t), void* context) {
+  if (_keyScan == KeyScan::None) return;
+  const int32_t cur = KfFrameIndex(_animeFrame);
+  if (_keyScan == KeyScan::FromReset) {
+    // Nothing was shown before: only the keys of the frame now shown are passed.
+    if (InPlayRange(cur)) visit(context, cur);
+    return;
+  }
+  int32_t frame = KfFrameIndex(_prevFrame);
+  if (frame == cur && !PassedBackTo(cur)) return;
+  // Every scan of this update starts in the same direction, whatever an earlier one turned.
+  _prevStepSign = _scanStartSign;
+  // The range as it stands: a range written directly has not been measured by a reset.
+  const int64_t length =
+      std::max<int64_t>(1, static_cast<int64_t>(_endAnimeFrame) - _startAnimeFrame + 1);
+  for (int64_t n = 0; n < length; ++n) {
+    frame = _StepFrameFromPrev(frame);
+    if (InPlayRange(frame)) visit(context, frame);
+    if (frame == cur) break;
+  }
+}
+
 bool KfSprite::PassedBackTo(int32_t frame) const {
   switch (_crossing) {
     case Crossing::Wrap:
@@ -538,7 +563,7 @@ void KfSprite::SortByPriority() {
     if (static_cast<size_t>(j) < _materials.size()) _materials[j] = p->GetMaterial();
     ++j;
   }
-  _matChanged = true;
+  _out.matChanged = true;
 }
 
 // ---- Parts and nodes ----
@@ -555,7 +580,7 @@ KfPart* KfSprite::GetPart(std::string_view name) const {
   return nullptr;
 }
 
-KfPart* KfSprite::Sprite(int32_t index) const {
+KfPart* KfSprite::Sprite(PartKey, int32_t index) const {
   if (index < 0 || index >= _partsNum || static_cast<size_t>(index) >= _parts.size())
     return nullptr;
   return _parts[index].get();

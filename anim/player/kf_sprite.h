@@ -9,7 +9,6 @@
 // them the sprite still plays but draws nothing.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -17,14 +16,15 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "anim/model/kf_animation.h"
 #include "anim/model/kf_enums.h"
 #include "anim/model/kf_part_res.h"
 #include "anim/model/kf_part_track.h"
-#include "anim/player/kf_frame.h"
 #include "anim/player/kf_part.h"
+#include "anim/player/kf_part_output.h"
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
@@ -44,7 +44,7 @@ class KfSprite : public engine::Component {
  public:
   using AnimationCallback = std::function<void(KfSprite& sprite)>;
 
-  // ---- Public fields (the game writes them directly) ----
+  // ---- Public fields (the game and the scenes write them directly) ----
   // Mirror the whole sprite; applied through the root part's scale at the next update.
   bool hFlip = false;
   bool vFlip = false;
@@ -58,8 +58,6 @@ class KfSprite : public engine::Component {
   // ResetAnimationStatus).
   int32_t _startAnimeFrame = 0;
   int32_t _endAnimeFrame = 0;
-  KfAnimePlayDirection _playDirection = KfAnimePlayDirection::Forward;
-  KfAnimePlayDirection _prevPlayDirection = KfAnimePlayDirection::Forward;
   // Plays before stopping; 0 plays forever. A round trip counts one play per there-and-back.
   int32_t PlayCount = 0;
   // Frame-rate multiplier; negative plays against the direction.
@@ -68,97 +66,11 @@ class KfSprite : public engine::Component {
   bool PlayAtStart = true;
   // Destroy the object when the play count is reached.
   bool DestroyAtEnd = false;
-  // Seconds after which the object is destroyed; 0 or less for never.
-  float _lifeTime = 0;
   // Refit the object's collider whenever the vertices change.
   bool UpdateCollider = false;
   // Debug lines of the bounds and of the Bound parts.
   bool DrawBoundingBox = false;
   bool DrawBoundingParts = false;
-
-  // ---- Shared with the parts (not for game code) ----
-  std::shared_ptr<const KfAnimation> _animation;  // set through SetAnimation
-  engine::Transform* _transform = nullptr;        // the sprite's own node
-  float _prevFrame = 0;                           // frame before the last advance; -1 after a reset
-  int32_t _prevStepSign = 0;                      // direction for the key-event scan
-  int32_t _currentStepSign = 1;
-  int32_t _playFrameLength = 0;
-  KfPart* _rootPart = nullptr;
-  std::vector<std::shared_ptr<engine::Material>> _materials;  // one per sub-mesh
-  std::shared_ptr<engine::Mesh> _mesh;
-  // The mesh's own arrays, which the parts write in place (4 entries per part but the root);
-  // Upload only tells the mesh which of them changed.
-  std::span<engine::Vector3> _vertices;  // sprite-node space
-  std::span<engine::Vector2> _uvs;
-  std::span<engine::Color> _colors;
-  std::span<engine::Vector2> _extras;  // y carries opacity for blend shaders
-  bool _vertChanged = false, _uvChanged = false, _colorChanged = false;
-  bool _prioChanged = false, _matChanged = false, _extraChanged = false;
-  // A quad turned over or degenerated: the mesh's normals are recomputed at the next upload.
-  bool _normalsChanged = false;
-  // The animation's hvFlipForImageOnly, as of this update.
-  bool _flipsImageOnly = false;
-  // Grows when every part must recompose its matrix even from unchanged inputs.
-  uint32_t _composeSerial = 0;
-  // Per-frame records of the animation's parts, shared by every sprite playing it. Whoever
-  // replaces it has every part take its resource again (their tracks come from it).
-  std::shared_ptr<const KfAnimationTracks> _tracks;
-  // The frame the parts show and its records, worked out once per value of _animeFrame.
-  struct FrameRow {
-    uint32_t frameBits = 0x7fc00001u;  // _animeFrame's bits when made (at first a NaN)
-    const KfAnimationTracks* tracks = nullptr;
-    int32_t index = 0;  // KfFrameIndex of the frame
-    KfAnimationTracks::Row records;
-  };
-  const FrameRow& CurrentRow() {
-    uint32_t bits;
-    std::memcpy(&bits, &_animeFrame, sizeof bits);
-    if (bits != _row.frameBits || _row.tracks != _tracks.get()) RefreshRow();
-    return _row;
-  }
-  // Points the arrays above at the mesh's storage. Something outside the sprite that
-  // resized the mesh's arrays gets them back at the sprite's size (with a warning), and the
-  // next update rewrites the positions and texture coordinates.
-  void BindMeshArrays();
-  // BindMeshArrays when the mesh's storage is no longer where the arrays point; called
-  // before the parts write.
-  void EnsureMeshArrays();
-  // The positions as the mesh holds them (none without a mesh), for reading at any time.
-  std::span<const engine::Vector3> MeshVertices() const {
-    if (!_mesh) return {};
-    return _mesh->vertices();
-  }
-  // The track of the part at index when it was built from res, else none.
-  const KfPartTrack* TrackFor(int32_t index, const KfPartRes* res) const {
-    const KfPartTrack* t = _tracks ? _tracks->Part(static_cast<size_t>(index)) : nullptr;
-    return t && t->source() == res ? t : nullptr;
-  }
-
-  // What the next part update fires: nothing (the keys of the last advance were fired), the
-  // keys of the current frame (after a reset), or the keys from _prevFrame to the current
-  // frame (after an advance).
-  enum class KeyScan { None, FromReset, FromPrevFrame };
-  KeyScan _keyScan = KeyScan::FromReset;
-  // How the last advance came back into the play range: it did not leave it, it wrapped
-  // round, or it turned (or stopped) at the start or the end.
-  enum class Crossing : uint8_t { None, Wrap, AtStart, AtEnd };
-  Crossing _crossing = Crossing::None;
-  // Whether the last advance passed frames although it came back to the whole frame it left
-  // from, frame: after a wrap, or after a turn that left that frame (a turn in a one-frame
-  // range passes its one frame again). A turn at the frame itself, or a stop there, passes
-  // nothing new.
-  bool PassedBackTo(int32_t frame) const;
-  bool InPlayRange(int32_t frame) const {
-    return frame >= _startAnimeFrame && frame <= _endAnimeFrame;
-  }
-  // Calls visit(frame) for each frame of the play range whose keys the next part update
-  // fires, in playing order: the frame shown after a reset, else the frames the last advance
-  // passed, at most one length of the range. Frames outside the range never fire.
-  template <class F>
-  void ForEachPassedFrame(F&& visit);
-  // Counts resets, so a reset made by a key callback during the part loop survives the loop.
-  uint32_t _resetSerial = 0;
-  int32_t _scanStartSign = 0;  // _prevStepSign when this update's part loop began
 
   KfSprite() = default;
   ~KfSprite() override;
@@ -202,17 +114,32 @@ class KfSprite : public engine::Component {
            _playDirection == KfAnimePlayDirection::ReverseRoundTrip;
   }
   float LifeTime() const { return _lifeTime; }
-  // Sets the lifetime in seconds and restarts counting.
+  // Sets the lifetime in seconds (0 or less for none) and restarts counting.
   void SetLifeTime(float value);
   // Rewinds to the range's start (end in the reverse directions) and clears the count.
   void ResetAnimationStatus();
   // The next update recomposes every part and uploads the vertices.
   void UpdateVertex() {
-    _vertChanged = true;
+    _out.vertChanged = true;
     ++_composeSerial;
   }
   // One playback step: shows the pose of the current frame, then advances it.
   void UpdateAlways();
+
+  // The counters of the play, for reading: the frame before the last advance (-1 after a
+  // reset), the step directions, the range length measured by the last reset and the plays
+  // counted since.
+  struct PlayStatus {
+    float prevFrame;
+    int32_t prevStepSign, currentStepSign;
+    int32_t playFrameLength;
+    int32_t currentPlayCount;
+    bool returnTrip;
+  };
+  PlayStatus playStatus() const {
+    return {_prevFrame,       _prevStepSign,     _currentStepSign,
+            _playFrameLength, _currentPlayCount, _returnTrip};
+  }
 
   // ---- Parts ----
   // None outside 0..count-1.
@@ -221,11 +148,16 @@ class KfSprite : public engine::Component {
   KfPart* GetPart(std::string_view name) const;
   const std::vector<std::unique_ptr<KfPart>>& GetParts() const { return _parts; }
   const std::vector<std::shared_ptr<KfPartRes>>& PartResList() const { return _partResList; }
-  // The part at index while 0 <= index < the part count, else none (used while building).
-  KfPart* Sprite(int32_t index) const;
-  // The frame after frame in playing order, for the key-event scan; bounces in round trips.
-  int32_t _StepFrameFromPrev(int32_t frame);
   const std::vector<KfPart*>& BoundParts() const { return _boundPartList; }
+
+  // ---- Mesh ----
+  // The sprite's mesh (none without an animation), for reading.
+  const engine::Mesh* mesh() const { return _mesh.get(); }
+  // The positions as the mesh holds them (none without a mesh), for reading at any time.
+  std::span<const engine::Vector3> MeshVertices() const {
+    if (!_mesh) return {};
+    return _mesh->vertices();
+  }
 
   // ---- Nodes ----
   // Empty name: the sprite's node; else the named part's node (absent until CreateTransform).
@@ -270,6 +202,52 @@ class KfSprite : public engine::Component {
   // Outside play mode: rebuilds when the assigned asset was re-imported.
   void EnsureLatestAnime();
 
+  // ---- The parts' door: what a part reads of its sprite and writes into it. Only KfPart
+  // holds the key. ----
+  class PartKey {
+    friend class KfPart;
+    PartKey() = default;
+  };
+  // The frame the parts show and its records, worked out once per value of _animeFrame.
+  struct FrameRow {
+    uint32_t frameBits = 0x7fc00001u;  // _animeFrame's bits when made (at first a NaN)
+    const KfAnimationTracks* tracks = nullptr;
+    int32_t index = 0;  // KfFrameIndex of the frame
+    KfAnimationTracks::Row records;
+  };
+  const FrameRow& CurrentRow(PartKey) {
+    uint32_t bits;
+    std::memcpy(&bits, &_animeFrame, sizeof bits);
+    if (bits != _row.frameBits || _row.tracks != _tracks.get()) RefreshRow();
+    return _row;
+  }
+  // What the parts write, its arrays bound to the mesh's storage. The playback step hands it
+  // to every part's update; a part changed from outside a step takes it here.
+  KfPartOutput& PartOutput(PartKey) {
+    EnsureMeshArrays();
+    return _out;
+  }
+  // The track of the part at index when it was built from res, else none.
+  const KfPartTrack* TrackFor(PartKey, int32_t index, const KfPartRes* res) const {
+    const KfPartTrack* t = _tracks ? _tracks->Part(static_cast<size_t>(index)) : nullptr;
+    return t && t->source() == res ? t : nullptr;
+  }
+  // The part at index while 0 <= index < the part count, else none (used while building).
+  KfPart* Sprite(PartKey, int32_t index) const;
+  // The animation's hvFlipForImageOnly, as of this update.
+  bool FlipsImageOnly(PartKey) const { return _flipsImageOnly; }
+  // Grows when every part must recompose its matrix even from unchanged inputs.
+  uint32_t ComposeSerial(PartKey) const { return _composeSerial; }
+  // Calls visit(frame) for each frame of the play range whose keys the next part update
+  // fires, in playing order: the frame shown after a reset, else the frames the last advance
+  // passed, at most one length of the range. Frames outside the range never fire.
+  template <class F>
+  void ForEachPassedFrame(PartKey, F&& visit) {
+    ScanPassedFrames(
+        [](void* f, int32_t frame) { (*static_cast<std::remove_reference_t<F>*>(f))(frame); },
+        &visit);
+  }
+
  private:
   void EnsureMeshComponent();
   void DeleteTransformChildren();
@@ -287,18 +265,76 @@ class KfSprite : public engine::Component {
   void UpdateBounds(bool recalculateBounds);
   void ResolveBounds() const;
   void LookUpColliders();
+  void RefreshRow();
+  // Points the output's arrays at the mesh's storage (and its materials at the sprite's).
+  // Something outside the sprite that resized the mesh's arrays gets them back at the
+  // sprite's size (with a warning), and the next update rewrites the positions and texture
+  // coordinates.
+  void BindMeshArrays();
+  // BindMeshArrays when the mesh's storage is no longer where the arrays point; called
+  // before the parts write.
+  void EnsureMeshArrays();
+  // The frame after frame in playing order, for the key-event scan; bounces in round trips.
+  int32_t _StepFrameFromPrev(int32_t frame);
+  // Whether the last advance passed frames although it came back to the whole frame it left
+  // from, frame: after a wrap, or after a turn that left that frame (a turn in a one-frame
+  // range passes its one frame again). A turn at the frame itself, or a stop there, passes
+  // nothing new.
+  bool PassedBackTo(int32_t frame) const;
+  void ScanPassedFrames(void (*visit)(void* context, int32_t frame), void* context);
+  bool InPlayRange(int32_t frame) const {
+    return frame >= _startAnimeFrame && frame <= _endAnimeFrame;
+  }
 
+  std::shared_ptr<const KfAnimation> _animation;  // set through SetAnimation
   std::shared_ptr<const KfAnimation> _prevAnimation;
+  KfAnimePlayDirection _playDirection = KfAnimePlayDirection::Forward;
+  KfAnimePlayDirection _prevPlayDirection = KfAnimePlayDirection::Forward;
   bool _isPlaying = true;
   bool _isFinished = false;
   bool _returnTrip = false;
+  float _prevFrame = 0;          // frame before the last advance; -1 after a reset
+  int32_t _prevStepSign = 0;     // direction for the key-event scan
+  int32_t _currentStepSign = 1;  // +1 while frames advance upwards, -1 downwards
+  int32_t _playFrameLength = 0;  // the range's length at the last reset
   int32_t _currentPlayCount = 0;
+  float _lifeTime = 0;  // seconds after which the object is destroyed; 0 or less for never
   float _lifeTimeCount = 0;
+
+  // What the next part update fires: nothing (the keys of the last advance were fired), the
+  // keys of the current frame (after a reset), or the keys from _prevFrame to the current
+  // frame (after an advance).
+  enum class KeyScan { None, FromReset, FromPrevFrame };
+  KeyScan _keyScan = KeyScan::FromReset;
+  // How the last advance came back into the play range: it did not leave it, it wrapped
+  // round, or it turned (or stopped) at the start or the end.
+  enum class Crossing : uint8_t { None, Wrap, AtStart, AtEnd };
+  Crossing _crossing = Crossing::None;
+  // Counts resets, so a reset made by a key callback during the part loop survives the loop.
+  uint32_t _resetSerial = 0;
+  int32_t _scanStartSign = 0;  // _prevStepSign when this update's part loop began
+
   std::vector<std::shared_ptr<KfPartRes>> _partResList;
   std::vector<std::shared_ptr<KfImageFile>> _imageList;
   int32_t _partsNum = 0;
-  size_t _vertexCount = 0;  // of the mesh's arrays: 4 per part but the root
   std::vector<std::unique_ptr<KfPart>> _parts;
+  KfPart* _rootPart = nullptr;
+  std::vector<KfPart*> _boundPartList;
+  std::vector<std::shared_ptr<engine::Material>> _materials;  // one per sub-mesh
+  std::shared_ptr<engine::Mesh> _mesh;
+  size_t _vertexCount = 0;  // of the mesh's arrays: 4 per part but the root
+  // What the parts write: the mesh's own arrays (written in place; Upload only tells the
+  // mesh which of them changed), the materials and the change flags.
+  KfPartOutput _out;
+  // The animation's hvFlipForImageOnly, as of this update.
+  bool _flipsImageOnly = false;
+  // Grows when every part must recompose its matrix even from unchanged inputs.
+  uint32_t _composeSerial = 0;
+  // Per-frame records of the animation's parts, shared by every sprite playing it. Whoever
+  // replaces it has every part take its resource again (their tracks come from it).
+  std::shared_ptr<const KfAnimationTracks> _tracks;
+  FrameRow _row;
+
   // The world box, or (while _boundsMesh is set) the mesh and placement it is to be taken
   // from at the next read.
   mutable engine::Bounds _bounds;
@@ -308,7 +344,6 @@ class KfSprite : public engine::Component {
   bool _boundsPlaced = false;
   engine::Vector3 _boundsPosition, _boundsScale;
   engine::Quaternion _boundsRotation;
-  std::vector<KfPart*> _boundPartList;
   engine::Ref<engine::MeshFilter> _meshFilter;
   engine::Ref<engine::MeshRenderer> _meshRenderer;
   engine::Ref<engine::BoxCollider> _boxCollider;
@@ -317,8 +352,6 @@ class KfSprite : public engine::Component {
   int32_t ImportedTime = 0;
   int32_t ImportedTimeHigh = 0;
 
-  void RefreshRow();
-  FrameRow _row;
   std::vector<KfPart*> _sortBuffer;  // sized at build; reused by SortByPriority
   // Parts of an earlier build kept alive while a key callback rebuilt the sprite mid-loop.
   std::vector<std::unique_ptr<KfPart>> _retiredParts;
@@ -326,26 +359,3 @@ class KfSprite : public engine::Component {
   uint64_t _normalsTrianglesVersion = ~0ull;  // the triangles the normals were computed for
   int32_t _partLoopDepth = 0;
 };
-
-template <class F>
-void KfSprite::ForEachPassedFrame(F&& visit) {
-  if (_keyScan == KeyScan::None) return;
-  const int32_t cur = KfFrameIndex(_animeFrame);
-  if (_keyScan == KeyScan::FromReset) {
-    // Nothing was shown before: only the keys of the frame now shown are passed.
-    if (InPlayRange(cur)) visit(cur);
-    return;
-  }
-  int32_t frame = KfFrameIndex(_prevFrame);
-  if (frame == cur && !PassedBackTo(cur)) return;
-  // Every scan of this update starts in the same direction, whatever an earlier one turned.
-  _prevStepSign = _scanStartSign;
-  // The range as it stands: a range written directly has not been measured by a reset.
-  const int64_t length =
-      std::max<int64_t>(1, static_cast<int64_t>(_endAnimeFrame) - _startAnimeFrame + 1);
-  for (int64_t n = 0; n < length; ++n) {
-    frame = _StepFrameFromPrev(frame);
-    if (InPlayRange(frame)) visit(frame);
-    if (frame == cur) break;
-  }
-}

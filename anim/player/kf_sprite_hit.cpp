@@ -24,11 +24,11 @@ void KfSprite::UpdateBounds(bool recalculateBounds) {
   if (!mesh) return;
   if (recalculateBounds) mesh->RecalculateBounds();
   // Normals follow only the turning of the drawn triangles: recomputed when that changed.
-  if (_normalsChanged || mesh->trianglesVersion() != _normalsTrianglesVersion ||
+  if (_out.normalsChanged || mesh->trianglesVersion() != _normalsTrianglesVersion ||
       mesh->normals().size() != mesh->vertices().size()) {
     mesh->RecalculateNormals();
     _normalsTrianglesVersion = mesh->trianglesVersion();
-    _normalsChanged = false;
+    _out.normalsChanged = false;
   }
   // The box is what the renderer would report now. For the sprite's own mesh only the
   // placement is taken here (the mesh is held until the read); any other is boxed at once.

@@ -37,6 +37,8 @@ class Component : public std::enable_shared_from_this<Component> {
   // Debug overlays; called after rendering.
   virtual void OnGUI() {}
 
+  // The owning object. It stays allocated as long as the component is (even when a held
+  // handle keeps the component past the object's teardown); it then reads as destroyed.
   GameObject& gameObject() const { return *owner_; }
   Transform& transform() const;
   World& world() const;
@@ -50,6 +52,7 @@ class Component : public std::enable_shared_from_this<Component> {
 
   // Runs the sequence at once, up to its first wait; it then belongs to this component.
   void StartSequence(Sequence seq);
+  // Ends this component's sequences; costs as many as it has.
   void StopAllSequences();
 
   // By-name message handlers: SendMessage(obj, name, arg) reaches every handler of that name.
@@ -66,13 +69,19 @@ class Component : public std::enable_shared_from_this<Component> {
  private:
   friend class GameObject;
   friend class World;
-  GameObject* owner_ = nullptr;  // the owning object outlives its components
+  // Set at attachment. The world frees an object only with its component list, and hands
+  // the object to owner_kept_ of any component someone still holds, so this never dangles.
+  GameObject* owner_ = nullptr;
+  std::shared_ptr<GameObject> owner_kept_;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
   bool destroyed_ = false;
-  bool enable_sent_ = false;  // OnEnable delivered without a matching OnDisable
+  bool torn_down_ = false;      // OnDestroy delivered (or never due)
+  bool awake_pending_ = false;  // waiting in a build scope for its Awake
+  bool enable_sent_ = false;    // OnEnable delivered without a matching OnDisable
   std::vector<std::pair<std::string, MessageHandler>> handlers_;
+  std::vector<SequenceRecord*> sequences_;  // this component's running sequences
 };
 
 }  // namespace engine

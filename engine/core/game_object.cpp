@@ -1,11 +1,18 @@
 #include "engine/core/game_object.h"
 
+#include "engine/core/callback_guard.h"
 #include "engine/core/world.h"
 
 namespace engine {
 
 GameObject::GameObject(World* world, std::string name)
     : world_(world), name_(std::move(name)), transform_(this) {}
+
+void GameObject::SetName(std::string n) {
+  if (n == name_) return;
+  name_ = std::move(n);
+  world_->OnRenamed(this);
+}
 
 bool GameObject::activeInHierarchy() const {
   for (const Transform* t = &transform_; t; t = t->parent())
@@ -22,29 +29,36 @@ void GameObject::SetActive(bool active) {
 
 void GameObject::Attach(std::shared_ptr<Component> c) {
   c->owner_ = this;
-  components_.push_back(c);
   world_->OnAttach(this, std::move(c));
 }
 
 bool GameObject::SendMessage(std::string_view name, const MessageArg& arg) {
   bool found = false;
-  // A handler may add components; iterate by index over the count at the start.
+  // A handler may add components or handlers, or destroy any (destroyed ones stay listed
+  // until step 8): walk by index over what was there at the start.
   size_t n = components_.size();
-  for (size_t i = 0; i < n && i < components_.size(); ++i) {
-    std::shared_ptr<Component> c = components_[i];
-    if (!c->IsAlive()) continue;
-    auto handlers = c->messageHandlers();
-    for (auto& [key, handler] : handlers)
-      if (key == name) {
-        found = true;
-        handler(arg);
-      }
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i].get();
+    size_t handlers = c->handlers_.size();
+    for (size_t h = 0; h < handlers && c->IsAlive(); ++h) {
+      if (c->handlers_[h].first != name) continue;
+      found = true;
+      // A copy: the handler may register more handlers, which moves the list.
+      MessageHandler handler = c->handlers_[h].second;
+      GuardedCall(
+          "message handler", *this, [&] { handler(arg); }, name);
+    }
   }
+  if (!found) world_->OnUnhandledMessage(name, name_);
   return found;
 }
 
-Transform& Component::transform() const { return owner_->transform(); }
-World& Component::world() const { return owner_->world(); }
+Transform& Component::transform() const {
+  return owner_->transform();
+}
+World& Component::world() const {
+  return owner_->world();
+}
 
 void Component::SetEnabled(bool on) {
   if (on == enabled_) return;
@@ -56,8 +70,12 @@ bool Component::isActiveAndEnabled() const {
   return enabled_ && !destroyed_ && owner_->activeInHierarchy();
 }
 
-void Component::StartSequence(Sequence seq) { owner_->world().Start(this, std::move(seq)); }
-void Component::StopAllSequences() { owner_->world().StopSequences(this); }
+void Component::StartSequence(Sequence seq) {
+  owner_->world().Start(this, std::move(seq));
+}
+void Component::StopAllSequences() {
+  owner_->world().StopSequences(this);
+}
 
 void Component::RegisterMessage(std::string name, MessageHandler handler) {
   handlers_.emplace_back(std::move(name), std::move(handler));

@@ -1,6 +1,7 @@
 // A named object of the scene: a transform, a layer, an active flag and components.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,7 +27,8 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   GameObject& operator=(const GameObject&) = delete;
 
   const std::string& name() const { return name_; }
-  void SetName(std::string n) { name_ = std::move(n); }
+  // Renaming keeps World::Find's name index right.
+  void SetName(std::string n);
   int layer() const { return layer_; }
   void SetLayer(int layer) { layer_ = layer; }
   Transform& transform() { return transform_; }
@@ -37,9 +39,14 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   bool activeInHierarchy() const;
   void SetActive(bool active);
   bool IsAlive() const { return !destroyed_; }
+  // Destroyed and its components told so; its memory goes at the end of the frame.
+  bool tornDown() const { return torn_down_; }
+  // Creation order: later objects have larger serials.
+  std::uint64_t serial() const { return serial_; }
 
   // Adds a component; it is awoken (and enabled) at once when the object is active in the
-  // hierarchy, or when the current build scope closes.
+  // hierarchy, or when the current build scope closes. On a destroyed object the component
+  // is refused (logged): it is returned destroyed, attached to nothing, freed at step 8.
   template <class T, class... Args>
   T* AddComponent(Args&&... args) {
     auto c = std::make_shared<T>(std::forward<Args>(args)...);
@@ -79,13 +86,15 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   }
   const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
 
-  // Calls every handler of that name on this object's components at once. False when none.
+  // Calls every handler of that name on this object's components at once. False when none
+  // (warned once per name: a mistyped name must not pass silently).
   bool SendMessage(std::string_view name, const MessageArg& arg = {});
 
   Ref<GameObject> SelfRef() { return Ref<GameObject>(shared_from_this()); }
 
  private:
   friend class World;
+  friend class NameIndex;
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool include_inactive) {
     if (!include_inactive && !activeInHierarchy()) return;
@@ -97,10 +106,15 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
 
   World* world_;
   std::string name_;
+  std::uint64_t serial_ = 0;  // creation order
   int layer_ = 0;
   bool active_self_ = true;
   bool destroyed_ = false;
-  bool persistent_ = false;  // kept across scene loads
+  bool torn_down_ = false;      // OnDisable and OnDestroy delivered to its components
+  bool persistent_ = false;     // kept across scene loads
+  bool lists_dead_ = false;     // lists destroyed components to drop at the end of the frame
+  bool released_ = false;       // left the world (kept only by a component someone holds)
+  void* name_entry_ = nullptr;  // its entry in the world's name index
   Transform transform_;
   std::vector<std::shared_ptr<Component>> components_;
 };

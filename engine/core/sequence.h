@@ -12,6 +12,7 @@
 #include <coroutine>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <utility>
 
 namespace engine {
@@ -24,7 +25,8 @@ enum class SequenceWait { Running, Seconds, NextFrame, EndOfFrame };
 // The world's bookkeeping for one started sequence (and the nested ones it awaits).
 struct SequenceRecord {
   World* world = nullptr;
-  Component* owner = nullptr;  // valid while !ended; the world ends records before freeing owners
+  Component* owner = nullptr;  // read only while owner_alive has not expired
+  std::weak_ptr<Component> owner_alive;
   std::coroutine_handle<> top;
   std::coroutine_handle<> leaf;  // the innermost suspended coroutine: the one to resume
   SequenceWait wait = SequenceWait::Running;

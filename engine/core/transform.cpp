@@ -3,60 +3,92 @@
 #include <algorithm>
 
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 
 namespace engine {
 
 Matrix4x4 Transform::localToWorldMatrix() const {
   Matrix4x4 local = Matrix4x4::TRS(localPosition, localRotation, localScale);
-  return parent_ ? parent_->localToWorldMatrix() * local : local;
+  const Transform* p = parent();
+  return p ? p->localToWorldMatrix() * local : local;
 }
 
 Vector3 Transform::position() const {
-  return parent_ ? parent_->localToWorldMatrix().MultiplyPoint3x4(localPosition) : localPosition;
+  const Transform* p = parent();
+  return p ? p->localToWorldMatrix().MultiplyPoint3x4(localPosition) : localPosition;
 }
 
 void Transform::SetPosition(Vector3 world) {
-  localPosition = parent_ ? parent_->worldToLocalMatrix().MultiplyPoint3x4(world) : world;
+  const Transform* p = parent();
+  localPosition = p ? p->worldToLocalMatrix().MultiplyPoint3x4(world) : world;
 }
 
 Quaternion Transform::rotation() const {
-  return parent_ ? parent_->rotation() * localRotation : localRotation;
+  const Transform* p = parent();
+  return p ? p->rotation() * localRotation : localRotation;
 }
 
 void Transform::SetRotation(Quaternion world) {
-  localRotation = parent_ ? parent_->rotation().Inverse() * world : world;
+  const Transform* p = parent();
+  localRotation = p ? p->rotation().Inverse() * world : world;
 }
 
 Vector3 Transform::lossyScale() const {
-  return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale) : localScale;
+  const Transform* p = parent();
+  return p ? Vector3::Scale(p->lossyScale(), localScale) : localScale;
 }
 
 void Transform::DetachFromParent() {
-  if (!parent_) return;
-  auto& siblings = parent_->children_;
-  siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  if (Transform* p = parent()) {
+    auto& siblings = p->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  }
   parent_ = nullptr;
+  parent_alive_.reset();
+}
+
+void Transform::Sever() {
+  DetachFromParent();
+  for (Transform* c : children_)
+    if (c->parent_ == this) {
+      c->parent_ = nullptr;
+      c->parent_alive_.reset();
+    }
+  children_.clear();
 }
 
 void Transform::SetParent(Transform* parent, bool world_position_stays) {
-  if (parent == parent_) return;
+  if (parent == this->parent()) return;
   if (parent && (parent == this || parent->IsChildOf(this))) return;  // no cycles
+  const GameObject* refused = !owner_->IsAlive()                     ? owner_
+                              : parent && !parent->owner_->IsAlive() ? parent->owner_
+                                                                     : nullptr;
+  if (refused) {
+    Log::Warning("transform: not moving " + owner_->name() +
+                 (parent ? " under " + parent->owner_->name() : std::string(" to the root")) +
+                 ": " + refused->name() + " is destroyed");
+    return;
+  }
   bool was_active = owner_->activeInHierarchy();
   Vector3 wp = position();
   Quaternion wr = rotation();
   Vector3 ws = lossyScale();
   DetachFromParent();
-  parent_ = parent;
-  if (parent_) parent_->children_.push_back(this);
+  if (parent) {
+    parent_ = parent;
+    parent_alive_ = parent->owner_->weak_from_this();
+    parent->children_.push_back(this);
+  }
   if (world_position_stays) {
     SetPosition(wp);
     SetRotation(wr);
-    Vector3 ps = parent_ ? parent_->lossyScale() : Vector3::One();
+    Vector3 ps = parent ? parent->lossyScale() : Vector3::One();
     localScale = {ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
                   ps.z != 0 ? ws.z / ps.z : ws.z};
   }
-  if (was_active != owner_->activeInHierarchy()) owner_->world().OnActiveChanged(owner_, was_active);
+  if (was_active != owner_->activeInHierarchy())
+    owner_->world().OnActiveChanged(owner_, was_active);
 }
 
 Transform* Transform::Find(std::string_view path) const {
@@ -79,13 +111,14 @@ Transform* Transform::Find(std::string_view path) const {
 }
 
 int Transform::GetSiblingIndex() const {
-  if (!parent_) return 0;
-  auto& s = parent_->children_;
+  const Transform* p = parent();
+  if (!p) return 0;
+  auto& s = p->children_;
   return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
 }
 
 bool Transform::IsChildOf(const Transform* ancestor) const {
-  for (const Transform* t = this; t; t = t->parent_)
+  for (const Transform* t = this; t; t = t->parent())
     if (t == ancestor) return true;
   return false;
 }

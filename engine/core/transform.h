@@ -1,6 +1,7 @@
 // Position, rotation and scale of a game object relative to its parent; the object tree.
 #pragma once
 
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -36,14 +37,17 @@ class Transform {
 
   Matrix4x4 localToWorldMatrix() const;
   Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().Inverse(); }
-  Vector3 TransformPoint(Vector3 local) const { return localToWorldMatrix().MultiplyPoint3x4(local); }
+  Vector3 TransformPoint(Vector3 local) const {
+    return localToWorldMatrix().MultiplyPoint3x4(local);
+  }
   Vector3 InverseTransformPoint(Vector3 world) const {
     return worldToLocalMatrix().MultiplyPoint3x4(world);
   }
 
   // Tree. A null parent makes the object a root. With world_position_stays the world
-  // position, rotation and scale are kept; otherwise the local values are.
-  Transform* parent() const { return parent_; }
+  // position, rotation and scale are kept; otherwise the local values are. A destroyed
+  // object is neither moved nor made a parent (refused with a log line).
+  Transform* parent() const { return parent_alive_.expired() ? nullptr : parent_; }
   void SetParent(Transform* parent, bool world_position_stays = true);
   int childCount() const { return static_cast<int>(children_.size()); }
   Transform* GetChild(int i) const { return children_.at(i); }
@@ -56,8 +60,13 @@ class Transform {
  private:
   friend class World;
   void DetachFromParent();
+  // Forgets parent and children, for an object whose memory is about to go.
+  void Sever();
   GameObject* owner_;
-  Transform* parent_ = nullptr;  // the tree is kept consistent on destruction
+  Transform* parent_ = nullptr;  // read only while parent_alive has not expired
+  std::weak_ptr<GameObject> parent_alive_;
+  // A destroyed child leaves its live parent at once; destroyed descendants are freed with
+  // their destroyed ancestor, so no entry outlives its child.
   std::vector<Transform*> children_;
 };
 

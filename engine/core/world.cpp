@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <exception>
+#include <map>
 
+#include "engine/core/callback_guard.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 
@@ -16,34 +18,16 @@ std::map<std::string, SceneBuilder>& SceneRegistry() {
   return r;
 }
 
-// A wait in seconds counts game time in doubles; this absorbs the rounding of summed frames.
-constexpr double kTimeEpsilon = 1e-6;
-
-void ForEachInSubtree(GameObject* obj, const std::function<void(GameObject*)>& fn) {
+// Calls fn for obj and then its descendants, depth first. A callback may reparent or
+// destroy children: walk a copy of each list.
+template <class F>
+void ForEachInSubtree(GameObject* obj, const F& fn) {
   fn(obj);
-  // Copy: a callback may reparent or destroy children.
   auto children = obj->transform().children();
   for (Transform* c : children) ForEachInSubtree(&c->gameObject(), fn);
 }
 
 }  // namespace
-
-void SuspendSequence(SequenceRecord* r, std::coroutine_handle<> leaf, SequenceWait wait,
-                     double seconds) {
-  r->world->Suspend(r, leaf, wait, seconds);
-}
-
-void ReportSequenceException(SequenceRecord* r) {
-  std::string what = "unknown exception";
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    what = e.what();
-  } catch (...) {
-  }
-  Log::Error("sequence: ended by an exception: " + what);
-  if (r) r->cancelled = true;
-}
 
 World::World() {
   if (!g_current) g_current = this;
@@ -68,46 +52,74 @@ void World::SetCurrent(World* world) {
   g_current = world;
 }
 
+// ---- creation ----
+
 GameObject* World::CreateObject(std::string name, GameObject* parent) {
   auto obj = std::make_shared<GameObject>(this, std::move(name));
+  obj->serial_ = ++next_serial_;
   objects_.push_back(obj);
-  if (parent) obj->transform().SetParent(&parent->transform(), false);
+  names_.Add(obj.get());
+  if (parent && !parent->IsAlive()) {
+    Log::Warning("world: not making " + obj->name() + " under " + parent->name() +
+                 ": it is destroyed");
+    MarkDestroyed(obj.get());
+    if (!in_frame_) TearDownPending();
+  } else if (parent) {
+    obj->transform().SetParent(&parent->transform(), false);
+  }
   return obj.get();
 }
 
-World::BuildScope::BuildScope(World& w) : w_(w) {
+World::BuildScope::BuildScope(World& w) : w_(w), start_(w.pending_awake_.size()) {
   ++w_.build_depth_;
 }
 
 World::BuildScope::~BuildScope() {
   if (--w_.build_depth_ > 0) return;
-  // Awake may create more components; they join the list and are handled in this loop too.
-  for (size_t i = 0; i < w_.pending_awake_.size(); ++i) {
-    Component* c = w_.pending_awake_[i];
-    if (c->IsAlive() && c->gameObject().activeInHierarchy()) w_.AwakeAndEnable(c);
+  // A scope opened by an Awake below handles its own entries and removes them. Awake may
+  // add components (they join the list: re-read its size) or destroy any (they stay listed).
+  for (size_t i = start_; i < w_.pending_awake_.size(); ++i) {
+    Component* c = w_.pending_awake_[i].get();
+    c->awake_pending_ = false;
+    if (c->IsAlive() && c->owner_->activeInHierarchy()) w_.AwakeAndEnable(c);
   }
-  w_.pending_awake_.clear();
+  w_.pending_awake_.erase(w_.pending_awake_.begin() + static_cast<std::ptrdiff_t>(start_),
+                          w_.pending_awake_.end());
 }
 
 void World::OnAttach(GameObject* obj, std::shared_ptr<Component> c) {
-  Component* raw = c.get();
-  components_.push_back(std::move(c));
+  if (!obj->IsAlive()) {
+    Log::Warning("world: not adding a component to " + obj->name() + ": it is destroyed");
+    c->destroyed_ = c->torn_down_ = true;
+    c->owner_kept_ = obj->shared_from_this();
+    refused_.push_back(std::move(c));
+    return;
+  }
+  obj->components_.push_back(c);
+  components_.push_back(c);
   if (build_depth_ > 0) {
-    pending_awake_.push_back(raw);
+    c->awake_pending_ = true;
+    pending_awake_.push_back(std::move(c));
   } else if (obj->activeInHierarchy()) {
-    AwakeAndEnable(raw);
+    AwakeAndEnable(c.get());
   }
 }
 
 void World::AwakeAndEnable(Component* c) {
   if (!c->awoken_) {
     c->awoken_ = true;
-    c->Awake();
+    GuardedCall("Awake", *c->owner_, [c] { c->Awake(); });
   }
-  if (c->IsAlive() && c->enabled_ && !c->enable_sent_ && c->gameObject().activeInHierarchy()) {
+  if (c->IsAlive() && c->enabled_ && !c->enable_sent_ && c->owner_->activeInHierarchy()) {
     c->enable_sent_ = true;
-    c->OnEnable();
+    GuardedCall("OnEnable", *c->owner_, [c] { c->OnEnable(); });
   }
+}
+
+void World::SendDisable(Component* c) {
+  if (!c->enable_sent_) return;
+  c->enable_sent_ = false;
+  GuardedCall("OnDisable", *c->owner_, [c] { c->OnDisable(); });
 }
 
 void World::OnActiveChanged(GameObject* obj, bool /*was_active*/) {
@@ -117,13 +129,10 @@ void World::OnActiveChanged(GameObject* obj, bool /*was_active*/) {
     for (auto& c : comps) {
       if (!c->IsAlive()) continue;
       if (active) {
-        if (build_depth_ > 0 && !c->awoken_) continue;  // the scope will awaken it
+        if (c->awake_pending_) continue;  // its build scope will awaken it
         AwakeAndEnable(c.get());
       } else {
-        if (c->enable_sent_) {
-          c->enable_sent_ = false;
-          c->OnDisable();
-        }
+        SendDisable(c.get());
         // Sequences end when their object leaves the hierarchy; they do not come back.
         StopSequences(c.get());
       }
@@ -132,96 +141,142 @@ void World::OnActiveChanged(GameObject* obj, bool /*was_active*/) {
 }
 
 void World::OnEnabledChanged(Component* c) {
-  if (!c->gameObject().activeInHierarchy() || !c->awoken_) return;
+  if (!c->owner_->activeInHierarchy() || !c->awoken_) return;
   if (c->enabled_ && !c->enable_sent_) {
     c->enable_sent_ = true;
-    c->OnEnable();
-  } else if (!c->enabled_ && c->enable_sent_) {
-    c->enable_sent_ = false;
-    c->OnDisable();
+    GuardedCall("OnEnable", *c->owner_, [c] { c->OnEnable(); });
+  } else if (!c->enabled_) {
+    SendDisable(c);
   }
+}
+
+void World::OnRenamed(GameObject* obj) {
+  if (!obj->released_) names_.Rename(obj);
 }
 
 // ---- destruction ----
 
-void World::MarkDestroyed(GameObject* root) {
-  ForEachInSubtree(root, [this](GameObject* o) {
-    if (o->destroyed_) return;
-    for (auto& c : o->components_) {
-      if (c->destroyed_) continue;
-      c->destroyed_ = true;
-      StopSequences(c.get());
-    }
-    o->destroyed_ = true;
-  });
+void World::MarkDestroyed(GameObject* o) {
+  if (o->destroyed_) return;
+  o->destroyed_ = true;
+  // Every object of the subtree is listed: a child moved away before its teardown (refused
+  // now, but any) is still torn down and freed.
+  pending_destroy_.push_back(o);
+  for (auto& c : o->components_) {
+    if (c->destroyed_) continue;
+    c->destroyed_ = true;
+    ++dead_components_;
+    StopSequences(c.get());
+  }
+  auto& children = o->transform_.children_;
+  for (size_t i = 0; i < children.size(); ++i) MarkDestroyed(&children[i]->gameObject());
 }
 
 void World::Destroy(GameObject* obj) {
   if (!obj || obj->destroyed_) return;
   MarkDestroyed(obj);
   obj->transform().DetachFromParent();
-  pending_destroy_.push_back(obj);
   if (!in_frame_) TearDownPending();
 }
 
 void World::Destroy(Component* c) {
   if (!c || c->destroyed_) return;
   c->destroyed_ = true;
+  ++dead_components_;
   StopSequences(c);
-  if (c->enable_sent_) {
-    c->enable_sent_ = false;
-    c->OnDisable();
+  // Dropped from its object's list at the end of the frame: a loop over the list (a message
+  // being sent) may be walking it now.
+  GameObject* o = c->owner_;
+  if (!o->lists_dead_) {
+    o->lists_dead_ = true;
+    lists_dead_.push_back(o);
   }
-  if (c->awoken_) c->OnDestroy();
-  // Freed with the frame's other teardown.
-  auto& list = c->owner_->components_;
-  for (auto it = list.begin(); it != list.end(); ++it)
-    if (it->get() == c) {
-      component_graveyard_.push_back(*it);
-      list.erase(it);
-      break;
-    }
+  pending_component_destroy_.push_back(c);
+  if (!in_frame_) TearDownPending();
+}
+
+void World::TearDownComponent(Component* c) {
+  if (c->torn_down_) return;
+  c->torn_down_ = true;
+  SendDisable(c);
+  if (c->awoken_) GuardedCall("OnDestroy", *c->owner_, [c] { c->OnDestroy(); });
 }
 
 void World::DestroyImmediate(GameObject* obj) {
   if (!obj || obj->destroyed_) return;
+  size_t first = pending_destroy_.size();
   MarkDestroyed(obj);
   obj->transform().DetachFromParent();
-  TearDown(obj);
+  // This subtree now; anything its callbacks destroy follows at the next teardown.
+  size_t last = pending_destroy_.size();
+  for (size_t i = first; i < last; ++i) TearDownObject(pending_destroy_[i]);
+  if (!in_frame_) TearDownPending();
 }
 
-void World::TearDown(GameObject* root) {
-  // Children first were detached from their parent only at the top; walk the subtree as is.
-  std::vector<GameObject*> order;
-  ForEachInSubtree(root, [&](GameObject* o) { order.push_back(o); });
-  for (GameObject* o : order) {
-    for (auto& c : o->components_) {
-      if (c->enable_sent_) {
-        c->enable_sent_ = false;
-        c->OnDisable();
-      }
-    }
-    for (auto& c : o->components_)
-      if (c->awoken_) c->OnDestroy();
-  }
-  for (GameObject* o : order) {
-    auto it = std::find_if(objects_.begin(), objects_.end(),
-                           [o](const std::shared_ptr<GameObject>& p) { return p.get() == o; });
-    if (it != objects_.end()) {
-      graveyard_.push_back(*it);
-      objects_.erase(it);
-    }
-  }
+void World::TearDownObject(GameObject* o) {
+  if (o->torn_down_) return;
+  o->torn_down_ = true;
+  ++torn_down_objects_;
+  names_.MarkReleased(o);
+  // Nothing is added to a destroyed object, so the list keeps its length.
+  auto& comps = o->components_;
+  for (size_t i = 0; i < comps.size(); ++i)
+    if (!comps[i]->torn_down_) SendDisable(comps[i].get());
+  for (size_t i = 0; i < comps.size(); ++i) TearDownComponent(comps[i].get());
 }
 
 void World::TearDownPending() {
-  // OnDestroy may destroy more objects; re-read the list.
-  for (size_t i = 0; i < pending_destroy_.size(); ++i) TearDown(pending_destroy_[i]);
-  pending_destroy_.clear();
-  std::erase_if(components_, [](const std::shared_ptr<Component>& c) { return !c->IsAlive(); });
-  std::erase_if(pending_awake_, [](Component* c) { return !c->IsAlive(); });
-  // Memory is released at the end of a frame only, so code still running on a destroyed
-  // object (a sequence that destroyed its own owner) never touches freed memory.
+  // OnDestroy may destroy more: they join the list and this walk reaches them.
+  if (tearing_down_) return;
+  tearing_down_ = true;
+  while (!pending_component_destroy_.empty() || !pending_destroy_.empty()) {
+    for (size_t i = 0; i < pending_component_destroy_.size(); ++i)
+      TearDownComponent(pending_component_destroy_[i]);
+    pending_component_destroy_.clear();
+    for (size_t i = 0; i < pending_destroy_.size(); ++i) TearDownObject(pending_destroy_[i]);
+    pending_destroy_.clear();
+  }
+  tearing_down_ = false;
+}
+
+void World::ReleaseObject(GameObject& o) {
+  o.released_ = true;
+  o.name_entry_ = nullptr;
+  o.transform_.Sever();
+  // A component someone still holds keeps its object's memory (it reads as destroyed); the
+  // object no longer holds its components, so nothing holds itself.
+  std::vector<std::shared_ptr<Component>> comps = std::move(o.components_);
+  o.components_.clear();
+  auto self = o.shared_from_this();
+  for (auto& c : comps) c->owner_kept_ = self;
+}
+
+void World::Release() {
+  names_.DropReleased();
+  for (GameObject* o : lists_dead_) {
+    o->lists_dead_ = false;
+    auto& list = o->components_;
+    auto dead = std::stable_partition(list.begin(), list.end(),
+                                      [](const auto& c) { return !c->destroyed_; });
+    for (auto it = dead; it != list.end(); ++it) (*it)->owner_kept_ = o->shared_from_this();
+    list.erase(dead, list.end());
+  }
+  lists_dead_.clear();
+  if (dead_components_ > 0) {
+    std::erase_if(components_, [](const auto& c) { return c->destroyed_; });
+    dead_components_ = 0;
+  }
+  if (torn_down_objects_ > 0) {
+    for (auto& o : objects_)
+      if (o->torn_down_) ReleaseObject(*o);
+    std::erase_if(objects_, [](const auto& o) { return o->torn_down_; });
+    torn_down_objects_ = 0;
+  }
+  refused_.clear();
+  if (ended_sequences_ > 0) {
+    std::erase_if(sequences_, [](const auto& r) { return r->ended; });
+    ended_sequences_ = 0;
+  }
 }
 
 void World::DontDestroyOnLoad(GameObject* obj) {
@@ -234,9 +289,9 @@ void World::DontDestroyOnLoad(GameObject* obj) {
 GameObject* World::Find(std::string_view name_or_path) const {
   size_t slash = name_or_path.find('/');
   std::string_view head = name_or_path.substr(0, slash);
-  for (auto& o : objects_) {
-    if (!o->IsAlive() || !o->activeInHierarchy() || o->name() != head) continue;
-    if (slash == std::string_view::npos) return o.get();
+  for (GameObject* o : names_.Lookup(head)) {
+    if (!o->IsAlive() || !o->activeInHierarchy()) continue;
+    if (slash == std::string_view::npos) return o;
     if (o->transform().parent()) continue;  // a path starts at a root
     Transform* t = o->transform().Find(name_or_path.substr(slash + 1));
     if (t && t->gameObject().activeInHierarchy()) return &t->gameObject();
@@ -265,9 +320,8 @@ void World::DeliverMessages() {
   // Most frames have none; an empty deque still allocates when made.
   if (messages_.empty()) return;
   // Messages posted while delivering wait for the next frame.
-  std::deque<Message> batch;
-  batch.swap(messages_);
-  for (auto& m : batch) {
+  delivering_.swap(messages_);
+  for (auto& m : delivering_) {
     GameObject* obj = m.object_name.empty() ? m.target.get() : Find(m.object_name);
     if (!obj) {
       Log::Warning("message: no receiver for " + m.name +
@@ -276,6 +330,13 @@ void World::DeliverMessages() {
     }
     obj->SendMessage(m.name, m.arg);
   }
+  delivering_.clear();
+}
+
+void World::OnUnhandledMessage(std::string_view name, const std::string& object_name) {
+  if (unhandled_warned_.find(name) != unhandled_warned_.end()) return;
+  unhandled_warned_.emplace(name);
+  Log::Warning("message: nothing on " + object_name + " handles " + std::string(name));
 }
 
 // ---- scenes ----
@@ -298,114 +359,57 @@ void World::LoadScene(const std::string& name) {
 
 void World::DoLoadScene() {
   std::string name = std::exchange(pending_scene_, {});
-  for (GameObject* root : Roots())
-    if (!root->persistent_) {
-      MarkDestroyed(root);
-      TearDown(root);
-    }
-  std::erase_if(components_, [](const std::shared_ptr<Component>& c) { return !c->IsAlive(); });
+  // Marking adds no objects: a plain walk over the list.
+  for (size_t i = 0; i < objects_.size(); ++i) {
+    GameObject* o = objects_[i].get();
+    if (!o->destroyed_ && !o->persistent_ && !o->transform().parent()) MarkDestroyed(o);
+  }
+  TearDownPending();
   scene_name_ = name;
   BuildScope scope(*this);
-  SceneRegistry()[name](*this);
+  try {
+    SceneRegistry()[name](*this);
+  } catch (...) {
+    ReportFrameException("building scene " + name);
+  }
 }
 
 void World::Clear() {
   for (auto& r : sequences_) EndRecord(r.get());
-  sequences_.clear();
-  for (GameObject* root : Roots()) {
-    MarkDestroyed(root);
-    TearDown(root);
-  }
+  for (size_t i = 0; i < objects_.size(); ++i)
+    if (!objects_[i]->transform().parent()) MarkDestroyed(objects_[i].get());
+  TearDownPending();
+  Release();
+  // Whatever the teardown made goes too, without callbacks.
+  for (auto& o : objects_) ReleaseObject(*o);
   objects_.clear();
   components_.clear();
   pending_awake_.clear();
   pending_destroy_.clear();
+  pending_component_destroy_.clear();
+  lists_dead_.clear();
+  refused_.clear();
+  names_.Clear();
   messages_.clear();
-  graveyard_.clear();
-  component_graveyard_.clear();
+  unhandled_warned_.clear();
+  sequences_.clear();
+  torn_down_objects_ = dead_components_ = ended_sequences_ = 0;
   // Last: the teardown above still unregisters from the registries.
   slots_.Clear();
 }
 
-// ---- sequences ----
-
-void World::Start(Component* owner, Sequence seq) {
-  if (!seq.valid()) return;
-  if (!owner->IsAlive() || !owner->gameObject().activeInHierarchy()) {
-    Log::Warning("sequence: not started because " + owner->gameObject().name() + " is inactive");
-    return;  // the sequence object destroys the frame
-  }
-  auto rec = std::make_unique<SequenceRecord>();
-  rec->world = this;
-  rec->owner = owner;
-  Sequence::Handle h = seq.release();
-  h.promise().record = rec.get();
-  rec->top = h;
-  rec->leaf = h;
-  SequenceRecord* r = rec.get();
-  sequences_.push_back(std::move(rec));
-  Resume(r);
-}
-
-void World::Suspend(SequenceRecord* r, std::coroutine_handle<> leaf, SequenceWait wait,
-                    double seconds) {
-  r->leaf = leaf;
-  r->wait = wait;
-  switch (wait) {
-    case SequenceWait::Seconds:
-      r->wake_time = Time::time() + seconds;
-      r->wake_frame = frame_ + 1;
-      break;
-    case SequenceWait::NextFrame:
-      r->wake_frame = frame_ + 1;
-      break;
-    case SequenceWait::EndOfFrame:
-      // Inside a frame before its end: this frame's step 7; otherwise the next frame's.
-      r->wake_frame = (in_frame_ && step_ < FrameStep::EndOfFrame) ? frame_ : frame_ + 1;
-      break;
-    case SequenceWait::Running:
-      break;
-  }
-}
-
-void World::Resume(SequenceRecord* r) {
-  if (r->ended) return;
-  r->wait = SequenceWait::Running;
-  r->running = true;
-  r->leaf.resume();
-  r->running = false;
-  if (r->finished || r->cancelled) EndRecord(r);
-}
-
-void World::EndRecord(SequenceRecord* r) {
-  if (r->ended) return;
-  if (r->running) {  // the sequence stopped its own owner: end it when it suspends
-    r->cancelled = true;
-    return;
-  }
-  r->ended = true;
-  if (r->top) r->top.destroy();  // destroys the nested sequences it awaits too
-  r->top = {};
-  r->leaf = {};
-}
-
-void World::StopSequences(Component* owner) {
-  for (auto& r : sequences_)
-    if (r->owner == owner) EndRecord(r.get());
-}
-
-int World::sequenceCount() const {
-  int n = 0;
-  for (auto& r : sequences_)
-    if (!r->ended) ++n;
-  return n;
-}
-
-void World::CompactSequences() {
-  std::erase_if(sequences_, [](const std::unique_ptr<SequenceRecord>& r) { return r->ended; });
-}
-
 // ---- the frame ----
+
+template <class F>
+void World::ForEachUsable(const char* callback, F&& call) {
+  // A callback may add components: re-read the size. Pointers stay valid until the release
+  // at the end of the frame.
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i].get();
+    if (c->destroyed_ || !c->started_ || !c->enabled_ || !c->owner_->activeInHierarchy()) continue;
+    GuardedCall(callback, *c->owner_, [&] { call(c); });
+  }
+}
 
 void World::RunFrame(float dt) {
   Time::BeginFrame(dt);
@@ -416,66 +420,47 @@ void World::RunFrame(float dt) {
   DeliverMessages();
 
   step_ = FrameStep::Input;
-  if (hooks_) hooks_->SampleInput();
+  if (hooks_) try {
+      hooks_->SampleInput();
+    } catch (...) {
+      ReportFrameException("input sampling");
+    }
 
   step_ = FrameStep::Start;
-  // Start may add components; re-read the size each time.
-  for (size_t i = 0; i < components_.size(); ++i) {
-    std::shared_ptr<Component> c = components_[i];
-    if (c->IsAlive() && c->awoken_ && !c->started_ && c->enabled_ &&
-        c->gameObject().activeInHierarchy()) {
-      c->started_ = true;
-      c->Start();
-    }
+  for (size_t i = 0; i < components_.size(); ++i) {  // Start may add components
+    Component* c = components_[i].get();
+    if (c->destroyed_ || !c->awoken_ || c->started_ || !c->enabled_ ||
+        !c->owner_->activeInHierarchy())
+      continue;
+    c->started_ = true;
+    GuardedCall("Start", *c->owner_, [c] { c->Start(); });
   }
 
   step_ = FrameStep::Update;
   // Components added during Update start next frame, so they are skipped by the started test.
-  for (size_t i = 0; i < components_.size(); ++i) {
-    std::shared_ptr<Component> c = components_[i];
-    if (c->IsAlive() && c->started_ && c->enabled_ && c->gameObject().activeInHierarchy())
-      c->Update();
-  }
+  ForEachUsable("Update", [](Component* c) { c->Update(); });
 
   step_ = FrameStep::Sequences;
-  {
-    size_t n = sequences_.size();  // sequences started now wait for a later frame anyway
-    double now = Time::time();
-    for (size_t i = 0; i < n; ++i) {
-      SequenceRecord* r = sequences_[i].get();
-      if (r->ended || r->running) continue;
-      bool due = (r->wait == SequenceWait::NextFrame && frame_ >= r->wake_frame) ||
-                 (r->wait == SequenceWait::Seconds && frame_ >= r->wake_frame &&
-                  now + kTimeEpsilon >= r->wake_time);
-      if (due) Resume(r);
-    }
-  }
+  ResumeDue(SequenceWait::Seconds);
 
   step_ = FrameStep::Render;
-  if (hooks_) hooks_->Render(*this);
-  for (size_t i = 0; i < components_.size(); ++i) {
-    std::shared_ptr<Component> c = components_[i];
-    if (c->IsAlive() && c->started_ && c->enabled_ && c->gameObject().activeInHierarchy())
-      c->OnGUI();
-  }
+  if (hooks_) try {
+      hooks_->Render(*this);
+    } catch (...) {
+      ReportFrameException("rendering");
+    }
+  ForEachUsable("OnGUI", [](Component* c) { c->OnGUI(); });
 
   step_ = FrameStep::EndOfFrame;
-  {
-    size_t n = sequences_.size();
-    for (size_t i = 0; i < n; ++i) {
-      SequenceRecord* r = sequences_[i].get();
-      if (!r->ended && !r->running && r->wait == SequenceWait::EndOfFrame &&
-          frame_ >= r->wake_frame)
-        Resume(r);
-    }
-  }
+  ResumeDue(SequenceWait::EndOfFrame);
 
   step_ = FrameStep::TearDown;
   TearDownPending();
-  CompactSequences();
-  if (!pending_scene_.empty()) DoLoadScene();
-  graveyard_.clear();
-  component_graveyard_.clear();
+  if (!pending_scene_.empty()) {
+    DoLoadScene();
+    TearDownPending();
+  }
+  Release();
   in_frame_ = false;
   step_ = FrameStep::Idle;
 }

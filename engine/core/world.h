@@ -11,10 +11,9 @@
 //   8. tear down objects destroyed during the frame; load a requested scene.
 #pragma once
 
-#include <deque>
 #include <functional>
-#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "engine/core/frame_step.h"
 #include "engine/core/game_object.h"
 #include "engine/core/message.h"
+#include "engine/core/name_index.h"
 #include "engine/core/sequence.h"
 #include "engine/core/world_slots.h"
 
@@ -51,7 +51,8 @@ class World {
 
   void SetHooks(FrameHooks* hooks) { hooks_ = hooks; }
 
-  // A new active root object, or a child of parent (local values identity).
+  // A new active root object, or a child of parent (local values identity). Under a destroyed
+  // parent the attachment is refused (logged): the object is returned already destroyed.
   GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
 
   // Batches creation: components added while a scope is open are awoken and enabled, in
@@ -65,16 +66,19 @@ class World {
 
    private:
     World& w_;
+    std::size_t start_;  // this scope's first entry in the pending-Awake list
   };
 
-  // References read as absent at once; freed at step 8.
+  // References read as absent at once; torn down (OnDisable, OnDestroy) and freed at step 8.
+  // Between frames the teardown runs at once; the memory still waits for the next step 8.
   void Destroy(GameObject* obj);
   void Destroy(Component* c);
   // Tears down at once; memory is still released only at step 8.
   void DestroyImmediate(GameObject* obj);
   void DontDestroyOnLoad(GameObject* obj);
 
-  // An active object by name, or by a path "root/child/grandchild"; nullptr when absent.
+  // An active object by name (the first made), or by a path "root/child/grandchild"; nullptr
+  // when absent. Independent of the number of objects.
   GameObject* Find(std::string_view name_or_path) const;
   // Root objects in creation order (live ones only).
   std::vector<GameObject*> Roots() const;
@@ -115,16 +119,19 @@ class World {
     return slots_.Get<T>();
   }
 
-  // Sequence plumbing (used by Component and the awaiters).
+  // Sequence plumbing (used by Component and the awaiters). A wait in seconds that is not a
+  // finite number >= 0 waits 0 (with a warning).
   void Start(Component* owner, Sequence seq);
   void StopSequences(Component* owner);
   void Suspend(SequenceRecord* r, std::coroutine_handle<> leaf, SequenceWait wait, double seconds);
   int sequenceCount() const;
 
-  // Activation plumbing (used by GameObject and Component).
+  // Object plumbing (used by GameObject and Component).
   void OnAttach(GameObject* obj, std::shared_ptr<Component> c);
   void OnActiveChanged(GameObject* obj, bool was_active);
   void OnEnabledChanged(Component* c);
+  void OnRenamed(GameObject* obj);
+  void OnUnhandledMessage(std::string_view name, const std::string& object_name);
 
  private:
   struct Message {
@@ -135,24 +142,41 @@ class World {
   };
   void Resume(SequenceRecord* r);
   void EndRecord(SequenceRecord* r);
-  void CompactSequences();
+  void ResumeDue(SequenceWait kind);
   void AwakeAndEnable(Component* c);
+  void SendDisable(Component* c);
   void MarkDestroyed(GameObject* obj);
-  void TearDown(GameObject* obj);
+  void TearDownObject(GameObject* obj);
+  void TearDownComponent(Component* c);
   void TearDownPending();
+  void Release();
+  void ReleaseObject(GameObject& obj);
   void DeliverMessages();
   void DoLoadScene();
+  template <class F>
+  void ForEachUsable(const char* callback, F&& call);
 
   FrameHooks* hooks_ = nullptr;
+  // Creation order. Destroyed objects and components stay listed (skipped) until released
+  // at the end of the frame, so no loop sees its list shrink under it.
   std::vector<std::shared_ptr<GameObject>> objects_;
   std::vector<std::shared_ptr<Component>> components_;
-  std::vector<Component*> pending_awake_;
+  std::vector<std::shared_ptr<Component>> pending_awake_;
   int build_depth_ = 0;
-  std::vector<GameObject*> pending_destroy_;
-  std::vector<std::shared_ptr<GameObject>> graveyard_;
-  std::vector<std::shared_ptr<Component>> component_graveyard_;
-  std::deque<Message> messages_;
+  std::uint64_t next_serial_ = 0;
+  NameIndex names_;
+  std::vector<GameObject*> pending_destroy_;  // destroyed, not yet torn down
+  std::vector<Component*> pending_component_destroy_;
+  bool tearing_down_ = false;
+  std::size_t torn_down_objects_ = 0;                // waiting for release
+  std::size_t dead_components_ = 0;                  // waiting for release
+  std::vector<GameObject*> lists_dead_;              // live objects listing destroyed components
+  std::vector<std::shared_ptr<Component>> refused_;  // added to destroyed objects
+  std::vector<Message> messages_;
+  std::vector<Message> delivering_;
+  std::set<std::string, std::less<>> unhandled_warned_;
   std::vector<std::unique_ptr<SequenceRecord>> sequences_;
+  std::size_t ended_sequences_ = 0;  // waiting for release
   bool in_frame_ = false;
   FrameStep step_ = FrameStep::Idle;
   std::int64_t frame_ = 0;

@@ -53,8 +53,12 @@ bool IsSafeRelative(std::string_view path) {
 
 }  // namespace
 
-void Resources::SetRoot(std::string root) { S().root = std::move(root); }
-const std::string& Resources::root() { return S().root; }
+void Resources::SetRoot(std::string root) {
+  S().root = std::move(root);
+}
+const std::string& Resources::root() {
+  return S().root;
+}
 
 void Resources::AddLoader(std::type_index type, std::string extension,
                           std::function<std::shared_ptr<void>(const std::string&)> load) {
@@ -96,18 +100,26 @@ std::shared_ptr<void> Resources::LoadAs(std::type_index type, std::string_view p
 int Resources::UnloadUnusedAssets() {
   int n = 0;
   auto& cache = S().cache;
-  for (auto it = cache.begin(); it != cache.end();) {
-    if (!it->second.made_in_code && it->second.asset.use_count() == 1) {
-      it = cache.erase(it);
-      ++n;
-    } else {
-      ++it;
+  // Releasing an asset may leave another one (that only it held) unused: pass again until a
+  // pass releases nothing.
+  for (bool released = true; released;) {
+    released = false;
+    for (auto it = cache.begin(); it != cache.end();) {
+      if (!it->second.made_in_code && it->second.asset.use_count() == 1) {
+        it = cache.erase(it);
+        ++n;
+        released = true;
+      } else {
+        ++it;
+      }
     }
   }
   return n;
 }
 
-int Resources::loadedCount() { return static_cast<int>(S().cache.size()); }
+int Resources::loadedCount() {
+  return static_cast<int>(S().cache.size());
+}
 
 void Resources::Reset() {
   State& s = S();
@@ -135,6 +147,8 @@ GameObject* Templates::Instantiate(std::string_view path, World& world) {
   return builder(world);
 }
 
-void Templates::Reset() { S().templates.clear(); }
+void Templates::Reset() {
+  S().templates.clear();
+}
 
 }  // namespace engine

@@ -107,7 +107,7 @@ void ExpectLinesFit(const std::vector<std::u32string>& lines, const Language& la
   }
 }
 
-TEST(TextTables, EndingHasTwentyQuotedLinesAndTheCreditsPerLanguage) {
+TEST(GameTexts, EndingHasTwentyQuotedLinesAndTheCreditsPerLanguage) {
   json table = ReadTable("ending.json");
   ASSERT_TRUE(table.is_object());
   EXPECT_EQ(table.size(), std::size(kLanguages));
@@ -138,7 +138,7 @@ TEST(TextTables, EndingHasTwentyQuotedLinesAndTheCreditsPerLanguage) {
   }
 }
 
-TEST(TextTables, BookHasOneWrappedParagraphPerForm) {
+TEST(GameTexts, BookHasOneWrappedParagraphPerForm) {
   json table = ReadTable("book.json");
   ASSERT_TRUE(table.is_object());
   EXPECT_EQ(table.size(), std::size(kLanguages));
@@ -187,7 +187,7 @@ TEST(TextTables, BookHasOneWrappedParagraphPerForm) {
   }
 }
 
-TEST(TextTables, RejectsMalformedUtf8) {
+TEST(GameTexts, RejectsMalformedUtf8) {
   struct Case {
     const char* bytes;
     bool valid;

@@ -145,7 +145,7 @@ void WriteColors(KfdumpJsonWriter& j, const std::vector<engine::Color>& v) {
 // For sub-mesh j: the index of the part drawn there, or -1 when it draws nothing.
 void WriteSubmeshes(KfdumpJsonWriter& j, const KfSprite& s) {
   j.BeginArray();
-  const engine::Mesh* mesh = s._mesh.get();
+  const engine::Mesh* mesh = s.mesh();
   const int n = mesh ? mesh->subMeshCount() : 0;
   for (int k = 0; k < n; ++k) {
     int32_t part = -1;
@@ -162,7 +162,7 @@ std::string StateLine(int64_t step, const KfSprite& s, int finishedCalls,
   static const std::vector<engine::Vector3> kNoVec3;
   static const std::vector<engine::Vector2> kNoVec2;
   static const std::vector<engine::Color> kNoColor;
-  const engine::Mesh* mesh = s._mesh.get();
+  const engine::Mesh* mesh = s.mesh();
   KfdumpJsonWriter j;
   j.BeginObject();
   j.Key("step");

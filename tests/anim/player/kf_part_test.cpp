@@ -28,10 +28,10 @@ class KfPartTest : public kf_test::SpriteTest {
     Step(s, 0);
   }
   static bool Drawn(const KfSprite& s, const KfPart& p) {
-    return s._mesh->GetTriangles(p._subMeshIndex).size() == 6;
+    return s.mesh()->GetTriangles(p._subMeshIndex).size() == 6;
   }
   static const Vector3* Quad(const KfSprite& s, const KfPart& p) {
-    return &s._mesh->vertices()[p._vIndex];
+    return &s.mesh()->vertices()[p._vIndex];
   }
 };
 
@@ -84,7 +84,7 @@ TEST_F(KfPartTest, InheritedOpacityTakesKeysOfPartsWithoutMaterial) {
   EXPECT_FLOAT_EQ(s->GetPart(p)->_alpha, 0.5f);  // its own 1 x the Null parent's key
   EXPECT_FLOAT_EQ(s->GetPart(c)->_alpha, 0.4f);  // 0.8 x the parent's composed opacity
   EXPECT_FLOAT_EQ(s->GetPart(d)->_alpha, 0.4f);  // 0.8 x the Null parent's key
-  EXPECT_FLOAT_EQ(s->_mesh->colors()[s->GetPart(c)->_vIndex].a, 0.4f);
+  EXPECT_FLOAT_EQ(s->mesh()->colors()[s->GetPart(c)->_vIndex].a, 0.4f);
 }
 
 std::shared_ptr<KfAnimation> ArmAnimation(bool imageOnly, bool flipKey) {
@@ -120,16 +120,16 @@ TEST_F(KfPartTest, SpriteFlipMirrorsThroughTheRootAndKeepsChildAngles) {
 TEST_F(KfPartTest, FlipKeyForImageOnlySwapsTextureCoordinates) {
   KfSprite* plain = MakeSprite(ArmAnimation(true, false), "plain");
   KfSprite* flipped = MakeSprite(ArmAnimation(true, true), "flipped");
-  const auto& u0 = plain->_mesh->uv();
-  const auto& u1 = flipped->_mesh->uv();
+  const auto& u0 = plain->mesh()->uv();
+  const auto& u1 = flipped->mesh()->uv();
   const int swap[4] = {1, 0, 3, 2};
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(u1[i], u0[swap[i]]) << i;
-    EXPECT_EQ(flipped->_mesh->vertices()[i], plain->_mesh->vertices()[i]) << i;
+    EXPECT_EQ(flipped->mesh()->vertices()[i], plain->mesh()->vertices()[i]) << i;
   }
   // Without the image-only switch the same key mirrors the geometry instead.
   KfSprite* mirrored = MakeSprite(ArmAnimation(false, true), "mirrored");
-  EXPECT_EQ(mirrored->_mesh->uv()[0], u0[0]);
+  EXPECT_EQ(mirrored->mesh()->uv()[0], u0[0]);
   EXPECT_LT(mirrored->GetPart(1)->_scale.x, 0);
 }
 
@@ -146,14 +146,14 @@ TEST_F(KfPartTest, VertexColourBlendAndBackBeforeTheFirstKey) {
   EXPECT_EQ(part.GetMaterial()->name, "m0");
   ShowFrame(*s, 3);
   const Color want[4] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 1, 0.2f}};
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(s->_mesh->colors()[i], want[i]) << i;
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(s->mesh()->colors()[i], want[i]) << i;
   EXPECT_EQ(part.ColorBlendType(), KfColorBlendOperation::Mix);
   EXPECT_EQ(part.GetMaterial()->name, "m1");
   EXPECT_EQ(renderer->sharedMaterials()[part._subMeshIndex], part.GetMaterial());
-  EXPECT_EQ(s->_mesh->uv2()[0].y, 1.0f);  // opacity rides in the second uv set
+  EXPECT_EQ(s->mesh()->uv2()[0].y, 1.0f);  // opacity rides in the second uv set
 
   ShowFrame(*s, 0);  // looped back before the first blend key
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(s->_mesh->colors()[i], Color(1, 1, 1, 1)) << i;
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(s->mesh()->colors()[i], Color(1, 1, 1, 1)) << i;
   EXPECT_EQ(part.ColorBlendType(), KfColorBlendOperation::Non);
   EXPECT_EQ(renderer->sharedMaterials()[part._subMeshIndex]->name, "m0");
 }
@@ -172,9 +172,9 @@ TEST_F(KfPartTest, OpacityGoesToColoursWithoutABlendShader) {
     // With the blend shader the colours keep the blend rate and opacity rides in uv2.
     const bool cg = level >= 20;
     if (cg) {
-      EXPECT_FLOAT_EQ(s->_mesh->colors()[3].a, 0.4f);
+      EXPECT_FLOAT_EQ(s->mesh()->colors()[3].a, 0.4f);
     }
-    EXPECT_FLOAT_EQ(s->_mesh->uv2()[3].y, cg ? 0.5f : 0.0f);
+    EXPECT_FLOAT_EQ(s->mesh()->uv2()[3].y, cg ? 0.5f : 0.0f);
   }
 }
 
@@ -209,14 +209,14 @@ TEST_F(KfPartTest, PrioritySortsSubMeshesAndMaterials) {
   KfSprite* s = MakeSprite(b.Build());
   auto order = [&] {
     std::vector<int> out;
-    for (int j = 0; j < s->_mesh->subMeshCount(); ++j)
+    for (int j = 0; j < s->mesh()->subMeshCount(); ++j)
       for (const auto& p : s->GetParts())
         if (p->_index > 0 && p->_subMeshIndex == j) out.push_back(p->_index);
     return out;
   };
   auto* renderer = s->gameObject().GetComponent<engine::MeshRenderer>();
   EXPECT_EQ(order(), (std::vector<int>{c, d, a}));  // ties keep part order
-  EXPECT_EQ(s->_mesh->GetTriangles(1), (std::vector<int>{8, 9, 10, 10, 11, 8}));
+  EXPECT_EQ(s->mesh()->GetTriangles(1), (std::vector<int>{8, 9, 10, 10, 11, 8}));
   EXPECT_EQ(renderer->sharedMaterials()[1]->name, "m2");  // d's Mul material follows it
   ShowFrame(*s, 5);
   EXPECT_EQ(order(), (std::vector<int>{a, c, d}));
@@ -229,7 +229,7 @@ TEST_F(KfPartTest, OnlyChangedArraysAreUploaded) {
   b.Key<KfIntKeyFrame>(p, A::PosX, 0, 0).Key<KfIntKeyFrame>(p, A::PosX, 9, 90);
   KfSprite* s = MakeSprite(b.Build());
   auto* renderer = s->gameObject().GetComponent<engine::MeshRenderer>();
-  const engine::Mesh& m = *s->_mesh;
+  const engine::Mesh& m = *s->mesh();
   const auto uv = m.uvVersion(), col = m.colorsVersion(), uv2 = m.uv2Version();
   const auto tri = m.trianglesVersion(), mat = renderer->materialsVersion();
   const auto vert = m.verticesVersion();
@@ -250,18 +250,19 @@ TEST_F(KfPartTest, AMeshResizedFromOutsideGetsItsArraysBack) {
   int p = b.AddPart("p", KfPartType::Normal, 0);
   b.Key<KfIntKeyFrame>(p, A::PosX, 0, 0).Key<KfIntKeyFrame>(p, A::PosX, 9, 90);
   KfSprite* s = MakeSprite(b.Build());
-  const std::vector<Vector3> before(s->_mesh->vertices().begin(), s->_mesh->vertices().end());
+  const std::vector<Vector3> before(s->mesh()->vertices().begin(), s->mesh()->vertices().end());
+  engine::Mesh& mesh = *s->gameObject().GetComponent<engine::MeshFilter>()->mesh();
   engine::LogCapture log;
-  s->_mesh->SetVertices(std::vector<Vector3>(64, Vector3(7, 7, 7)));
-  s->_mesh->SetColors({});
+  mesh.SetVertices(std::vector<Vector3>(64, Vector3(7, 7, 7)));
+  mesh.SetColors({});
   s->GetPart(p)->SetAlphaValue(0.25f);  // between frames, before the sprite has noticed
   EXPECT_TRUE(log.Contains("resized from outside"));
-  ASSERT_EQ(s->_mesh->colors().size(), 4u);
-  EXPECT_FLOAT_EQ(s->_mesh->colors()[0].a, 0.25f);
-  s->_mesh->SetVertices(std::vector<Vector3>(2, Vector3(7, 7, 7)));
+  ASSERT_EQ(s->mesh()->colors().size(), 4u);
+  EXPECT_FLOAT_EQ(s->mesh()->colors()[0].a, 0.25f);
+  mesh.SetVertices(std::vector<Vector3>(2, Vector3(7, 7, 7)));
   ShowFrame(*s, 0);
-  ASSERT_EQ(s->_mesh->vertices().size(), 4u);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(s->_mesh->vertices()[i], before[i]) << i;
+  ASSERT_EQ(s->mesh()->vertices().size(), 4u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(s->mesh()->vertices()[i], before[i]) << i;
 }
 
 TEST_F(KfPartTest, ImageOffsetsMoveUvsPerSpriteAndResizeTheQuad) {
@@ -275,11 +276,11 @@ TEST_F(KfPartTest, ImageOffsetsMoveUvsPerSpriteAndResizeTheQuad) {
   ShowFrame(*s1, 4);  // offset x 16, width + 8
   ShowFrame(*s2, 8);  // offset x 32, width + 16: the shared cache now holds these
   ShowFrame(*s1, 4);
-  EXPECT_FLOAT_EQ(s1->_mesh->uv()[0].x, 16.0f / 64);
-  EXPECT_FLOAT_EQ(s1->_mesh->uv()[1].x, 40.0f / 64);
-  EXPECT_FLOAT_EQ(s2->_mesh->uv()[1].x, 64.0f / 64);
-  EXPECT_FLOAT_EQ(s1->_mesh->vertices()[1].x, 24);
-  EXPECT_FLOAT_EQ(s2->_mesh->vertices()[1].x, 32);
+  EXPECT_FLOAT_EQ(s1->mesh()->uv()[0].x, 16.0f / 64);
+  EXPECT_FLOAT_EQ(s1->mesh()->uv()[1].x, 40.0f / 64);
+  EXPECT_FLOAT_EQ(s2->mesh()->uv()[1].x, 64.0f / 64);
+  EXPECT_FLOAT_EQ(s1->mesh()->vertices()[1].x, 24);
+  EXPECT_FLOAT_EQ(s2->mesh()->vertices()[1].x, 32);
 }
 
 TEST_F(KfPartTest, OriginOffsetsMoveTheCorners) {
@@ -287,8 +288,8 @@ TEST_F(KfPartTest, OriginOffsetsMoveTheCorners) {
   int p = b.AddPart("p", KfPartType::Normal, 0);
   b.Key<KfIntKeyFrame>(p, A::OriginOffsetX, 0, 3).Key<KfIntKeyFrame>(p, A::OriginOffsetY, 0, 2);
   KfSprite* s = MakeSprite(b.Build());
-  EXPECT_EQ(s->_mesh->vertices()[0], Vector3(-8 - 3, 8 + 2, 0));
-  EXPECT_EQ(s->_mesh->vertices()[2], Vector3(8 - 3, -8 + 2, 0));
+  EXPECT_EQ(s->mesh()->vertices()[0], Vector3(-8 - 3, 8 + 2, 0));
+  EXPECT_EQ(s->mesh()->vertices()[2], Vector3(8 - 3, -8 + 2, 0));
 }
 
 TEST_F(KfPartTest, MaterialCopiesChangesAndReverts) {
@@ -341,7 +342,7 @@ TEST_F(KfPartTest, PartWhoseParentIsNotBuiltStaysHalfBuilt) {
   EXPECT_EQ(log.Count("##### parent sprite must be created already!!", engine::LogLevel::Error), 1);
   EXPECT_TRUE(s->GetPart(bad)->IsBroken());
   EXPECT_FALSE(s->GetPart(bad)->GetMaterial());
-  EXPECT_TRUE(s->_mesh->GetTriangles(bad - 1).empty());
+  EXPECT_TRUE(s->mesh()->GetTriangles(bad - 1).empty());
   Step(*s, 0.1f);
   EXPECT_FLOAT_EQ(s->_animeFrame, 1);
 }

@@ -10,7 +10,8 @@ namespace {
 struct Listener : engine::Component {
   std::vector<std::string> got;
   void Awake() override {
-    RegisterMessage("Say", [this](const MessageArg& a) { got.push_back(engine::MessageString(a)); });
+    RegisterMessage("Say",
+                    [this](const MessageArg& a) { got.push_back(engine::MessageString(a)); });
     RegisterMessage("Count", [this](const MessageArg& a) {
       got.push_back(std::to_string(engine::MessageInt(a)));
     });
@@ -47,4 +48,20 @@ TEST(Messages, MessageForMissingObjectIsDroppedWithWarning) {
   w.PostMessage("nobody", "Say", std::string("x"));
   w.RunFrame(0.016f);
   EXPECT_EQ(log.Count("no receiver for Say on nobody", engine::LogLevel::Warning), 1);
+}
+
+TEST(Messages, ANameNothingHandlesIsWarnedOncePerName) {
+  World w;
+  auto* o = w.CreateObject("bridge");
+  o->AddComponent<Listener>();
+  engine::LogCapture log;
+  EXPECT_FALSE(o->SendMessage("Sya"));
+  EXPECT_FALSE(o->SendMessage("Sya"));
+  w.PostMessage("bridge", "Sya");
+  w.PostMessage("bridge", "Cuont", 1);
+  w.RunFrame(0.016f);
+  EXPECT_EQ(log.Count("nothing on bridge handles Sya", engine::LogLevel::Warning), 1);
+  EXPECT_EQ(log.Count("handles Cuont", engine::LogLevel::Warning), 1);
+  EXPECT_TRUE(o->SendMessage("Say", std::string("x")));
+  EXPECT_EQ(log.lines().size(), 2u) << "a handled name warns nothing";
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
@@ -44,10 +46,10 @@ TEST(Sequence, WaitSecondsResumesOnFirstFrameAtOrPastTheTime) {
     std::vector<std::int64_t> frames;
   };
   const Case cases[] = {
-      {1 / 60.0f, 0.0f, {1, 2, 3}},        // a wait of 0 resumes in the next frame
-      {1 / 60.0f, 0.05f, {3, 6, 9}},       // 3 frames of 1/60 reach 0.05 s
-      {0.1f, 0.25f, {3, 6, 9}},            // 0.3 >= 0.25
-      {1 / 60.0f, 1.0f, {60, 120, 180}},   // summed frames reach exactly 1 s
+      {1 / 60.0f, 0.0f, {1, 2, 3}},       // a wait of 0 resumes in the next frame
+      {1 / 60.0f, 0.05f, {3, 6, 9}},      // 3 frames of 1/60 reach 0.05 s
+      {0.1f, 0.25f, {3, 6, 9}},           // 0.3 >= 0.25
+      {1 / 60.0f, 1.0f, {60, 120, 180}},  // summed frames reach exactly 1 s
   };
   for (const Case& c : cases) {
     World w;
@@ -78,9 +80,9 @@ TEST(Sequence, SeveralRunAtOnceAndNestedSequencesRunInline) {
   o->StartSequence(outer(&log, "B"));
   EXPECT_EQ(w.sequenceCount(), 2);
   w.RunFrame(0.016f);
-  EXPECT_EQ(log, (std::vector<std::string>{"A-begin", "inner-begin", "B-begin", "inner-begin",
-                                           "inner-end", "A-after-inner", "inner-end",
-                                           "B-after-inner"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"A-begin", "inner-begin", "B-begin", "inner-begin",
+                                      "inner-end", "A-after-inner", "inner-end", "B-after-inner"}));
   EXPECT_EQ(w.sequenceCount(), 0);
 }
 
@@ -134,4 +136,39 @@ TEST(Sequence, NotStartedOnInactiveObject) {
   }(&ran));
   EXPECT_FALSE(ran);
   EXPECT_EQ(log.Count("inactive", engine::LogLevel::Warning), 1);
+}
+
+TEST(Sequence, AWaitThatIsNoTimeWaitsZeroWithAWarning) {
+  const float cases[] = {std::numeric_limits<float>::quiet_NaN(), -1.0f,
+                         std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity()};
+  for (float wait : cases) {
+    SCOPED_TRACE(wait);
+    World w;
+    engine::LogCapture log;
+    auto* o = w.CreateObject("waiter")->AddComponent<Owner>();
+    std::vector<std::int64_t> frames;
+    o->StartSequence(Marks(&frames, &w, wait, 2));
+    for (int i = 0; i < 3; ++i) w.RunFrame(1 / 60.0f);
+    EXPECT_EQ(frames, (std::vector<std::int64_t>{1, 2})) << "resumes in the next frame";
+    EXPECT_EQ(log.Count("seconds on waiter waits 0", engine::LogLevel::Warning), 2);
+  }
+}
+
+TEST(Sequence, StoppingOneComponentsSequencesLeavesTheOthersRunning) {
+  World w;
+  auto* a = w.CreateObject("a")->AddComponent<Owner>();
+  auto* b = w.CreateObject("b")->AddComponent<Owner>();
+  std::vector<std::int64_t> fa, fb;
+  a->StartSequence(Marks(&fa, &w, 0, 3));
+  a->StartSequence(Marks(&fa, &w, 0, 3));
+  b->StartSequence(Marks(&fb, &w, 0, 3));
+  w.RunFrame(1 / 60.0f);
+  a->StopAllSequences();
+  EXPECT_EQ(w.sequenceCount(), 1);
+  a->StopAllSequences();  // nothing left to stop
+  for (int i = 0; i < 3; ++i) w.RunFrame(1 / 60.0f);
+  EXPECT_EQ(fa, (std::vector<std::int64_t>{1, 1}));
+  EXPECT_EQ(fb, (std::vector<std::int64_t>{1, 2, 3}));
+  EXPECT_EQ(w.sequenceCount(), 0);
 }

@@ -1,6 +1,7 @@
+#include "engine/core/world.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/core/world.h"
 #include "recorder.h"
 
 using engine::World;
@@ -97,6 +98,35 @@ TEST(World, FindByNameAndPathSkipsInactive) {
   EXPECT_EQ(w.Find("mid/leaf"), nullptr) << "a path starts at a root";
   mid->SetActive(false);
   EXPECT_EQ(w.Find("leaf"), nullptr);
+}
+
+TEST(World, FindByNameFollowsRenamesCreationAndDestruction) {
+  World w;
+  auto* a = w.CreateObject("x");
+  auto* b = w.CreateObject("x");
+  EXPECT_EQ(w.Find("x"), a) << "the first made of a name";
+  a->SetName("y");
+  EXPECT_EQ(w.Find("x"), b);
+  EXPECT_EQ(w.Find("y"), a);
+  b->SetName("y");
+  EXPECT_EQ(w.Find("y"), a) << "a renamed object keeps its place in creation order";
+  w.Destroy(a);
+  EXPECT_EQ(w.Find("y"), b);
+  w.RunFrame(0.016f);  // a is freed
+  EXPECT_EQ(w.Find("y"), b);
+  EXPECT_EQ(w.Find("x"), nullptr);
+  auto* c = w.CreateObject("y");
+  b->SetName("z");
+  EXPECT_EQ(w.Find("y"), c);
+  auto* child = w.CreateObject("leaf", c);
+  EXPECT_EQ(w.Find("y/leaf"), child);
+  child->SetName("twig");
+  EXPECT_EQ(w.Find("y/leaf"), nullptr);
+  EXPECT_EQ(w.Find("y/twig"), child);
+  w.Destroy(c);
+  w.RunFrame(0.016f);
+  EXPECT_EQ(w.Find("twig"), nullptr);
+  EXPECT_EQ(w.Find("z"), b);
 }
 
 TEST(World, LoadSceneKeepsPersistentObjects) {

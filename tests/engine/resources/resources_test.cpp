@@ -17,6 +17,10 @@ struct TextAsset {
   std::string text;
 };
 struct OtherAsset {};
+// An asset that holds another one, as a material holds its texture.
+struct HolderAsset {
+  std::shared_ptr<TextAsset> inner;
+};
 
 class ResourcesTest : public ::testing::Test {
  protected:
@@ -69,6 +73,22 @@ TEST_F(ResourcesTest, UnloadReleasesOnlyUnreferencedAssets) {
   EXPECT_EQ(Resources::UnloadUnusedAssets(), 1);
   ASSERT_TRUE(Resources::Load<TextAsset>("se/jump"));
   EXPECT_EQ(loads_, 2) << "reloaded from the file after release";
+}
+
+TEST_F(ResourcesTest, UnloadReleasesAnAssetHeldOnlyByAnotherUnusedOne) {
+  // The holder sorts after what it holds, so one pass meets the held asset while it is still
+  // referred to.
+  fs::create_directories(root_ / "zz");
+  std::ofstream(root_ / "zz" / "holder.hold") << "";
+  Resources::RegisterLoader<HolderAsset>("hold", [](const std::string&) {
+    auto h = std::make_shared<HolderAsset>();
+    h->inner = Resources::Load<TextAsset>("se/jump");
+    return h;
+  });
+  ASSERT_TRUE(Resources::Load<HolderAsset>("zz/holder")->inner);
+  EXPECT_EQ(Resources::loadedCount(), 2);
+  EXPECT_EQ(Resources::UnloadUnusedAssets(), 2);
+  EXPECT_EQ(Resources::loadedCount(), 0);
 }
 
 TEST(Templates, InstantiateBuildsInOneScopeThenAwakens) {

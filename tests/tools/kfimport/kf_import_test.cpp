@@ -270,6 +270,31 @@ INSTANTIATE_TEST_SUITE_P(
                   "SNDF: key 0: unknown member \"vol\" in value"}),
     [](const testing::TestParamInfo<Violation>& i) { return std::string(i.param.name); });
 
+// The sample in content/samples imports as its file says: a round creature that squashes,
+// hops and lands, with a user key at the jump and at the landing.
+TEST(KfImport, TheSampleHops) {
+  std::string error;
+  auto anim = KfImportFile(std::string(NIMBET_SAMPLES_DIR) + "/blob.kfanim.json", &error);
+  ASSERT_TRUE(anim) << error;
+  EXPECT_EQ(anim->name, "blob_hop");
+  EXPECT_EQ(anim->FPS, 30);
+  ASSERT_EQ(anim->ImageList.size(), 1u);
+  EXPECT_EQ(anim->ImageList[0]->width, 64);
+  EXPECT_EQ(anim->ImageList[0]->height, 64);
+  EXPECT_EQ(anim->ImageList[0]->bpp, 32);
+  ASSERT_EQ(anim->PartList.size(), 2u);
+  const KfPartRes& body = *anim->PartList[1];
+  EXPECT_EQ(body.FrameNum, 30);
+  EXPECT_FALSE(body.Hide(0));
+  EXPECT_EQ(body.PosY(0), 0);
+  EXPECT_EQ(body.PosY(15), -14);    // the top of the hop
+  EXPECT_LT(body.ScaleY(6), 0.9f);  // squashed before the jump
+  EXPECT_FLOAT_EQ(body.ScaleX(29), 1);
+  ASSERT_EQ(body.UserKeys.size(), 2u);
+  EXPECT_EQ(body.UserKeys[0]._Time, 6);
+  EXPECT_EQ(body.UserKeys[1].Value->String, "land");
+}
+
 // Input no authoring tool writes is refused with a clear message, at once: nesting past what
 // the format uses, a flood of values under a member the format does not have (also before the
 // part's name, which the message still gives), and tables too large for any asset, found

@@ -122,6 +122,28 @@ TEST_F(KfViewTest, BadArgumentsAreRefused) {
   EXPECT_FALSE(std::filesystem::exists(dir + "/m.png"));
 }
 
+// The walkthrough of the sample: import it beside its picture, then shoot the top of its hop.
+TEST_F(KfViewTest, TheSampleImportsAndShows) {
+  const std::string samples = NIMBET_SAMPLES_DIR;
+  std::filesystem::copy_file(samples + "/blob.png", dir + "/blob.png");
+  std::string message;
+  ASSERT_EQ(RunKfImport(samples + "/blob.kfanim.json", dir + "/blob.kfa", &message), 0) << message;
+  const std::string out = dir + "/blob_hop.png";
+  ASSERT_EQ(
+      RunKfView({dir + "/blob.kfa", "--screenshot", out, "--frame", "15", "--size", "128x128"},
+                &message),
+      0)
+      << message;
+  auto shot = engine::Texture::LoadPng(out);
+  ASSERT_TRUE(shot);
+  // The creature's green fills a good part of the picture; the corners show the background.
+  int green = 0;
+  for (std::size_t i = 0; i < shot->pixels.size(); i += 4)
+    if (shot->pixels[i + 1] > shot->pixels[i] + 40 && shot->pixels[i + 1] > 120) ++green;
+  EXPECT_GT(green, 128 * 128 / 10);
+  EXPECT_EQ(shot->pixels[0], 0x40);
+}
+
 TEST_F(KfViewTest, HelpListsTheFlagsAndKeys) {
   for (const char* flag : {"--help", "-h"}) {
     std::string message;

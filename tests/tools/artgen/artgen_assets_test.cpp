@@ -1,0 +1,162 @@
+// The game's assets as the build made them in build/assets, loaded the way the game loads
+// them: every resource of the list, and the shapes the game relies on.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "anim/io/kfa_loader.h"
+#include "anim/model/kf_part_res.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_clip_loader.h"
+#include "engine/resources/resources.h"
+#include "engine/ui/ui_atlas.h"
+#include "engine/ui/ui_atlas_loader.h"
+#include "tools/artgen/resource_list.h"
+
+namespace {
+
+using artgen::ResourceEntry;
+using artgen::ResourceKind;
+
+class GameAssets : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Resources::Reset();
+    engine::Resources::SetRoot(ARTGEN_ASSET_DIR);
+    RegisterKfaLoader();
+    engine::RegisterUiAtlasLoader();
+    engine::RegisterAudioClipLoaders();
+    std::string error;
+    ASSERT_TRUE(artgen::ReadResourceList(ARTGEN_RESOURCE_LIST, &list, &error)) << error;
+  }
+  void TearDown() override { engine::Resources::Reset(); }
+  std::shared_ptr<KfAnimation> Anim(const std::string& name) {
+    return engine::Resources::Load<KfAnimation>("kfpj/Export/assets/" + name);
+  }
+  std::vector<ResourceEntry> list;
+};
+
+TEST_F(GameAssets, EveryListedResourceLoads) {
+  int anims = 0, sprites = 0;
+  [[maybe_unused]] int clips = 0;
+  for (const ResourceEntry& e : list) {
+    SCOPED_TRACE("resource list line " + std::to_string(e.line) + ": " + e.path);
+    switch (e.kind) {
+      case ResourceKind::Anim: {
+        auto a = engine::Resources::Load<KfAnimation>(e.path);
+        ASSERT_TRUE(a);
+        EXPECT_EQ(a->FPS, 30);
+        for (const auto& image : a->ImageList) EXPECT_TRUE(image && image->texture) << image->path;
+        ++anims;
+        break;
+      }
+      case ResourceKind::Absent:
+        EXPECT_FALSE(engine::Resources::Load<KfAnimation>(e.path));
+        break;
+      case ResourceKind::Atlas:
+        EXPECT_TRUE(engine::Resources::Load<engine::UIAtlas>(e.path));
+        break;
+      case ResourceKind::Sprite: {
+        auto atlas = engine::Resources::Load<engine::UIAtlas>(e.path);
+        ASSERT_TRUE(atlas);
+        EXPECT_TRUE(atlas->GetSprite(e.sprite)) << e.sprite;
+        ++sprites;
+        break;
+      }
+      case ResourceKind::Clip:
+#if ARTGEN_HAS_SOUND
+        EXPECT_TRUE(engine::Resources::Load<engine::AudioClip>(e.path));
+        ++clips;
+#endif
+        break;
+    }
+  }
+  EXPECT_GT(anims, 100);
+  EXPECT_GT(sprites, 60);
+#if ARTGEN_HAS_SOUND
+  EXPECT_EQ(clips, 8);
+#endif
+}
+
+TEST_F(GameAssets, GaugesHaveTheFramesTheGameCounts) {
+  struct Case {
+    const char* name;
+    int end_frame;
+  } cases[] = {
+      {"x_exp_gauge_run_kfa", 299},
+      {"x_comp_gauge_run_kfa", 100},
+      {"x_comp_gauge_run_en_kfa", 100},
+      {"x_comp_gauge_run_es_kfa", 100},
+  };
+  for (const Case& c : cases) {
+    auto a = Anim(c.name);
+    ASSERT_TRUE(a) << c.name;
+    EXPECT_EQ(a->EndFrame, c.end_frame) << c.name;
+  }
+}
+
+// Every form is built of parts the runtime moves, not one picture; every play set has the
+// poses the game cannot do without, and some sets lack the optional ones.
+TEST_F(GameAssets, FormsAreRiggedAndSetsCarryTheirPoses) {
+  for (int n = 1; n <= 13; ++n) {
+    auto a = Anim("g_" + std::to_string(n) + "_stay_1_run_kfa");
+    ASSERT_TRUE(a) << n;
+    int drawn = 0;
+    for (const auto& p : a->PartList) drawn += p->Type == KfPartType::Normal;
+    EXPECT_GE(drawn, 6) << "form " << n;
+  }
+  int without_stay_3 = 0, without_attack_2 = 0;
+  for (int n = 1; n <= 11; ++n) {
+    std::string set = "g_" + std::to_string(n) + "_";
+    for (const char* pose : {"stay_1", "stay_2", "walk", "attack_1", "mix", "trans"})
+      EXPECT_TRUE(Anim(set + pose + "_run_kfa")) << set << pose;
+    without_stay_3 += !Anim(set + "stay_3_run_kfa");
+    without_attack_2 += !Anim(set + "attack_2_run_kfa");
+  }
+  EXPECT_GT(without_stay_3, 0);
+  EXPECT_GT(without_attack_2, 0);
+  for (const char* food : {"g_1_down_run_kfa", "g_1_damage_run_kfa"}) EXPECT_TRUE(Anim(food));
+}
+
+TEST_F(GameAssets, ButtonsAreLargeEnoughAndSpeakTheirLanguage) {
+  auto atlas = engine::Resources::Load<engine::UIAtlas>("ui/atlas");
+  ASSERT_TRUE(atlas);
+  int buttons = 0;
+  for (const auto& [name, sprite] : atlas->sprites()) {
+    bool button = name.rfind("b_", 0) == 0 || name.rfind("icon_", 0) == 0 ||
+                  name.rfind("bt_", 0) == 0 || name.rfind("screenshot", 0) == 0;
+    if (!button) continue;
+    ++buttons;
+    EXPECT_GE(sprite.pixels.height, 64) << name;
+    EXPECT_GE(sprite.pixels.width, 64) << name;
+  }
+  EXPECT_GT(buttons, 40);
+  // The words differ between the variants, so the pictures do.
+  const auto& tex = *atlas->texture();
+  auto pixels = [&](const std::string& name) {
+    const engine::UIAtlasSprite* s = atlas->GetSprite(name);
+    std::vector<std::uint8_t> out;
+    if (!s) return out;
+    const int x0 = static_cast<int>(s->pixels.x), y0 = static_cast<int>(s->pixels.y);
+    const int w = static_cast<int>(s->pixels.width), h = static_cast<int>(s->pixels.height);
+    for (int y = y0; y < y0 + h; ++y) {
+      std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(tex.width) +
+                        static_cast<std::size_t>(x0)) *
+                       4;
+      out.insert(out.end(), tex.pixels.begin() + static_cast<std::ptrdiff_t>(at),
+                 tex.pixels.begin() + static_cast<std::ptrdiff_t>(at + std::size_t(w) * 4));
+    }
+    return out;
+  };
+  for (const char* base : {"b_back", "b_yes", "b_vol_on", "info_retry_str", "icon_current"}) {
+    auto ja = pixels(base), en = pixels(std::string(base) + "_en"),
+         es = pixels(std::string(base) + "_es");
+    ASSERT_FALSE(ja.empty()) << base;
+    EXPECT_NE(ja, en) << base;
+    EXPECT_NE(en, es) << base;
+    EXPECT_NE(ja, es) << base;
+  }
+}
+
+}  // namespace

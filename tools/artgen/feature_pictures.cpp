@@ -1,0 +1,285 @@
+// The features that set the forms apart. Each left-hand picture leans outward to the left;
+// its right-hand twin is the same picture mirrored by the rig.
+#include <cmath>
+
+#include "tools/artgen/creature_pictures.h"
+#include "tools/artgen/paint.h"
+
+namespace artgen {
+namespace {
+
+constexpr double m = kPictureMargin;
+
+void Outline(cairo_t* cr, Rgb base) {
+  SetColor(cr, OutlineOf(base));
+  cairo_set_line_width(cr, 3);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_stroke(cr);
+}
+
+}  // namespace
+
+void DrawEar(cairo_t* cr, const FormStyle& f, double w, double h) {
+  auto path = [&](double inset) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, w * 0.18 + inset, h - m);
+    cairo_curve_to(cr, w * 0.05 + inset, h * 0.45, w * 0.1 + inset * 0.5, m + inset, w * 0.3,
+                   m + inset * 1.3);
+    cairo_curve_to(cr, w * 0.55, m + inset, w * 0.95 - inset, h * 0.55, w * 0.92 - inset, h - m);
+    cairo_close_path(cr);
+  };
+  path(0);
+  ShadeAndOutline(cr, f.body);
+  path(w * 0.18);
+  SetColor(cr, {1.0, 0.7, 0.75}, 0.9);
+  cairo_fill(cr);
+}
+
+void DrawTail(cairo_t* cr, const FormStyle& f, double w, double h) {
+  cairo_new_path(cr);
+  cairo_move_to(cr, m, h * 0.62);
+  cairo_curve_to(cr, w * 0.45, h * 0.95, w * 0.85, h * 0.7, w * 0.78, h * 0.3);
+  cairo_curve_to(cr, w * 0.74, h * 0.1, w * 0.5, h * 0.12, w * 0.55, h * 0.32);
+  cairo_set_line_width(cr, std::max(10.0, h * 0.2) + 6);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  SetColor(cr, OutlineOf(f.body));
+  cairo_stroke_preserve(cr);
+  cairo_set_line_width(cr, std::max(10.0, h * 0.2));
+  SetColor(cr, f.body);
+  cairo_stroke_preserve(cr);
+  cairo_set_line_width(cr, std::max(3.0, h * 0.05));
+  SetColor(cr, Lighter(f.body, 0.45), 0.8);
+  cairo_stroke(cr);
+  // A round tuft at the tip.
+  EllipsePath(cr, w * 0.57, h * 0.3, h * 0.15, h * 0.15);
+  ShadeAndOutline(cr, f.accent);
+}
+
+void DrawHorn(cairo_t* cr, const FormStyle& f, double w, double h, bool big) {
+  Rgb c = big ? Lighter(f.accent, 0.25) : Lighter(f.accent, 0.45);
+  cairo_new_path(cr);
+  cairo_move_to(cr, w * 0.25, h - m);
+  if (big) {
+    cairo_curve_to(cr, w * 0.1, h * 0.55, w * 0.05, h * 0.3, m, m);
+    cairo_curve_to(cr, w * 0.55, h * 0.2, w * 0.95, h * 0.5, w * 0.9, h - m);
+  } else {
+    cairo_curve_to(cr, w * 0.2, h * 0.5, w * 0.15, h * 0.3, w * 0.25, m);
+    cairo_curve_to(cr, w * 0.6, h * 0.25, w * 0.85, h * 0.6, w * 0.85, h - m);
+  }
+  cairo_close_path(cr);
+  ShadeAndOutline(cr, c);
+  // Rings.
+  for (int i = 1; i <= (big ? 3 : 2); ++i) {
+    double y = h - m - i * (h - 2 * m) / (big ? 4.0 : 3.0);
+    cairo_new_path(cr);
+    cairo_move_to(cr, w * (0.22 - i * 0.03), y + 2);
+    cairo_curve_to(cr, w * 0.4, y - 3, w * 0.6, y - 2, w * (0.8 - i * 0.05), y + 1);
+    SetColor(cr, OutlineOf(c), 0.5);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+  }
+}
+
+void DrawSideFin(cairo_t* cr, const FormStyle& f, double w, double h) {
+  cairo_new_path(cr);
+  cairo_move_to(cr, w - m, h * 0.3);
+  cairo_curve_to(cr, w * 0.6, h * 0.05, w * 0.2, m, m, h * 0.15);
+  cairo_curve_to(cr, w * 0.2, h * 0.45, w * 0.15, h * 0.7, w * 0.3, h - m);
+  cairo_curve_to(cr, w * 0.6, h * 0.85, w * 0.85, h * 0.75, w - m, h * 0.7);
+  cairo_close_path(cr);
+  ShadeAndOutline(cr, f.accent);
+  for (int i = 0; i < 3; ++i) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, w - m - 4, h * (0.4 + i * 0.1));
+    cairo_line_to(cr, w * (0.25 + i * 0.08), h * (0.2 + i * 0.28));
+    SetColor(cr, OutlineOf(f.accent), 0.45);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+  }
+}
+
+void DrawTopFin(cairo_t* cr, const FormStyle& f, double w, double h) {
+  cairo_new_path(cr);
+  cairo_move_to(cr, m, h - m);
+  cairo_curve_to(cr, w * 0.2, h * 0.4, w * 0.45, m, w * 0.75, m);
+  cairo_curve_to(cr, w * 0.6, h * 0.3, w * 0.85, h * 0.6, w - m, h - m);
+  cairo_close_path(cr);
+  ShadeAndOutline(cr, f.accent);
+}
+
+void DrawSpikes(cairo_t* cr, const FormStyle& f, double w, double h) {
+  const int n = 5;
+  Rgb c = Darker(f.accent, 0.05);
+  for (int i = 0; i < n; ++i) {
+    double u = (i + 0.5) / n;
+    double cx = m + u * (w - 2 * m);
+    double tall = (h - 2 * m) * (0.55 + 0.45 * std::sin(u * M_PI));
+    double half = (w - 2 * m) / n * 0.62;
+    double lean = (u - 0.5) * half * 1.2;
+    cairo_new_path(cr);
+    cairo_move_to(cr, cx - half, h - m);
+    cairo_curve_to(cr, cx - half * 0.5, h - m - tall * 0.5, cx + lean - 2, h - m - tall * 0.95,
+                   cx + lean, h - m - tall);
+    cairo_curve_to(cr, cx + lean + 2, h - m - tall * 0.95, cx + half * 0.5, h - m - tall * 0.5,
+                   cx + half, h - m);
+    cairo_close_path(cr);
+    ShadeAndOutline(cr, c);
+  }
+}
+
+void DrawShell(cairo_t* cr, const FormStyle& f, double w, double h) {
+  double cx = w / 2, cy = h / 2, r = std::min(w, h) / 2 - m;
+  Rgb c = Mix(Hsl(30, 0.6, 0.62), f.accent, 0.25);
+  EllipsePath(cr, cx, cy, r, r);
+  ShadeAndOutline(cr, c);
+  cairo_new_path(cr);
+  for (int i = 0; i <= 60; ++i) {
+    double a = i * 0.2;
+    double rr = r * 0.85 * (1 - i / 66.0);
+    double x = cx + std::cos(a) * rr, y = cy + std::sin(a) * rr;
+    if (i == 0)
+      cairo_move_to(cr, x, y);
+    else
+      cairo_line_to(cr, x, y);
+  }
+  Outline(cr, c);
+  Highlight(cr, cx - r * 0.4, cy - r * 0.45, r * 0.25, r * 0.14, 0.6);
+}
+
+void DrawWing(cairo_t* cr, const FormStyle& f, double w, double h) {
+  Rgb c = Lighter(f.accent, 0.5);
+  cairo_new_path(cr);
+  cairo_move_to(cr, w - m, h * 0.8);
+  cairo_curve_to(cr, w * 0.7, h * 0.2, w * 0.3, m, m, m + 4);
+  cairo_curve_to(cr, w * 0.1, h * 0.3, w * 0.05, h * 0.5, w * 0.2, h * 0.58);
+  cairo_curve_to(cr, w * 0.15, h * 0.7, w * 0.3, h * 0.85, w * 0.45, h * 0.8);
+  cairo_curve_to(cr, w * 0.5, h * 0.95, w * 0.8, h - m, w - m, h * 0.8);
+  cairo_close_path(cr);
+  ShadeAndOutline(cr, c);
+  for (double u : {0.35, 0.6}) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, w - m - 6, h * 0.75);
+    cairo_curve_to(cr, w * 0.6, h * u, w * 0.4, h * (u - 0.15), w * 0.2, h * (u - 0.2));
+    SetColor(cr, OutlineOf(c), 0.35);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+  }
+}
+
+void DrawFeatherWing(cairo_t* cr, const FormStyle& f, double w, double h) {
+  Rgb c{1.0, 0.99, 0.95};
+  (void)f;
+  // Three rows of round feathers, back to front.
+  for (int row = 0; row < 3; ++row) {
+    int n = 5 - row;
+    for (int i = 0; i < n; ++i) {
+      double u = i / static_cast<double>(n);
+      double len = (w - 2 * m) * (0.95 - row * 0.25) * (1 - u * 0.35);
+      double a = -2.4 + u * 1.5 + row * 0.15;
+      double bx = w - m - 8, by = h * 0.75;
+      double tx = bx + std::cos(a) * len, ty = by + std::sin(a) * len;
+      double nx = -std::sin(a) * (h * 0.07 + 4), ny = std::cos(a) * (h * 0.07 + 4);
+      cairo_new_path(cr);
+      cairo_move_to(cr, bx + nx, by + ny);
+      cairo_curve_to(cr, tx + nx, ty + ny, tx + nx * 0.2, ty + ny * 0.2, tx, ty);
+      cairo_curve_to(cr, tx - nx * 0.2, ty - ny * 0.2, tx - nx, ty - ny, bx - nx, by - ny);
+      cairo_close_path(cr);
+      ShadeAndOutline(cr, Mix(c, {1.0, 0.85, 0.5}, 0.12 * row));
+    }
+  }
+}
+
+void DrawBatWing(cairo_t* cr, const FormStyle& f, double w, double h) {
+  Rgb c = Darker(f.body, 0.2);
+  cairo_new_path(cr);
+  cairo_move_to(cr, w - m, h * 0.7);
+  cairo_curve_to(cr, w * 0.7, h * 0.2, w * 0.35, m, m, m);
+  cairo_curve_to(cr, w * 0.12, h * 0.3, w * 0.08, h * 0.5, m + 2, h * 0.72);
+  cairo_curve_to(cr, w * 0.2, h * 0.6, w * 0.3, h * 0.62, w * 0.35, h * 0.78);
+  cairo_curve_to(cr, w * 0.45, h * 0.66, w * 0.55, h * 0.68, w * 0.6, h * 0.85);
+  cairo_curve_to(cr, w * 0.7, h * 0.72, w * 0.85, h * 0.75, w - m, h * 0.7);
+  cairo_close_path(cr);
+  ShadeAndOutline(cr, c);
+  for (double u : {0.15, 0.35, 0.6}) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, w - m - 4, h * 0.68);
+    cairo_line_to(cr, w * u, h * (0.25 + u * 0.6));
+    SetColor(cr, Lighter(c, 0.3), 0.6);
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
+  }
+}
+
+void DrawCrown(cairo_t* cr, const FormStyle& f, double w, double h) {
+  Rgb gold{1.0, 0.8, 0.22};
+  cairo_new_path(cr);
+  cairo_move_to(cr, m + 2, h - m);
+  cairo_line_to(cr, m, h * 0.3);
+  cairo_line_to(cr, w * 0.3, h * 0.55);
+  cairo_line_to(cr, w * 0.5, m);
+  cairo_line_to(cr, w * 0.7, h * 0.55);
+  cairo_line_to(cr, w - m, h * 0.3);
+  cairo_line_to(cr, w - m - 2, h - m);
+  cairo_close_path(cr);
+  ShadeAndOutline(cr, gold);
+  EllipsePath(cr, w * 0.5, h * 0.68, h * 0.12, h * 0.12);
+  ShadeAndOutline(cr, Hsl(f.number >= 12 ? 200 : 350, 0.8, 0.6), 2);
+  for (double x : {m + 1.0, w * 0.5, w - m - 1.0}) {
+    double y = x == w * 0.5 ? m + 1.0 : h * 0.3;
+    EllipsePath(cr, x, y, 4, 4);
+    ShadeAndOutline(cr, {1, 0.95, 0.7}, 2);
+  }
+}
+
+void DrawCape(cairo_t* cr, const FormStyle& f, double w, double h) {
+  cairo_new_path(cr);
+  cairo_move_to(cr, w * 0.3, m);
+  cairo_curve_to(cr, w * 0.1, h * 0.4, m, h * 0.7, m, h - m);
+  cairo_curve_to(cr, w * 0.3, h * 0.9, w * 0.7, h * 0.9, w - m, h - m);
+  cairo_curve_to(cr, w - m, h * 0.7, w * 0.9, h * 0.4, w * 0.7, m);
+  cairo_close_path(cr);
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
+  Rgb a = Lighter(f.accent, 0.6), b = Hsl(200, 0.8, 0.85);
+  cairo_pattern_add_color_stop_rgba(g, 0, a.r, a.g, a.b, 0.95);
+  cairo_pattern_add_color_stop_rgba(g, 0.6, b.r, b.g, b.b, 0.7);
+  cairo_pattern_add_color_stop_rgba(g, 1, 1, 1, 1, 0.35);
+  cairo_set_source(cr, g);
+  cairo_fill_preserve(cr);
+  cairo_pattern_destroy(g);
+  SetColor(cr, {1, 1, 1}, 0.8);
+  cairo_set_line_width(cr, 3);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_stroke(cr);
+  for (int i = 0; i < 6; ++i) {
+    double x = w * (0.2 + 0.12 * i), y = h * (0.45 + 0.07 * ((i * 3) % 5));
+    StarPath(cr, x, y, 6, 2.5);
+    SetColor(cr, {1, 1, 0.85}, 0.95);
+    cairo_fill(cr);
+  }
+}
+
+void DrawHalo(cairo_t* cr, double w, double h) {
+  EllipsePath(cr, w / 2, h / 2, w / 2 - m, h / 2 - m);
+  SetColor(cr, {1.0, 0.85, 0.3}, 0.35);
+  cairo_set_line_width(cr, 12);
+  cairo_stroke(cr);
+  EllipsePath(cr, w / 2, h / 2, w / 2 - m, h / 2 - m);
+  SetColor(cr, {1.0, 0.95, 0.6});
+  cairo_set_line_width(cr, 5);
+  cairo_stroke(cr);
+}
+
+void DrawGem(cairo_t* cr, const FormStyle& f, double w, double h) {
+  Rgb c = f.number == 13 ? Hsl(330, 0.85, 0.6) : Hsl(190, 0.85, 0.62);
+  cairo_new_path(cr);
+  cairo_move_to(cr, w / 2, m);
+  cairo_line_to(cr, w - m, h / 2);
+  cairo_line_to(cr, w / 2, h - m);
+  cairo_line_to(cr, m, h / 2);
+  cairo_close_path(cr);
+  ShadeAndOutline(cr, c, 2.5);
+  Highlight(cr, w * 0.42, h * 0.38, w * 0.12, h * 0.08, 0.9);
+}
+
+}  // namespace artgen

@@ -1,0 +1,34 @@
+// Text baked into images, set in IPA Gothic through Pango. Sizes are pixel heights of the em.
+#pragma once
+
+#include <cairo.h>
+
+#include <string>
+
+#include "tools/artgen/paint.h"
+
+namespace artgen {
+
+struct TextStyle {
+  double size = 24;
+  Rgb color{0.2, 0.15, 0.3};
+  bool bold = true;
+  // An outline around the glyphs (0 for none), drawn under the fill.
+  double outline = 0;
+  Rgb outline_color{1, 1, 1};
+};
+
+// The family Pango picks for text; artgen refuses to run when it is not IPA Gothic, so the
+// pictures never change with whatever font happens to be installed.
+std::string ResolvedTextFamily();
+
+// Width and height in pixels of the text as drawn.
+void MeasureText(cairo_t* cr, const std::string& text, const TextStyle& style, double* w,
+                 double* h);
+// Draws the text centred on (cx, cy); line breaks centre each line.
+void DrawTextCentered(cairo_t* cr, const std::string& text, double cx, double cy,
+                      const TextStyle& style);
+// The largest size (not above style.size) at which the text fits max_width.
+double FitTextSize(cairo_t* cr, const std::string& text, TextStyle style, double max_width);
+
+}  // namespace artgen

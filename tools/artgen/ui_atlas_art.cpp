@@ -1,0 +1,193 @@
+// The UI atlas "ui/atlas": every sprite the screens name. Sprites with words come in the
+// language variants the screens ask for ("" Japanese, "_en" English, "_es" Spanish).
+#include <array>
+#include <string>
+#include <vector>
+
+#include "tools/artgen/screen_art.h"
+#include "tools/artgen/screen_pictures.h"
+#include "tools/artgen/ui_pictures.h"
+
+namespace artgen {
+namespace {
+
+using Words = std::array<const char*, 3>;  // Japanese, English, Spanish
+
+// The main screen's icons (and the ending's retry): "" and "_en" only; Spanish players see
+// the English art.
+struct Icon {
+  const char* name;
+  Symbol symbol;
+  Rgb color;
+  Words words;
+};
+const Icon kIcons[] = {
+    {"icon_nimbet", Symbol::Book, {1.0, 0.6, 0.4}, {"ずかん", "Book", ""}},
+    {"icon_tweet", Symbol::Share, {0.35, 0.7, 0.98}, {"シェア", "Share", ""}},
+    {"screenshot", Symbol::Camera, {0.6, 0.55, 0.95}, {"さつえい", "Photo", ""}},
+    {"tweet_spec", Symbol::Star, {1.0, 0.75, 0.25}, {"とくべつ", "Special", ""}},
+    {"bt_g_reward", Symbol::Video, {0.95, 0.45, 0.6}, {"ごほうび", "Reward", ""}},
+    {"icon_retry", Symbol::Retry, {0.4, 0.8, 0.55}, {"もういちど", "Retry", ""}},
+};
+
+// Pill buttons in all three languages.
+struct Button {
+  const char* name;
+  Symbol symbol;
+  Rgb color;
+  Words words;
+};
+const Button kButtons[] = {
+    {"b_vol_on", Symbol::SoundOn, {0.4, 0.75, 0.95}, {"サウンド ON", "Sound ON", "Sonido ON"}},
+    {"b_vol_off", Symbol::SoundOff, {0.6, 0.6, 0.7}, {"サウンド OFF", "Sound OFF", "Sonido OFF"}},
+    {"b_back", Symbol::Back, {1.0, 0.6, 0.4}, {"もどる", "Back", "Volver"}},
+    {"b_retry", Symbol::Retry, {0.4, 0.8, 0.55}, {"さいしょから", "Restart", "Reiniciar"}},
+    {"b_review", Symbol::Review, {1.0, 0.5, 0.6}, {"レビュー", "Review", "Reseña"}},
+    {"b_optout", Symbol::Shield, {0.55, 0.6, 0.75}, {"広告の設定", "Ad settings", "Anuncios"}},
+    {"b_tobbin", Symbol::Apps, {0.35, 0.7, 0.95}, {"ほかのアプリ", "More apps", "Más apps"}},
+    {"b_event", Symbol::Event, {1.0, 0.7, 0.3}, {"イベント", "Event", "Evento"}},
+    {"b_game", Symbol::Games, {0.6, 0.5, 0.9}, {"ゲーム", "Games", "Juegos"}},
+    {"b_info", Symbol::Info, {0.3, 0.75, 0.75}, {"おしらせ", "News", "Noticias"}},
+    {"b_yes", Symbol::Yes, {0.4, 0.8, 0.5}, {"はい", "Yes", "Sí"}},
+    {"b_no", Symbol::No, {0.95, 0.5, 0.5}, {"いいえ", "No", "No"}},
+};
+
+struct Question {
+  const char* name;
+  Rgb accent;
+  Words words;
+};
+const Question kQuestions[] = {
+    {"info_review_str",
+     {1.0, 0.5, 0.6},
+     {"よかったら\nレビューを書いてね！", "Enjoying it?\nPlease leave a review!",
+      "¿Te gusta?\n¡Déjanos una reseña!"}},
+    {"info_retry_str",
+     {0.4, 0.8, 0.55},
+     {"さいしょのすがたから\nやりなおす？", "Start over from\nthe very first form?",
+      "¿Empezar de nuevo\ndesde la primera forma?"}},
+    {"info_reward_str",
+     {0.95, 0.45, 0.6},
+     {"動画を見て\nみんなを呼びもどす？", "Watch a video to\nbring everyone back?",
+      "¿Ver un vídeo para\ntraer a todos de vuelta?"}},
+};
+
+const Words kAppTitles[2] = {{"ふわふわ牧場", "Fluffy Farm", "Granja Esponjosa"},
+                             {"ほしぞら釣り", "Starlight Fishing", "Pesca Estelar"}};
+const Words kAppTags[2] = {
+    {"ひつじと のんびり", "Relax with sheep", "Relájate con ovejas"},
+    {"夜の湖で 星を釣ろう", "Fish for stars at night", "Pesca estrellas de noche"}};
+const Words kCurrent = {"いまココ！", "NOW", "AHORA"};
+const Words kBookTitle = {"ずかん", "Collection", "Colección"};
+
+const char* Word(const Words& w, int lang) {
+  return w[static_cast<std::size_t>(lang)];
+}
+
+void AddIcons(Sheet& sheet) {
+  for (const Icon& icon : kIcons)
+    for (int lang = 0; lang < 2; ++lang) {
+      std::string word = Word(icon.words, lang);
+      Icon ic = icon;
+      sheet.Add(std::string(icon.name) + kLanguageSuffixes[lang], 128, 150,
+                [ic, word](cairo_t* cr) {
+                  cairo_save(cr);
+                  cairo_translate(cr, 12, 0);
+                  DrawRoundButton(cr, 104, ic.color, ic.symbol);
+                  cairo_restore(cr);
+                  DrawWordPlate(cr, 64, 124, 120, 36, word, ic.color);
+                });
+    }
+}
+
+void AddButtons(Sheet& sheet) {
+  for (const Button& b : kButtons)
+    for (int lang = 0; lang < 3; ++lang) {
+      std::string word = Word(b.words, lang);
+      Button bb = b;
+      sheet.Add(std::string(b.name) + kLanguageSuffixes[lang], 236, 84, [bb, word](cairo_t* cr) {
+        DrawPillButton(cr, 236, 84, bb.color, bb.symbol, word);
+      });
+    }
+  sheet.Add("b_prev", 96, 96, [](cairo_t* cr) {
+    DrawRoundButton(cr, 96, {1.0, 0.7, 0.35}, Symbol::Left);
+  });
+  sheet.Add("b_next", 96, 96, [](cairo_t* cr) {
+    DrawRoundButton(cr, 96, {1.0, 0.7, 0.35}, Symbol::Right);
+  });
+  for (int lang = 0; lang < 3; ++lang) {
+    std::string word = Word(kCurrent, lang);
+    sheet.Add(std::string("icon_current") + kLanguageSuffixes[lang], 200, 72,
+              [word](cairo_t* cr) { DrawBadge(cr, 200, 72, word); });
+    std::string title = Word(kBookTitle, lang);
+    sheet.Add(std::string("book_title") + kLanguageSuffixes[lang], 320, 84, [title](cairo_t* cr) {
+      DrawRibbon(cr, 320, 84, {1.0, 0.55, 0.5}, title);
+    });
+  }
+}
+
+void AddDialogs(Sheet& sheet) {
+  for (const Question& q : kQuestions)
+    for (int lang = 0; lang < 3; ++lang) {
+      std::string text = Word(q.words, lang);
+      Rgb accent = q.accent;
+      sheet.Add(std::string(q.name) + kLanguageSuffixes[lang], 420, 170,
+                [text, accent](cairo_t* cr) { DrawQuestion(cr, 420, 170, text, accent); });
+    }
+  for (int app = 0; app < 2; ++app)
+    for (int lang = 0; lang < 3; ++lang) {
+      std::string title = Word(kAppTitles[app], lang), tag = Word(kAppTags[app], lang);
+      sheet.Add(
+          "info_tobbin_" + std::to_string(app + 1) + kLanguageSuffixes[lang], 460, 150,
+          [app, title, tag](cairo_t* cr) { DrawAppBanner(cr, 460, 150, app + 1, title, tag); });
+    }
+}
+
+void AddPanels(Sheet& sheet) {
+  sheet.Add("bg_main", 540, 960, [](cairo_t* cr) { DrawFieldBackground(cr, 540, 960); });
+  sheet.Add("bg_ending", 540, 960, [](cairo_t* cr) { DrawNightBackground(cr, 540, 960); });
+  sheet.Add("bg_book", 540, 960, [](cairo_t* cr) { DrawBookBackground(cr, 540, 960); });
+  sheet.Add("panel_book", 500, 600, [](cairo_t* cr) { DrawBookPage(cr, 500, 600); });
+  sheet.Add("panel_dialog", 460, 360, [](cairo_t* cr) {
+    Panel(cr, 8, 8, 444, 340, 30, {1.0, 0.98, 0.95}, {0.75, 0.62, 0.85});
+  });
+  sheet.Add("panel_black", 500, 200, [](cairo_t* cr) {
+    RoundedRectPath(cr, 4, 4, 492, 192, 26);
+    cairo_set_source_rgba(cr, 0.05, 0.04, 0.12, 0.82);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgba(cr, 0.75, 0.7, 1.0, 0.6);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+  });
+  sheet.Add("panel_last", 500, 240, [](cairo_t* cr) {
+    Panel(cr, 8, 8, 484, 220, 28, {0.16, 0.13, 0.3}, {0.85, 0.78, 1.0}, 0.85);
+  });
+  sheet.Add("panel_text", 480, 230, [](cairo_t* cr) {
+    Panel(cr, 6, 6, 468, 214, 22, {1, 1, 1}, {0.85, 0.7, 0.6});
+  });
+  sheet.Add("panel_status", 230, 140, [](cairo_t* cr) {
+    Panel(cr, 6, 6, 218, 124, 20, {1.0, 0.96, 0.88}, {0.85, 0.7, 0.6});
+  });
+  sheet.Add("panel_gauge", 420, 80, [](cairo_t* cr) {
+    Panel(cr, 6, 6, 408, 62, 30, {1, 1, 1}, {0.75, 0.62, 0.85}, 0.9);
+  });
+  sheet.Add("white", 16, 16, [](cairo_t* cr) {
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+  });
+}
+
+}  // namespace
+
+bool MakeUiAtlas(ArtOutput& out, std::string* error) {
+  Sheet sheet(2048);
+  AddPanels(sheet);
+  AddIcons(sheet);
+  AddButtons(sheet);
+  AddDialogs(sheet);
+  if (!sheet.Pack(error)) return false;
+  if (!out.AddAtlas("ui/atlas", sheet)) return *error = out.error(), false;
+  return true;
+}
+
+}  // namespace artgen
