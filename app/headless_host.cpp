@@ -71,6 +71,14 @@ HeadlessHost::HeadlessHost(const AppFlags& flags)
     : flags_(flags),
       clock_(flags.clock_ticks ? *flags.clock_ticks : engine::Time::SystemLocalTicks()) {}
 
+void HeadlessHost::OffscreenDeleter::operator()(engine::OffscreenRenderer* renderer) const {
+#ifdef NIMBET_HAS_GL
+  delete renderer;
+#else
+  (void)renderer;  // never made without GL
+#endif
+}
+
 HeadlessHost::~HeadlessHost() {
   world_.Clear();
   offscreen_.reset();
@@ -119,7 +127,7 @@ void HeadlessHost::RunFrames(int n) {
 bool HeadlessHost::EnsureOffscreen() {
 #ifdef NIMBET_HAS_GL
   if (!offscreen_ && !offscreen_failed_) {
-    offscreen_ = engine::OffscreenRenderer::Create();
+    offscreen_.reset(engine::OffscreenRenderer::Create().release());
     offscreen_failed_ = !offscreen_;
   }
   return offscreen_ != nullptr;

@@ -51,8 +51,12 @@ class HeadlessHost : public engine::FrameHooks {
   engine::NullRenderer null_renderer_;
   std::shared_ptr<engine::RecordingNativeHost> native_ =
       std::make_shared<engine::RecordingNativeHost>();
-  // GL through SDL's offscreen driver, made on the first screenshot or screen capture.
-  std::unique_ptr<engine::OffscreenRenderer> offscreen_;
+  // GL through SDL's offscreen driver, made on the first screenshot or screen capture. A build
+  // without GL never makes one, so the deleter is defined where the renderer is known.
+  struct OffscreenDeleter {
+    void operator()(engine::OffscreenRenderer* renderer) const;
+  };
+  std::unique_ptr<engine::OffscreenRenderer, OffscreenDeleter> offscreen_;
   bool offscreen_failed_ = false;
   bool EnsureOffscreen();
   void WriteCaptures();

@@ -16,6 +16,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/shader.h"
 #include "engine/resources/resources.h"
 #include "engine/ui/text_mesh.h"
 #include "engine/ui/ui_atlas.h"
@@ -48,11 +49,13 @@ constexpr Vector3 kAreaBottom{0, -3.4f, 0};
 constexpr Vector3 kPosBase{0, -2.0f, 0};
 constexpr Vector3 kMainStart{0, -1.4f, 0};
 constexpr Vector3 kEndingPos{0, -0.8f, 0};
-constexpr Vector3 kGaugePos{0, 3.35f, 0};
+// The gauge art starts at its origin and runs 3.24 units to the right.
+constexpr Vector3 kGaugePos{-1.5f, 2.3f, 0};
+constexpr Vector3 kExpTextPos{1.62f, -0.4f, -0.1f};
 // The creatures' units: a food is about 3 units tall in its own units, the main creature
 // about twice that; the containers bring them to the field's scale.
 constexpr float kFoodContainerScale = 0.3f;
-constexpr float kMainContainerScale = 0.45f;
+constexpr float kMainContainerScale = 0.6f;
 // Animation assets are drawn in pixels; 100 of them make one creature unit.
 constexpr float kSpritePixelScale = 0.01f;
 constexpr float kBackgroundWidth = 6.0f, kBackgroundHeight = 10.0f;
@@ -78,7 +81,8 @@ void AddBackground(GameObject& obj, const std::shared_ptr<engine::UIAtlas>& atla
   float hw = kBackgroundWidth / 2, hh = kBackgroundHeight / 2;
   std::array<Vector3, 4> v = {Vector3{-hw, hh, 0}, {hw, hh, 0}, {hw, -hh, 0}, {-hw, -hh, 0}};
   engine::Rect uv{0, 0, 1, 1};
-  auto material = std::make_shared<engine::Material>();
+  auto material = std::make_shared<engine::Material>(engine::Shader::Find("UI/Default"));
+  if (!material->shader) material->shader = std::make_shared<engine::Shader>("UI/Default");
   if (atlas) {
     material = atlas->material()->Clone();
     if (const engine::UIAtlasSprite* s = atlas->GetSprite(kBackgroundSprite)) uv = s->uv;
@@ -107,6 +111,9 @@ GameObject* Marker(World& w, const char* name, Vector3 pos) {
 KfSprite* AddSpriteChild(World& w, GameObject& parent) {
   GameObject* s = w.CreateObject("sprite", &parent);
   s->transform().localScale = {kSpritePixelScale, kSpritePixelScale, 1};
+  // The sprite writes its parts into the mesh of these two; without them it draws nothing.
+  s->AddComponent<engine::MeshFilter>();
+  s->AddComponent<engine::MeshRenderer>();
   return s->AddComponent<KfSprite>();
 }
 
@@ -158,9 +165,10 @@ Gauge* BuildGauge(World& w) {
   KfSprite* sprite = AddSpriteChild(w, *obj);
   sprite->SetAnimation(LoadOrNull<KfAnimation>(kGaugeAnimation));
   GameObject* text_obj = w.CreateObject("exp_text", obj);
-  text_obj->transform().localPosition = {0, -0.35f, -0.1f};
+  text_obj->transform().localPosition = kExpTextPos;
   auto* text = text_obj->AddComponent<engine::TextMesh>();
-  text->characterSize = 0.03f;
+  text->characterSize = 0.22f;  // about 26 pixels per em on a 960-pixel-high screen
+  text->SetColor({0.27f, 0.22f, 0.38f, 1});
   text->fontSize = 10;
   text->anchor = engine::TextAnchor::MiddleCenter;
   text->alignment = engine::TextAlignment::Center;

@@ -11,7 +11,9 @@
 #include "engine/host/screen_capture.h"
 #include "engine/host/social_share.h"
 #include "engine/input/input.h"
+#include "engine/render/render_settings.h"
 #include "engine/render/shader.h"
+#include "engine/ui/font.h"
 #include "engine/resources/resources.h"
 #include "engine/store/store.h"
 #include "game/data.h"
@@ -39,6 +41,8 @@ void ResetProcessState() {
   KfTimer::_startTime = 0;
   // Engine.
   engine::Shader::ClearRegistry();
+  // The ending dims the scene light; a new process starts with it full.
+  engine::RenderSettings::ambientLight = {1, 1, 1, 1};
   engine::Resources::Reset();
   engine::Templates::Reset();
   engine::Time::Reset();
@@ -48,4 +52,6 @@ void ResetProcessState() {
   engine::Application::Reset();
   engine::Device::Reset();
   engine::NativeHost::SetCurrent(nullptr);
+  engine::Audio::Reset();
+  engine::Font::ResetDefault();
 }

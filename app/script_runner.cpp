@@ -14,7 +14,9 @@
 #include "engine/core/device.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/camera.h"
+#include "engine/store/memory_store.h"
 #include "engine/store/sqlite_store.h"
+#include "engine/store/store.h"
 #include "engine/ui/ui_button.h"
 #include "game/nimbet.h"
 #include "game/nimbet_manager.h"
@@ -204,6 +206,9 @@ bool ScriptRunner::StartApp() {
 void ScriptRunner::Restart() {
   // The wall clock goes on; everything else starts as in a new process.
   flags_.clock_ticks = host_->ticks();
+  // Killed: nothing more reaches the save file, not even what the teardown writes.
+  engine::Store::Current()->AbandonPending();
+  engine::Store::SetCurrent(std::make_shared<engine::MemoryStore>());
   host_.reset();
   ResetProcessState();
   StartApp();

@@ -142,7 +142,10 @@ void Nimbet::ChangeDir(float t_x, float /*t_y*/, float /*t_z*/) {
 }
 
 float Nimbet::GetZ() const {
-  float y = Position().y;
+  return ZAt(Position().y);
+}
+
+float Nimbet::ZAt(float y) const {
   engine::Vector3 base;
   if (const engine::GameObject* b = pos_base.get()) base = b->transform().position();
   return (y - base.y) * 0.1f + base.z;
@@ -150,8 +153,7 @@ float Nimbet::GetZ() const {
 
 void Nimbet::MoveToTarget(float step) {
   engine::Vector3 p = engine::Vector3::MoveTowards(Position(), target, step);
-  SetPosition(p);
-  p.z = GetZ();
+  p.z = ZAt(p.y);
   SetPosition(p);
   target.z = p.z;
 }

@@ -97,6 +97,8 @@ class Nimbet : public NimbetKfData {
   void SetPosition(engine::Vector3 p);
 
  protected:
+  // Depth of a height: (y - pos_base.y) * 0.1 + pos_base.z.
+  float ZAt(float y) const;
   // Moves toward target by at most step, with the depth following y.
   void MoveToTarget(float step);
   // Whether the creature is within d of target.

@@ -302,6 +302,13 @@ void Book::RevieweCallback(int) {
 
 void Book::ResetCallback(int) {
   DestroyQuery();
+  // Over a finished ending the new turn must close the ending too; left open, its tableau
+  // would stay over the new turn and, saved as LAST, come back after every restart.
+  if (Ending* ending = manager ? manager->ending.get() : nullptr) {
+    OnClickBack();
+    ending->ResetCallback(0);
+    return;
+  }
   if (auto* cam = engine::Camera::main()) cam->orthographicSize = 4;
   Data::GameRetry();
   GameMain* game = manager ? manager->game_main.get() : nullptr;

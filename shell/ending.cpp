@@ -46,36 +46,36 @@ struct Step {
 
 // From the restored light to the last line of the dialogue (the lines read entries 0-14).
 constexpr Step kDialogue[] = {
-    {LIGHT_ON | PANEL_ON | LINE, 0, 3},       // line 0
-    {PANEL_OFF, 0, 3},                        //
+    {LIGHT_ON | PANEL_ON | LINE, 0, 3},  // line 0
+    {PANEL_OFF, 0, 3},
     {CREATURES_OFF | PANEL_ON | LINE, 0, 3},  // line 1
-    {PANEL_OFF | POSE, 1, 10},                //
-    {PANEL_ON | LINE, 0, 3},                  // line 2
-    {PANEL_OFF | POSE, 2, 4},                 //
-    {PANEL_ON | LINE, 0, 3},                  // line 3
-    {CLEAR, 0, 1},                            //
-    {LINE, 0, 4},                             // line 4
-    {PANEL_OFF | POSE, 2, 3},                 //
-    {PANEL_ON | LINE, 0, 4},                  // line 5
-    {PANEL_OFF | POSE, 2, 5},                 //
-    {PANEL_ON | LINE, 0, 4},                  // line 6
-    {PANEL_OFF | POSE, 3, 5},                 //
-    {PANEL_ON | LINE, 0, 2},                  // line 7
-    {CLEAR, 0, 1},                            //
-    {LINE, 0, 2},                             // line 8
-    {CLEAR, 0, 1},                            //
-    {LINE, 0, 4},                             // line 9
-    {PANEL_OFF | POSE, 3, 2},                 //
-    {PANEL_ON | LINE, 0, 3},                  // line 10
-    {PANEL_OFF | POSE, 3, 3},                 //
-    {PANEL_ON | LINE, 0, 3},                  // line 11
-    {CLEAR, 0, 3},                            //
-    {LINE, 0, 3},                             // line 12
-    {CLEAR, 0, 3},                            //
-    {LINE, 0, 3},                             // line 13
-    {CLEAR, 0, 3},                            //
-    {LINE, 0, 3},                             // line 14
-    {CLEAR, 0, 3},                            //
+    {PANEL_OFF | POSE, 1, 10},
+    {PANEL_ON | LINE, 0, 3},  // line 2
+    {PANEL_OFF | POSE, 2, 4},
+    {PANEL_ON | LINE, 0, 3},  // line 3
+    {CLEAR, 0, 1},
+    {LINE, 0, 4},  // line 4
+    {PANEL_OFF | POSE, 2, 3},
+    {PANEL_ON | LINE, 0, 4},  // line 5
+    {PANEL_OFF | POSE, 2, 5},
+    {PANEL_ON | LINE, 0, 4},  // line 6
+    {PANEL_OFF | POSE, 3, 5},
+    {PANEL_ON | LINE, 0, 2},  // line 7
+    {CLEAR, 0, 1},
+    {LINE, 0, 2},  // line 8
+    {CLEAR, 0, 1},
+    {LINE, 0, 4},  // line 9
+    {PANEL_OFF | POSE, 3, 2},
+    {PANEL_ON | LINE, 0, 3},  // line 10
+    {PANEL_OFF | POSE, 3, 3},
+    {PANEL_ON | LINE, 0, 3},  // line 11
+    {CLEAR, 0, 3},
+    {LINE, 0, 3},  // line 12
+    {CLEAR, 0, 3},
+    {LINE, 0, 3},  // line 13
+    {CLEAR, 0, 3},
+    {LINE, 0, 3},  // line 14
+    {CLEAR, 0, 3},
 };
 
 // The final tableau's lines (entries 15-19), after the creature has been given its form.
@@ -93,7 +93,6 @@ constexpr float kTableauWait = 5;
 constexpr float kFinaleWait = 30;
 constexpr float kFadeStep = 0.2f;
 constexpr float kFadeDelta = 0.1f;
-constexpr float kFinaleTextAlpha = 0.9f;
 
 // The art suffix of the ending's buttons and notice: "_en" for Spanish.
 std::string ButtonSuffix() {

@@ -33,18 +33,19 @@ bool ReadMember(const nlohmann::json& obj, const char* where, const char* name, 
   return true;
 }
 
-bool CheckMembers(const nlohmann::json& obj, const char* where,
+// prefix is "" for the top level, "android." for a member record.
+bool CheckMembers(const nlohmann::json& obj, const std::string& prefix,
                   std::initializer_list<const char*> known, std::string& error) {
   if (!obj.is_object()) {
-    error = std::string(where).empty() ? "the settings must be an object"
-                                       : std::string(where) + " must be an object";
+    error = prefix.empty() ? "the settings must be an object"
+                           : prefix.substr(0, prefix.size() - 1) + " must be an object";
     return false;
   }
   for (auto it = obj.begin(); it != obj.end(); ++it) {
     bool found = false;
     for (const char* k : known) found = found || it.key() == k;
     if (!found) {
-      error = "unknown member " + std::string(where) + it.key();
+      error = "unknown member " + prefix + it.key();
       return false;
     }
   }
@@ -56,7 +57,7 @@ bool ReadUnitIds(const nlohmann::json& root, const char* name, AdmobUnitID& out,
   auto it = root.find(name);
   if (it == root.end()) return true;
   std::string where = std::string(name) + ".";
-  if (!CheckMembers(*it, name, {"app", "banner", "interstitial", "video"}, error)) return false;
+  if (!CheckMembers(*it, where, {"app", "banner", "interstitial", "video"}, error)) return false;
   return ReadMember(*it, where.c_str(), "app", out.app, error) &&
          ReadMember(*it, where.c_str(), "banner", out.banner, error) &&
          ReadMember(*it, where.c_str(), "interstitial", out.interstitial, error) &&

@@ -23,7 +23,7 @@ constexpr float kStatsY = 30;
 constexpr Vector2 kStatsPanel{510, 112};
 constexpr float kGaugeY = -56;
 constexpr float kDescY = -214;
-constexpr Vector2 kDescPanel{510, 250};
+constexpr Vector2 kDescPanel{512, 250};
 constexpr float kLinkRow = -406;
 constexpr Vector2 kButton{80, 80};
 constexpr Vector2 kArrow{80, 110};
@@ -48,13 +48,15 @@ constexpr Label kInfo = {"お知らせ", "News", "Noticias"};
 engine::UIButton* BookButton(engine::World& w, engine::GameObject& parent, const char* name,
                              Vector2 pos, Vector2 size, const Label& label, engine::Ref<Book> book,
                              void (Book::*op)(), engine::UISprite** face = nullptr) {
-  return dialog_kit::AddButton(
+  engine::UIButton* button = dialog_kit::AddButton(
       w, parent, name, Vector3{pos.x, pos.y, 0}, size, screen_widgets::kBookOrder + 20,
       label[dialog_kit::LanguageIndex()],
       [book, op] {
         if (Book* b = book.get()) (b->*op)();
       },
       face);
+  screen_widgets::FitStandInLabel(button->gameObject(), size);
+  return button;
 }
 
 engine::TextMesh* InkText(engine::World& w, engine::GameObject& parent, const char* name,
@@ -92,8 +94,8 @@ void BuildDescription(engine::World& w, engine::GameObject& root, Book& book) {
                   ->SelfRef<engine::TextMesh>();
   engine::GameObject* panel = dialog_kit::UiObject(w, "desc_panel", &root, {0, kDescY, 0});
   dialog_kit::AddPanel(w, *panel, kDescPanel, order + 5);
-  book.desc = InkText(w, *panel, "desc", {-kDescPanel.x / 2 + 12, kDescPanel.y / 2 - 10},
-                      {kDescPanel.x - 24, kDescPanel.y - 20}, 21, TextAnchor::UpperLeft,
+  book.desc = InkText(w, *panel, "desc", {-kDescPanel.x / 2 + 9, kDescPanel.y / 2 - 10},
+                      {kDescPanel.x - 18, kDescPanel.y - 20}, 24, TextAnchor::UpperLeft,
                       TextAlignment::Left)
                   ->SelfRef<engine::TextMesh>();
 }

@@ -1,7 +1,10 @@
 #include "app/templates/dialog_kit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <map>
+#include <utility>
 
 #include "app/main_scene.h"
 #include "app/templates/face_fallback.h"
@@ -72,6 +75,44 @@ engine::UISprite* Solid(GameObject& obj, Vector2 size, engine::Color color, int 
   return s;
 }
 
+constexpr float kCornerRadius = 16;
+
+// A white rounded rectangle of that size in texels (one texel per virtual pixel), its edge
+// smoothed over one texel; one atlas per size, kept while a panel uses it.
+std::shared_ptr<engine::UIAtlas> RoundedAtlas(int width, int height) {
+  static std::map<std::pair<int, int>, std::weak_ptr<engine::UIAtlas>> cache;
+  auto& slot = cache[{width, height}];
+  if (auto a = slot.lock()) return a;
+  auto tex = std::make_shared<engine::Texture>("rounded", width, height);
+  const float r = std::min(kCornerRadius, 0.5f * static_cast<float>(std::min(width, height)));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      // Distance outside the rounded outline, from the texel's centre.
+      float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+      float dx = std::max({r - px, px - (static_cast<float>(width) - r), 0.0f});
+      float dy = std::max({r - py, py - (static_cast<float>(height) - r), 0.0f});
+      float outside = std::sqrt(dx * dx + dy * dy) - r;
+      float cover = std::clamp(0.5f - outside, 0.0f, 1.0f);
+      std::uint8_t* t = &tex->pixels[(static_cast<std::size_t>(y) * width + x) * 4];
+      t[0] = t[1] = t[2] = 255;
+      t[3] = static_cast<std::uint8_t>(std::lround(cover * 255));
+    }
+  tex->MarkChanged();
+  auto atlas = std::make_shared<engine::UIAtlas>("rounded", tex);
+  atlas->AddSprite("rounded",
+                   engine::Rect(0, 0, static_cast<float>(width), static_cast<float>(height)));
+  slot = atlas;
+  return atlas;
+}
+
+engine::UISprite* Rounded(GameObject& obj, Vector2 size, engine::Color color, int order) {
+  engine::UISprite* s = Solid(obj, size, color, order);
+  s->atlas =
+      RoundedAtlas(static_cast<int>(std::lround(size.x)), static_cast<int>(std::lround(size.y)));
+  s->spriteName = "rounded";
+  return s;
+}
+
 }  // namespace
 
 std::shared_ptr<engine::UIAtlas> UiAtlas() {
@@ -109,10 +150,10 @@ void AddShade(engine::World& w, GameObject& parent, int order) {
 
 engine::UISprite* AddPanel(engine::World& w, GameObject& obj, Vector2 size, int order) {
   GameObject* shadow = UiObject(w, "shadow", &obj, {kShadowOffset.x, kShadowOffset.y, 0});
-  Solid(*shadow, {size.x + 2 * kBorderWidth, size.y + 2 * kBorderWidth}, kShadow, order + 1);
+  Rounded(*shadow, {size.x + 2 * kBorderWidth, size.y + 2 * kBorderWidth}, kShadow, order + 1);
   GameObject* border = UiObject(w, "border", &obj);
-  Solid(*border, {size.x + 2 * kBorderWidth, size.y + 2 * kBorderWidth}, kBorder, order + 2);
-  return Solid(obj, size, kFill, order + 3);
+  Rounded(*border, {size.x + 2 * kBorderWidth, size.y + 2 * kBorderWidth}, kBorder, order + 2);
+  return Rounded(obj, size, kFill, order + 3);
 }
 
 engine::UISprite* AddArt(GameObject& obj, const std::string& sprite, Vector2 size, int order) {
@@ -134,7 +175,7 @@ engine::UIButton* AddButton(engine::World& w, GameObject& parent, const std::str
   button->hitSize = size;
   button->onClick = std::move(on_click);
   GameObject* stand_in = UiObject(w, "stand_in", obj);
-  Solid(*stand_in, size, kPlate, order);
+  Rounded(*stand_in, size, kPlate, order);
   AddText(w, *stand_in, "label", {}, label, 28, order + 1);
   auto* fallback = obj->AddComponent<FaceFallback>();
   fallback->face = art->SelfRef<engine::UISprite>();

@@ -46,7 +46,7 @@ engine::GameObject* UiObject(engine::World& w, const std::string& name, engine::
 
 // A full-screen shade that takes every touch that misses the dialog's buttons.
 void AddShade(engine::World& w, engine::GameObject& parent, int order);
-// A rounded-looking panel: a soft shadow, a light border and a cream fill, size in virtual
+// A rounded panel: a soft shadow, a light border and a cream fill, size in virtual
 // pixels, centred on the object. Returns the fill, whose quad is the panel's rectangle.
 engine::UISprite* AddPanel(engine::World& w, engine::GameObject& obj, engine::Vector2 size,
                            int order);

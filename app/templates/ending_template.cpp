@@ -23,6 +23,7 @@ constexpr float kIconRow = -410;
 constexpr Vector2 kIcon{104, 104};
 constexpr Vector2 kDialoguePanel{500, 220};
 constexpr Vector2 kTableauPanel{500, 184};
+constexpr Vector2 kNotice{150, 96};
 
 using Label = std::array<const char*, 3>;
 constexpr Label kRetry = {"もういちど", "Retry", "Otra vez"};
@@ -70,10 +71,10 @@ engine::GameObject* BuildEndingTemplate(engine::World& w) {
       screen_widgets::AddAnimSprite(w, *root, "ending_sprite", {0, 90}, order + 8, false)
           ->SelfRef<KfSprite>();
   ending->ending_text =
-      TextPanel(w, *root, "black_panel", "ending_text", -250, kDialoguePanel, &ending->black_panel)
+      TextPanel(w, *root, "black_panel", "ending_text", -215, kDialoguePanel, &ending->black_panel)
           ->SelfRef<engine::TextMesh>();
   ending->ending_2_text =
-      TextPanel(w, *root, "last_panel", "ending_2_text", -258, kTableauPanel, &ending->last_panel)
+      TextPanel(w, *root, "last_panel", "ending_2_text", -222, kTableauPanel, &ending->last_panel)
           ->SelfRef<engine::TextMesh>();
 
   ending->icon_retry =

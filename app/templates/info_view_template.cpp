@@ -12,8 +12,9 @@ using engine::Vector2;
 using engine::Vector3;
 
 constexpr Vector2 kPanel{500, 820};
-constexpr Vector2 kBanner{440, 220};
-constexpr Vector2 kBack{200, 96};
+// The art's proportions: banners 460x150, buttons 236x84.
+constexpr Vector2 kBanner{460, 150};
+constexpr Vector2 kBack{202, 72};
 
 // Japanese, English, Spanish.
 constexpr std::array<const char*, 3> kTitle = {"ほかのアプリ", "More apps", "Más apps"};

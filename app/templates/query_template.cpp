@@ -15,8 +15,9 @@ using engine::Vector2;
 using engine::Vector3;
 
 constexpr Vector2 kPanel{480, 440};
-constexpr Vector2 kQuestion{420, 200};
-constexpr Vector2 kButton{180, 96};
+// The art's proportions: questions 420x170, buttons 236x84.
+constexpr Vector2 kQuestion{420, 170};
+constexpr Vector2 kButton{202, 72};
 
 // Japanese, English, Spanish: the questions the images carry, for when an image is missing.
 constexpr std::array<const char*, 3> kReview = {"このゲームを\nひょうかしてくれる？",
@@ -51,13 +52,13 @@ engine::GameObject* BuildQuery(engine::World& w) {
   engine::UISprite* yes = nullptr;
   engine::UISprite* no = nullptr;
   AddButton(
-      w, *panel, "b_yes", Vector3{-110, -130, 0}, kButton, order + 10, kYes[lang],
+      w, *panel, "b_yes", Vector3{-112, -130, 0}, kButton, order + 10, kYes[lang],
       [ref] {
         if (Query* q = ref.get()) q->OnClickYes();
       },
       &yes);
   AddButton(
-      w, *panel, "b_no", Vector3{110, -130, 0}, kButton, order + 10, kNo[lang],
+      w, *panel, "b_no", Vector3{112, -130, 0}, kButton, order + 10, kNo[lang],
       [ref] {
         if (Query* q = ref.get()) q->OnClickNo();
       },

@@ -3,6 +3,7 @@
 
 #include "app/templates/dialog_kit.h"
 #include "app/templates/dialog_templates.h"
+#include "shell/query.h"
 #include "shell/reward.h"
 
 namespace dialog_templates {
@@ -12,8 +13,9 @@ using engine::Vector2;
 using engine::Vector3;
 
 constexpr Vector2 kPanel{460, 400};
-constexpr Vector2 kButton{180, 96};
-constexpr float kTextEm = 30;
+// The art's proportions: buttons 236x84, the offer's picture 420x170.
+constexpr Vector2 kButton{202, 72};
+constexpr Vector2 kOfferImage{420, 170};
 
 // Japanese, English, Spanish.
 constexpr std::array<const char*, 3> kOffer = {
@@ -35,7 +37,10 @@ engine::GameObject* BuildReward(engine::World& w) {
   AddShade(w, *root, order);
   engine::GameObject* panel = UiObject(w, "panel", root);
   AddPanel(w, *panel, kPanel, order);
-  AddText(w, *panel, "message", {0, 70, 0}, kOffer[lang], kTextEm, order + 10);
+  // The offer is a picture of the dialogs' language; its words stand in while it is missing.
+  AddImage(w, *panel, "message", Vector3{0, 70, 0}, kOfferImage, order + 10,
+           {{"info_reward_str", kOffer[lang]}})
+      ->spriteName = "info_reward_str" + Query::Suffix();
   engine::UISprite* yes = nullptr;
   engine::UISprite* no = nullptr;
   AddButton(

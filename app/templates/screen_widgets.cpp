@@ -12,6 +12,7 @@ namespace screen_widgets {
 
 namespace {
 constexpr engine::Color kPlate{0.98f, 0.74f, 0.36f, 1};
+constexpr float kLabelMargin = 10;
 }  // namespace
 
 engine::TextMesh* AddBoxText(engine::World& w, engine::GameObject& parent, const std::string& name,
@@ -62,7 +63,20 @@ engine::GameObject* AddIconButton(engine::World& w, engine::GameObject& parent,
   auto* fallback = obj->AddComponent<FaceFallback>();
   fallback->face = face->SelfRef<engine::UISprite>();
   fallback->stand_in = stand_in->SelfRef();
+  FitStandInLabel(*obj, size);
   return obj;
+}
+
+void FitStandInLabel(engine::GameObject& button, engine::Vector2 size) {
+  engine::Transform* label = button.transform().Find("stand_in/label");
+  if (!label) return;
+  auto* text = label->gameObject().GetComponent<engine::TextMesh>();
+  if (!text) return;
+  auto* fit = label->gameObject().AddComponent<TextFit>();
+  fit->maxWidth = size.x - kLabelMargin;
+  fit->maxHeight = size.y - kLabelMargin;
+  fit->designSize = text->characterSize;
+  fit->Fit();
 }
 
 }  // namespace screen_widgets

@@ -38,4 +38,8 @@ engine::GameObject* AddIconButton(engine::World& w, engine::GameObject& parent,
                                   engine::Vector2 size, int order, const std::string& label,
                                   std::function<void()> on_click);
 
+// Shrinks the stand-in label of a button made by the dialog kit (or by AddIconButton) to stay
+// inside its plate of the given size.
+void FitStandInLabel(engine::GameObject& button, engine::Vector2 size);
+
 }  // namespace screen_widgets

@@ -317,6 +317,7 @@ void World::PostMessage(std::string object_name, std::string name, MessageArg ar
 }
 
 void World::DeliverMessages() {
+  // Most frames have none; an empty deque still allocates when made.
   if (messages_.empty()) return;
   // Messages posted while delivering wait for the next frame.
   delivering_.swap(messages_);

@@ -25,7 +25,23 @@ std::string FreeStem(const std::string& folder, std::int64_t ticks) {
   return candidate;
 }
 
+// Handlers started and not yet reaped: xdg-open hands off and exits soon, and is reaped at a
+// later share (or when the process ends), never waited for on the frame.
+std::vector<pid_t>& Children() {
+  static std::vector<pid_t> pids;
+  return pids;
+}
+
+void ReapChildren() {
+  auto& pids = Children();
+  std::erase_if(pids, [](pid_t pid) {
+    int status;
+    return waitpid(pid, &status, WNOHANG) != 0;
+  });
+}
+
 void OpenWithDesktop(const std::string& file) {
+  ReapChildren();
   // argv, not a shell: the file name cannot change what runs.
   const char* argv[] = {"xdg-open", file.c_str(), nullptr};
   pid_t pid;
@@ -33,9 +49,7 @@ void OpenWithDesktop(const std::string& file) {
     Log::Warning("share: could not open " + file);
     return;
   }
-  // xdg-open hands off and exits; reap it without holding up the frame.
-  int status;
-  waitpid(pid, &status, WNOHANG);
+  Children().push_back(pid);
 }
 
 }  // namespace

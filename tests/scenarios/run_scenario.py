@@ -12,7 +12,8 @@ what its dumps must show. The game skips them, since '#' starts a comment:
 
 PATH walks the dump: data.level, foods[3].slot_state, main.queue, foods[*].slot_state (a list
 of that field of every entry), foods[0:10].pickable (of entries 0-9), log. OP is one of
-== != < <= > >= contains !contains len, or all== all< ... (every entry of a list).
+== != ~= (within 1e-4) < <= > >= contains !contains len, or all== all< ... (every entry
+of a list).
 VALUE is JSON (3, "CHARGE", [1, 2], null, true) or a reference to another field: @PATH on the
 same dump, @D:PATH on dump D; a reference may add or subtract an integer: @ticks+600000000.
 
@@ -68,6 +69,11 @@ def check(op, actual, expected):
         return isinstance(actual, list) and all(check(op[3:], a, expected) for a in actual)
     if op == "==":
         return actual == expected
+    if op == "~=":  # numbers (or lists of them) equal within 1e-4
+        if isinstance(actual, list) and isinstance(expected, list):
+            return len(actual) == len(expected) and all(
+                check("~=", a, e) for a, e in zip(actual, expected))
+        return abs(actual - expected) <= 1e-4
     if op == "!=":
         return actual != expected
     if op == "<":

@@ -316,4 +316,27 @@ TEST_F(BookTest, RetryYesStartsTheNextTurnAndCloses) {
   EXPECT_EQ(Book::interstitial_count, 1);
 }
 
+// Retry from the book over the final tableau starts the next turn and closes the ending too.
+TEST_F(BookTest, RetryOverTheFinalTableauClosesTheEnding) {
+  store_->SetInt("ENDING_PHASE", 3);
+  store_->SetInt("GAME_TURN", 1);
+  store_->SetInt("NIMBET_LEVEL", 12);
+  BuildManager();
+  manager_->StartEnding();
+  Book* b = Open({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 12);
+  ASSERT_TRUE(b->retry->activeSelf());
+  b->OnClickRetry();
+  b->_query->OnClickYes();
+  EXPECT_EQ(Data::game_turn, 2);
+  EXPECT_EQ(Data::NIMBET_EXP, 12);
+  EXPECT_EQ(Data::level, 0);
+  EXPECT_EQ(Data::ending, Data::ENDING::NONE);
+  EXPECT_EQ(store_->GetInt("ENDING_PHASE", -1), 0);
+  EXPECT_EQ(Book::interstitial_count, 1);
+  EXPECT_FALSE(manager_->book);
+  double t = engine::Time::time();
+  RunTo(t, 1.1);
+  EXPECT_FALSE(manager_->ending);
+}
+
 }  // namespace

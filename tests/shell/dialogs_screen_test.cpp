@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,11 +22,14 @@
 #include "engine/resources/resources.h"
 #include "engine/ui/font.h"
 #include "engine/ui/text_mesh.h"
+#include "engine/ui/ui_atlas_loader.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_camera.h"
 #include "engine/ui/ui_root.h"
 #include "engine/ui/ui_sprite.h"
 #include "game/data.h"
+#include "shell/query.h"
+#include "tests/shell/offscreen_fixture.h"
 
 namespace {
 
@@ -78,6 +82,9 @@ class DialogScreens : public ::testing::Test {
       if (auto* s = p->gameObject().GetComponent<engine::UISprite>()) return s;
     return nullptr;
   }
+  // Draws the screen at path over a light field and checks its shade, panel, text and buttons.
+  void RenderAndCheck(engine::OffscreenRenderer* renderer, const char* path, const char* text_path,
+                      const std::vector<const char*>& buttons, bool art);
   engine::World world;
 };
 
@@ -144,12 +151,7 @@ TEST_F(DialogScreens, AMissingSpriteShowsAStandInAndTheButtonStillWorks) {
   EXPECT_TRUE(yes->gameObject().GetComponent<engine::UIButton>()->usable());
 }
 
-// Offscreen drawing: one context for the program, never destroyed (its objects must not
-// outlive the engine's registries).
-engine::OffscreenRenderer* SharedRenderer() {
-  static engine::OffscreenRenderer* r = engine::OffscreenRenderer::Create().release();
-  return r;
-}
+using screen_test::SharedRenderer;
 
 struct Pixel {
   int r, g, b;
@@ -171,44 +173,108 @@ TEST_F(DialogScreens, DrawnOffscreenThePanelTextAndButtonsShowWhereTheyStand) {
   engine::OffscreenRenderer* renderer = SharedRenderer();
   if (!renderer) GTEST_SKIP() << "no OpenGL 3.3 context can be made here";
   if (!engine::Font::Default()) GTEST_SKIP() << "no default font here";
-  engine::Device::SetScreenSize(540, 960);
-  GameObject* cam_obj = world.CreateObject("Main Camera");
-  cam_obj->transform().localPosition = {0, 0, -10};
-  auto* field = cam_obj->AddComponent<engine::Camera>();
-  field->backgroundColor = {0.55f, 0.80f, 0.95f, 1};  // a light sky
-  field->cullingMask = ~(1 << main_scene::kUiLayer);
-  Data::prefix = "";
-  GameObject* root = Open(dialog_templates::kRewardPath);
-  renderer->Render(world);
-  if (const char* out = std::getenv("NIMBET_DIALOG_PNG")) renderer->RenderToPng(world, out);
-  std::vector<std::uint8_t> rgba = renderer->ReadPixels();
-  const int w = renderer->width(), h = renderer->height();
-  ASSERT_EQ(rgba.size(), static_cast<std::size_t>(w) * h * 4);
-  const engine::Camera* cam = engine::UICamera::FirstCamera(world);
+  struct Case {
+    const char* path;
+    const char* text;  // a text that must show as ink
+    std::vector<const char*> buttons;
+  } cases[] = {
+      {dialog_templates::kRewardPath,
+       "panel/message/stand_in/label",
+       {"panel/b_yes", "panel/b_no"}},
+      {dialog_templates::kQueryPath, "panel/sprite/stand_in/label", {"panel/b_yes", "panel/b_no"}},
+      {dialog_templates::kInfoViewPath,
+       "panel/title",
+       {"panel/tobbin_1", "panel/tobbin_2", "panel/b_back"}},
+  };
+  // Without the game's atlas (stand-ins for every face), then with it when it has been built.
+  const std::string asset_dir = NIMBET_ASSET_DIR;
+  const bool have_art = std::filesystem::exists(asset_dir + "/ui/atlas.atlas.json");
+  for (bool art : {false, true}) {
+    if (art && !have_art) continue;
+    engine::Resources::Reset();
+    engine::Templates::Reset();
+    dialog_templates::Register();
+    if (art) {
+      engine::Resources::SetRoot(asset_dir);
+      engine::RegisterUiAtlasLoader();
+    }
+    for (const Case& c : cases) {
+      RenderAndCheck(renderer, c.path, c.text, c.buttons, art);
+    }
+  }
+}
 
-  // Outside the panel the field is shaded: darker than the sky.
-  Pixel corner = At(rgba, w, h, 10, 10);
-  EXPECT_LT(Brightness(corner), 0.80 * 255 * 0.7) << "the shade covers the field";
-  // The panel's fill is light, near its centre line away from the text and the buttons.
-  auto* panel = root->transform().Find("panel")->gameObject().GetComponent<engine::UISprite>();
-  Rect box = ScreenRect(*cam, panel->transform(), panel->localRect());
-  Pixel fill = At(rgba, w, h, box.xMin() + 12, box.y + box.height / 2);
-  EXPECT_GT(Brightness(fill), 200);
-  // The message: dark ink inside its box.
-  auto* text =
-      root->transform().Find("panel/message")->gameObject().GetComponent<engine::TextMesh>();
-  Rect tb = ScreenRect(*cam, text->transform(), text->textBounds());
-  int ink = 0;
-  for (float y = tb.yMin(); y < tb.yMax(); y += 2)
-    for (float x = tb.xMin(); x < tb.xMax(); x += 2)
-      if (Brightness(At(rgba, w, h, x, y)) < 120) ++ink;
-  EXPECT_GT(ink, 50) << "the message is drawn";
-  // Each button's centre shows something other than the panel's fill: its face or stand-in.
-  for (const char* name : {"panel/b_yes", "panel/b_no"}) {
-    auto* b = root->transform().Find(name)->gameObject().GetComponent<engine::UIButton>();
-    Vector3 c = cam->WorldToScreenPoint(b->hitWorldCenter());
-    Pixel p = At(rgba, w, h, c.x + b->hitSize.x * 0.35f, c.y);
-    EXPECT_GT(std::abs(p.r - fill.r) + std::abs(p.g - fill.g) + std::abs(p.b - fill.b), 40) << name;
+void DialogScreens::RenderAndCheck(engine::OffscreenRenderer* renderer, const char* path,
+                                   const char* text_path, const std::vector<const char*>& buttons,
+                                   bool art) {
+  struct Case {
+    const char* path;
+    const char* text;
+    std::vector<const char*> buttons;
+  } c{path, text_path, buttons};
+  {
+    engine::Device::SetScreenSize(540, 960);
+    GameObject* cam_obj = world.CreateObject("Main Camera");
+    cam_obj->transform().localPosition = {0, 0, -10};
+    auto* field = cam_obj->AddComponent<engine::Camera>();
+    field->backgroundColor = {0.55f, 0.80f, 0.95f, 1};  // a light sky
+    field->cullingMask = ~(1 << main_scene::kUiLayer);
+    Data::prefix = "_es";
+    GameObject* root = Open(c.path);
+    ASSERT_NE(root, nullptr) << c.path;
+    if (Query* q = root->GetComponent<Query>()) {
+      q->RunQuery(Query::RESET, nullptr, "ResetCallback", 0, "NoCallBack", 0);
+      world.RunFrame(1.0f / 60);
+    }
+    renderer->Render(world);
+    if (const char* dir = std::getenv("NIMBET_DIALOG_PNG_DIR"))
+      renderer->RenderToPng(world,
+                            std::string(dir) + "/" + root->name() + (art ? "_art" : "") + ".png");
+    std::vector<std::uint8_t> rgba = renderer->ReadPixels();
+    const int w = renderer->width(), h = renderer->height();
+    ASSERT_EQ(rgba.size(), static_cast<std::size_t>(w) * h * 4);
+    const engine::Camera* cam = engine::UICamera::FirstCamera(world);
+
+    // Outside the panel the field is shaded: darker than the sky.
+    EXPECT_LT(Brightness(At(rgba, w, h, 10, 10)), 0.80 * 255 * 0.7) << c.path;
+    // The panel's fill is light near its left edge, away from the text and the buttons.
+    auto* panel = root->transform().Find("panel")->gameObject().GetComponent<engine::UISprite>();
+    Rect box = ScreenRect(*cam, panel->transform(), panel->localRect());
+    Pixel fill = At(rgba, w, h, box.xMin() + 12, box.y + box.height / 2);
+    EXPECT_GT(Brightness(fill), 200) << c.path;
+    // The text: dark ink inside its box. A text that stands in for a missing image gives way
+    // to the image when the art has it: then the image shows there instead.
+    auto* text = root->transform().Find(c.text)->gameObject().GetComponent<engine::TextMesh>();
+    if (text->gameObject().activeInHierarchy()) {
+      Rect tb = ScreenRect(*cam, text->transform(), text->textBounds());
+      int ink = 0;
+      for (float y = tb.yMin(); y < tb.yMax(); y += 2)
+        for (float x = tb.xMin(); x < tb.xMax(); x += 2)
+          if (Brightness(At(rgba, w, h, x, y)) < 120) ++ink;
+      EXPECT_GT(ink, 20) << c.path << ": \"" << text->text << "\" is drawn";
+    } else {
+      auto* image =
+          text->transform().parent()->parent()->gameObject().GetComponent<engine::UISprite>();
+      ASSERT_TRUE(image && image->hasSprite()) << c.path;
+      Vector3 p = cam->WorldToScreenPoint(image->transform().position());
+      Pixel px = At(rgba, w, h, p.x, p.y);
+      EXPECT_GT(std::abs(px.r - fill.r) + std::abs(px.g - fill.g) + std::abs(px.b - fill.b), 40)
+          << c.path << ": the image is drawn";
+    }
+    // Each button shows something other than the panel's fill: its face or its stand-in.
+    for (const char* name : c.buttons) {
+      auto* b = root->transform().Find(name)->gameObject().GetComponent<engine::UIButton>();
+      Vector3 p = cam->WorldToScreenPoint(b->hitWorldCenter());
+      // The strongest difference along its middle line: art may be pale in places.
+      int most = 0;
+      for (float f : {-0.3f, -0.15f, 0.0f, 0.15f, 0.3f}) {
+        Pixel px = At(rgba, w, h, p.x + b->hitSize.x * f, p.y);
+        most = std::max(
+            most, std::abs(px.r - fill.r) + std::abs(px.g - fill.g) + std::abs(px.b - fill.b));
+      }
+      EXPECT_GT(most, 40) << c.path << " " << name;
+    }
+    world.Clear();
   }
 }
 

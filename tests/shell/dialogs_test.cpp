@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "shell/book.h"
+#include "shell/ending.h"
 #include "shell/info_view.h"
 #include "shell/query.h"
 #include "shell/reward.h"
@@ -164,6 +166,46 @@ TEST_F(DialogTest, InfoViewArtFollowsTheLanguageButSpanishKeepsItsBackButton) {
     EXPECT_EQ(v->tobbin_1->spriteName, c.banner);
     EXPECT_EQ(v->b_back->spriteName, c.back);
   }
+}
+
+TEST_F(DialogTest, TheClickSoundsThroughTheOpenersManagerOnly) {
+  Build();
+  Frame();
+  engine::GameObject* book_obj = world.CreateObject("Book");
+  book_obj->SetActive(false);  // its own behaviour is not under test
+  Book* book = book_obj->AddComponent<Book>();
+  book->manager = manager->SelfRef<Manager>();
+  engine::GameObject* ending_obj = world.CreateObject("Ending");
+  ending_obj->SetActive(false);
+  Ending* ending = ending_obj->AddComponent<Ending>();
+  ending->m = manager->SelfRef<Manager>();
+
+  Query* q = MakeQuery();
+  q->book = book->SelfRef<Book>();
+  q->RunQuery(Query::REVIEW, nullptr, std::nullopt, 0, std::nullopt, 0);
+  q->OnClickYes();  // no name: the click and nothing else
+  EXPECT_TRUE(Clicked()) << "query from the book";
+  q->book.reset();
+  q->ending = ending->SelfRef<Ending>();
+  q->OnClickNo();
+  EXPECT_TRUE(Clicked()) << "query from the ending";
+
+  InfoView* from_book = world.CreateObject("InfoView")->AddComponent<InfoView>();
+  from_book->book = book->SelfRef<Book>();
+  from_book->OnClickTobbin1();
+  EXPECT_TRUE(Clicked()) << "other apps from the book";
+  InfoView* from_ending = world.CreateObject("InfoView")->AddComponent<InfoView>();
+  from_ending->ending = ending->SelfRef<Ending>();
+  from_ending->OnClickTobbin2();
+  EXPECT_FALSE(Clicked()) << "no click when opened from the ending";
+
+  driver->touch = false;
+  manager->OnClickScreenShot();
+  manager->OnClickTweet();
+  EXPECT_FALSE(Clicked()) << "a click the gate stops is silent";
+  driver->touch = true;
+  manager->OnClickScreenShot();
+  EXPECT_TRUE(Clicked());
 }
 
 TEST(LinksParse, RefusesWhatIsNotALinkRecord) {

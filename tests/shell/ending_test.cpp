@@ -85,6 +85,7 @@ TEST_F(EndingTest, NormalPathFollowsItsTimetable) {
 
 TEST_F(EndingTest, FinaleComesAtSecond160WithButtonsAndArt) {
   engine::Device::SetLanguage("es");
+  screens_test::AddAnim("kfpj/Export/assets/update_info_2_run_en_kfa");
   double t0 = Start();
   RunTo(t0, 159.95);
   EXPECT_EQ(Data::ending, Data::ENDING::PHASE_1);
@@ -107,6 +108,11 @@ TEST_F(EndingTest, FinaleComesAtSecond160WithButtonsAndArt) {
   };
   EXPECT_EQ(face(ending_->icon_nimbet.get()), "icon_nimbet_en");
   EXPECT_EQ(face(ending_->icon_tweet.get()), "icon_tweet_en");
+  EXPECT_EQ(Shown(ending_->update_info->transform()
+                      .Find("update_info_run_kfa")
+                      ->gameObject()
+                      .GetComponent<KfSprite>()),
+            "update_info_2_run_en_kfa");
 }
 
 // The light steps down in tenths, stays dim while the music fades, and comes back for line 0.

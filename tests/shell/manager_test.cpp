@@ -4,7 +4,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/input/input.h"
+#include "engine/input/queued_input.h"
+#include "engine/render/camera.h"
+#include "game/nimbet_main.h"
 #include "shell/ending.h"
+#include "shell/reward.h"
 #include "tests/shell/shell_fixture.h"
 
 namespace shell_test {
@@ -65,14 +70,31 @@ TEST_F(ManagerTest, NoNativeModeMakesNoInitCall) {
   EXPECT_TRUE(log.Contains("InstallPlatform"));
 }
 
-TEST_F(ManagerTest, StartHidesTheBonusAndRewardIconsAndMovesIconsOnATallScreen) {
-  Build();
-  Frame();
-  EXPECT_TRUE(manager->IconVisible(0));
-  EXPECT_FALSE(manager->IconVisible(Manager::ICON_TWEET_SPEC));
-  EXPECT_FALSE(manager->IconVisible(Manager::ICON_REWARD));
-  EXPECT_NEAR(manager->icons[0]->transform().localPosition.y, 400 - 38.889f, 1e-2f);
-  EXPECT_TRUE(log.Contains("ASPECT: 1.7777778"));
+TEST_F(ManagerTest, StartCorrectsForTheAspectAndHidesTheBonusAndRewardIcons) {
+  struct Case {
+    int w, h;
+    float icon_y, camera_y;
+    const char* aspect_log;
+  } cases[] = {
+      {540, 960, 400 - 38.889f, 0, "ASPECT: 1.7777778 t:"},  // 16:9: icons down, camera stays
+      {1536, 2048, 400, 2.5f, "ASPECT: 1.3333334 t:"},       // 4:3: camera up, icons stay
+      {640, 960, 400, 0, "ASPECT: 1.5 t:"},                  // exactly 1.5: nothing moves
+  };
+  for (const Case& c : cases) {
+    world.Clear();
+    engine::Device::SetScreenSize(c.w, c.h);
+    engine::GameObject* cam = world.CreateObject("Main Camera");
+    cam->AddComponent<engine::Camera>();
+    Build();
+    Frame();
+    EXPECT_NEAR(manager->icons[0]->transform().localPosition.y, c.icon_y, 1e-2f) << c.w;
+    EXPECT_NEAR(manager->icons[4]->transform().localPosition.y, c.icon_y, 1e-2f) << c.w;
+    EXPECT_NEAR(cam->transform().localPosition.y, c.camera_y, 1e-4f) << c.w;
+    EXPECT_TRUE(log.Contains(c.aspect_log)) << c.w;
+    EXPECT_TRUE(manager->IconVisible(0));
+    EXPECT_FALSE(manager->IconVisible(Manager::ICON_TWEET_SPEC));
+    EXPECT_FALSE(manager->IconVisible(Manager::ICON_REWARD));
+  }
 }
 
 TEST_F(ManagerTest, VideoCallbacksDriveTheRewardIcon) {
@@ -144,7 +166,7 @@ TEST_F(ManagerTest, ShareCapturesAfreshAndWritesOneOutboxPair) {
   Frames(5);
   EXPECT_FALSE(manager->m_ImageSaving);
   ASSERT_EQ(engine::SocialShare::shares().size(), 1u);
-  const auto& share = engine::SocialShare::shares()[0];
+  const engine::SocialShare::Record share = engine::SocialShare::shares()[0];
   const std::string text = Data::GetTweetStr();
   EXPECT_EQ(ReadFile(share.text_file), text);
   EXPECT_EQ(ReadFile(share.image_file), ReadFile((dir / "screenshot.png").string()));
@@ -217,6 +239,132 @@ TEST_F(ManagerTest, TheInputGateStopsClicksSilently) {
   EXPECT_FALSE(engine::ScreenCapture::HasPending());
   EXPECT_FALSE(manager->m_ImageSaving);
   EXPECT_EQ(manager->TopScreen(), "main");
+}
+
+TEST_F(ManagerTest, TheBookAndRewardWaitForATransformationAndAnEndingButtonsWaitForTheFinale) {
+  engine::Templates::Register("prefab/Reward", [](engine::World& w) {
+    engine::GameObject* o = w.CreateObject("Reward");
+    o->AddComponent<Reward>();
+    return o;
+  });
+  Build();
+  engine::GameObject* creature_obj = world.CreateObject("nimbet_main");
+  creature_obj->SetActive(false);  // its behaviour is not under test
+  NimbetMain* creature = creature_obj->AddComponent<NimbetMain>();
+  pool->nimbet = creature->SelfRef<NimbetMain>();
+  Frame();
+  struct Case {
+    const char* name;
+    bool level_up;
+    int ending;  // 0 none, 1 with touch off, 2 with touch on
+    bool reward_opens, tweet_runs;
+  } cases[] = {
+      {"plain", false, 0, true, true},
+      {"transforming", true, 0, false, true},
+      {"ending running", false, 1, false, false},
+      {"ending finale", false, 2, true, true},
+  };
+  for (const Case& c : cases) {
+    creature->state = c.level_up ? Nimbet::STATE::LEVEL_UP : Nimbet::STATE::STAY;
+    engine::GameObject* ending_obj = nullptr;
+    if (c.ending) {
+      ending_obj = world.CreateObject("ending");
+      Ending* e = ending_obj->AddComponent<Ending>();
+      e->touch = c.ending == 2;
+      manager->ending = e->SelfRef<Ending>();
+    }
+    driver->touch = true;
+    manager->OnClickReward();
+    EXPECT_EQ(static_cast<bool>(manager->reward), c.reward_opens) << c.name;
+    EXPECT_EQ(driver->touch, !c.reward_opens) << c.name;
+    if (manager->reward) manager->BackToMain();
+    manager->OnClickTweet();
+    EXPECT_EQ(manager->m_ImageSaving, c.tweet_runs) << c.name;
+    Frames(5);
+    if (ending_obj) world.Destroy(ending_obj);
+    manager->ending.reset();
+    Frame();
+  }
+}
+
+TEST_F(ManagerTest, FinishingTheEndingHidesItThenDestroysItAndGivesTheFieldBack) {
+  Build();
+  Frame();
+  engine::GameObject* ending_obj = world.CreateObject("ending");
+  manager->ending = ending_obj->AddComponent<Ending>()->SelfRef<Ending>();
+  driver->touch = false;
+  manager->FinishEnding();
+  EXPECT_FALSE(ending_obj->activeSelf());
+  EXPECT_TRUE(manager->ending);
+  Frames(58);
+  EXPECT_TRUE(manager->ending) << "one second passes first";
+  EXPECT_FALSE(driver->touch);
+  Frames(3);
+  EXPECT_FALSE(manager->ending);
+  EXPECT_TRUE(driver->touch);
+  EXPECT_EQ(manager->TopScreen(), "main");
+}
+
+TEST_F(ManagerTest, SetEndingBgShowsAndHidesTheDarkBackground) {
+  Build();
+  manager->SetEndingBgEnabled(true);
+  EXPECT_TRUE(manager->ending_bg->activeSelf());
+  manager->SetEndingBgEnabled(false);
+  EXPECT_FALSE(manager->ending_bg->activeSelf());
+}
+
+// Samples the scripted input at step 2, as a host does.
+struct InputHooks : engine::FrameHooks {
+  void SampleInput() override { engine::Input::Sample(); }
+};
+
+TEST_F(ManagerTest, TheBackOrMenuKeyQuitsOnAndroidWhateverIsOpen) {
+  struct Case {
+    engine::RuntimePlatform platform;
+    engine::KeyCode key;
+    bool tap;  // released this frame, else held
+    bool quits;
+  } cases[] = {
+      {engine::RuntimePlatform::Android, engine::KeyCode::Escape, true, true},
+      {engine::RuntimePlatform::Android, engine::KeyCode::Escape, false, false},  // held only
+      {engine::RuntimePlatform::Android, engine::KeyCode::Menu, false, true},
+      {engine::RuntimePlatform::LinuxPlayer, engine::KeyCode::Escape, true, false},
+      {engine::RuntimePlatform::LinuxPlayer, engine::KeyCode::Menu, false, false},
+  };
+  InputHooks hooks;
+  engine::ScriptedInput input;
+  world.SetHooks(&hooks);
+  engine::Input::SetBackend(&input);
+  Build();
+  Frame();
+  driver->touch = false;  // as when a dialog is open: the key does not look
+  for (const Case& c : cases) {
+    engine::Application::Reset();
+    engine::Device::SetPlatform(c.platform);
+    c.tap ? input.KeyTap(c.key) : input.KeyDown(c.key);
+    Frame();
+    EXPECT_EQ(engine::Application::quitRequested(), c.quits)
+        << static_cast<int>(c.key) << " " << static_cast<int>(c.platform);
+    input.KeyUp(c.key);
+    engine::Device::SetPlatform(engine::RuntimePlatform::LinuxPlayer);
+    Frame();
+  }
+  engine::Input::SetBackend(nullptr);
+  engine::Input::Reset();
+  world.SetHooks(nullptr);
+}
+
+TEST_F(ManagerTest, AMissingScreenTemplateLeavesTheMainScreenUsable) {
+  Build();
+  Frame();
+  manager->OnClickNimbet();
+  manager->OnClickReward();
+  manager->StartEnding();
+  EXPECT_TRUE(driver->touch);
+  EXPECT_EQ(manager->TopScreen(), "main");
+  EXPECT_TRUE(log.Contains("manager: prefab/Book has no book"));
+  EXPECT_TRUE(log.Contains("manager: prefab/Reward has no reward offer"));
+  EXPECT_TRUE(log.Contains("manager: prefab/Ending has no ending"));
 }
 
 }  // namespace

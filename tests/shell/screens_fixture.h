@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -37,6 +38,12 @@
 namespace screens_test {
 
 inline constexpr float kDt = 1.0f / 60.0f;
+
+// A folder of this test program's own under the temporary folder: runs of the same tests in
+// other processes at the same time do not share it.
+inline std::string OwnTempDir(const std::string& name) {
+  return ::testing::TempDir() + "/" + name + "_" + std::to_string(::getpid());
+}
 
 // "<lang><i>" for line i of a language: every line tells its language and index.
 inline std::string Lines(const std::string& lang, int n) {
@@ -90,8 +97,8 @@ class ScreensTest : public ::testing::Test {
     Book::ResetForNewProcess();
     WebMediator::ResetForNewProcess();
     engine::RenderSettings::ambientLight = {1, 1, 1, 1};
-    root_ = ::testing::TempDir() + "/screens_test_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    root_ = OwnTempDir(std::string("screens_test_") +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_ + "/text");
     engine::Resources::SetRoot(root_);
@@ -118,6 +125,8 @@ class ScreensTest : public ::testing::Test {
     WebMediator::ResetForNewProcess();
     Data::ResetForNewProcess();
     engine::RenderSettings::ambientLight = {1, 1, 1, 1};
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
     engine::Log::SetEchoToStderr(true);
   }
 

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/device.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -91,6 +93,11 @@ class ShellFixture : public ::testing::Test {
     driver->SetEnabled(false);
     driver->gm = pool->SelfRef<NimbetManager>();
     driver->touch = true;
+    // The click: a short silent clip on the driver's own source.
+    click_source = driver_obj->AddComponent<engine::AudioSource>();
+    driver->_audio = click_source->SelfRef<engine::AudioSource>();
+    driver->clip_touch =
+        std::make_shared<engine::AudioClip>("click", 44100, 1, std::vector<std::int16_t>(4410, 0));
     engine::GameObject* obj = world.CreateObject("Manager");
     manager = obj->AddComponent<Manager>();
     manager->debug_ads = debug_ads;
@@ -145,7 +152,15 @@ class ShellFixture : public ::testing::Test {
   engine::World world;
   std::shared_ptr<engine::RecordingNativeHost> host;
   engine::LogCapture log;
+  // True once when the click sounded since the last call.
+  bool Clicked() {
+    bool on = click_source->isPlaying() && click_source->clip() == driver->clip_touch;
+    click_source->Stop();
+    return on;
+  }
+
   NimbetManager* pool = nullptr;
+  engine::AudioSource* click_source = nullptr;
   GameMain* driver = nullptr;
   Manager* manager = nullptr;
 };

@@ -79,7 +79,7 @@ TEST(TextTables, BadShapesLeaveOnlyTheirLanguageEmpty) {
 // A missing file reads as empty strings, logged once however often it is asked for.
 TEST(TextTables, MissingFileIsLoggedOnceAndReadsEmpty) {
   engine::Log::SetEchoToStderr(false);
-  std::string root = ::testing::TempDir() + "/text_tables_missing";
+  std::string root = screens_test::OwnTempDir("text_tables_missing");
   std::filesystem::remove_all(root);
   std::filesystem::create_directories(root);
   engine::Resources::SetRoot(root);

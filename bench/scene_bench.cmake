@@ -1,0 +1,2 @@
+nimbet_bench(scene_bench SOURCES scene_bench.cpp LIBS nimbet_app_lib)
+target_include_directories(scene_bench PRIVATE ${PROJECT_SOURCE_DIR})

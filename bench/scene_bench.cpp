@@ -1,0 +1,161 @@
+// The whole main scene headless: all twenty foods on the field (the bonus ones included) and
+// the main creature chasing one after another. Reports CPU time per frame and heap
+// allocations per frame in steady state; and the scripted game's frames per second over ten
+// minutes of play (taps, knock-downs, absorptions, level-ups).
+//
+// Assets: NIMBET_BENCH_ASSETS, else build/assets beside the executable. With
+// NIMBET_BENCH_TRAP_ALLOC=1 the first allocation of a measured frame aborts (for a debugger).
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "app/headless_host.h"
+#include "app/main_scene.h"
+#include "app/process_state.h"
+#include "app/script_runner.h"
+#include "bench/alloc_counter.h"
+#include "engine/core/log.h"
+#include "engine/store/store.h"
+#include "game/nimbet.h"
+#include "game/nimbet_main.h"
+#include "game/nimbet_manager.h"
+
+namespace {
+
+double ThreadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+AppFlags BenchFlags(const std::string& name) {
+  AppFlags f;
+  f.headless = true;
+  f.data_dir = (std::filesystem::temp_directory_path() / ("nimbet_scene_bench_" + name)).string();
+  std::filesystem::remove_all(f.data_dir);
+  const char* assets = std::getenv("NIMBET_BENCH_ASSETS");
+  if (assets && *assets) f.asset_root = assets;
+  f.clock_ticks = 638000000000000000;
+  f.seed = 1;
+  f.lang = "en";
+  return f;
+}
+
+// Every slot comes back at once: ordinary timers long past, every bonus flag set.
+void StoreAllFoodsBack(const std::string& data_dir) {
+  auto store = engine::Store::OpenFile(data_dir + "/prefs.sqlite");
+  for (int i = 0; i < NimbetManager::FOOD_MAX; ++i) {
+    store->SetString(NimbetManager::TimeKey(i), "1");
+    store->SetString(NimbetManager::LimitKey(i), "1");
+  }
+  for (int i = 0; i < 10; ++i) store->SetInt("TWEET_NIMBET_ENABLED_" + std::to_string(i), 1);
+  store->Flush();
+}
+
+// Sends the main creature after the next standing food whenever it is free.
+void KeepChasing(NimbetManager& pool, int& next) {
+  NimbetMain* m = pool.nimbet.get();
+  if (!m || m->state == Nimbet::STATE::ATTACK) return;
+  for (int k = 0; k < NimbetManager::FOOD_MAX; ++k) {
+    int i = (next + k) % NimbetManager::FOOD_MAX;
+    if (pool.food_state[i] != NimbetManager::FOOD_STATE::ENABLE) continue;
+    if (Nimbet* f = pool.foods[i].get(); f && m->Attack(f)) {
+      next = i + 1;
+      return;
+    }
+  }
+}
+
+void MainScene(benchmark::State& state) {
+  engine::Log::SetEchoToStderr(false);
+  AppFlags flags = BenchFlags("scene");
+  std::filesystem::create_directories(flags.data_dir);
+  StoreAllFoodsBack(flags.data_dir);
+  auto host = std::make_unique<HeadlessHost>(flags);
+  if (!host->Start()) {
+    state.SkipWithError("the headless host did not start");
+    return;
+  }
+  host->RunFrames(30);  // one food back per frame
+  NimbetManager* pool = main_scene::FindPool();
+  int next = 0, on_field = 0;
+  for (int i = 0; i < NimbetManager::FOOD_MAX; ++i)
+    on_field += pool->food_state[i] == NimbetManager::FOOD_STATE::ENABLE;
+  // Warm up through knock-downs and get-ups, so every array has its size.
+  for (int i = 0; i < 3000; ++i) {
+    KeepChasing(*pool, next);
+    host->RunFrames(1);
+  }
+  const long long allocs_before = g_allocs.load();
+  if (const char* trap = std::getenv("NIMBET_BENCH_TRAP_ALLOC"); trap && *trap == '1')
+    g_trap_alloc = true;
+  const double cpu0 = ThreadCpuSeconds();
+  for (auto _ : state) {
+    KeepChasing(*pool, next);
+    host->RunFrames(1);
+  }
+  const double cpu = ThreadCpuSeconds() - cpu0;
+  g_trap_alloc = false;
+  const long long allocs = g_allocs.load() - allocs_before;
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["foods_on_field_at_start"] = on_field;
+  state.counters["cpu_ms_per_frame"] = cpu * 1e3 / frames;
+  state.counters["allocs_per_frame"] = static_cast<double>(allocs) / frames;
+  host.reset();
+  ResetProcessState();
+}
+
+// Ten minutes of scripted play, every food tapped in turn twice (knock down, absorb).
+std::string TenMinuteScript() {
+  std::ostringstream s;
+  s << "seconds 61\n";
+  for (int round = 0; round < 60; ++round) {
+    for (int i = 0; i < 10; ++i)
+      s << "tap-food " << i << "\nframes 20\ntap-food " << i << "\nframes 20\n";
+    s << "seconds 2\n";
+  }
+  s << "dump\n";
+  return s.str();
+}
+
+void ScriptedGame(benchmark::State& state) {
+  engine::Log::SetEchoToStderr(false);
+  std::vector<ScriptRunner::Command> commands;
+  std::string error;
+  if (!ScriptRunner::Parse(TenMinuteScript(), commands, error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  double frames = 0, seconds = 0;
+  std::string last_dump;
+  for (auto _ : state) {
+    AppFlags flags = BenchFlags("script");
+    std::ostringstream out, err;
+    ScriptRunner runner(flags, out, err);
+    const auto t0 = std::chrono::steady_clock::now();
+    if (runner.Run(commands) != 0) {
+      state.SkipWithError(err.str().c_str());
+      return;
+    }
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    last_dump = out.str();
+    size_t at = last_dump.find("\"frame\":");
+    frames += std::strtod(last_dump.c_str() + at + 8, nullptr);
+    ResetProcessState();
+  }
+  state.counters["frames_per_second"] = frames / seconds;
+  state.counters["absorbed"] = static_cast<double>(
+      std::strtol(last_dump.c_str() + last_dump.find("\"total_nimbet_count\":") + 21, nullptr, 10));
+}
+
+}  // namespace
+
+BENCHMARK(MainScene)->Iterations(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ScriptedGame)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,16 @@
+// The offscreen renderer the screen tests draw with: one GL context for the whole program,
+// made on first use and never destroyed (its objects must not outlive the engine's
+// registries, and textures uploaded through one context are not seen by another).
+#pragma once
+
+#include "engine/host/offscreen_renderer.h"
+
+namespace screen_test {
+
+// Absent when no OpenGL 3.3 context can be made here.
+inline engine::OffscreenRenderer* SharedRenderer() {
+  static engine::OffscreenRenderer* r = engine::OffscreenRenderer::Create().release();
+  return r;
+}
+
+}  // namespace screen_test
