@@ -170,8 +170,8 @@ void AddDialogs(Sheet& sheet) {
     for (int lang = 0; lang < 3; ++lang) {
       std::string title = Word(kAppTitles[app], lang), tag = Word(kAppTags[app], lang);
       sheet.Add(
-          "info_tobbin_" + std::to_string(app + 1) + kLanguageSuffixes[lang], 460, 150,
-          [app, title, tag](cairo_t* cr) { DrawAppBanner(cr, 460, 150, app + 1, title, tag); });
+          "info_tobbin_" + std::to_string(app + 1) + kLanguageSuffixes[lang], 440, 220,
+          [app, title, tag](cairo_t* cr) { DrawAppBanner(cr, 440, 220, app + 1, title, tag); });
     }
 }
 
