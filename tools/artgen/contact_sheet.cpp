@@ -125,8 +125,9 @@ void Screens(cairo_t* cr, const ArtOutput& out, double x0, double y0) {
 }  // namespace
 
 bool WriteContactSheet(const ArtOutput& out, const std::string& file, std::string* error) {
-  const int rows_forms = 3, rows_poses = 3;
-  const int height = kCell * (rows_forms + rows_poses) + 80 + 540;
+  const int rows_forms = 3, rows_poses = 3, strip_rows = 3;
+  const int strip_h = kCell / 2;
+  const int height = kCell * (rows_forms + rows_poses) + 80 + 540 + strip_rows * strip_h;
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, height);
   cairo_t* cr = cairo_create(s);
   cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, height);
@@ -163,7 +164,19 @@ bool WriteContactSheet(const ArtOutput& out, const std::string& file, std::strin
   for (std::size_t i = 0; i < std::size(poses); ++i)
     Cell(cr, out, poses[i].anim, poses[i].frame, (i % 5) * kCell, y1 + (i / 5) * kCell,
          poses[i].label);
-  Screens(cr, out, 0, y1 + rows_poses * kCell + 30);
+  // Motion strips: ten frames across one pass, at half size.
+  const struct {
+    const char* anim;
+    int frames;
+  } strips[] = {{"g_2_walk_run", 30}, {"g_9_attack_2_run", 36}, {"g_4_mix_run", 18}};
+  double y2 = y1 + rows_poses * kCell;
+  for (int r = 0; r < strip_rows; ++r)
+    for (int k = 0; k < 10; ++k) {
+      double f = strips[r].frames * k / 10.0;
+      Anim(cr, out, strips[r].anim, std::floor(f), k * kCell / 2.0 + kCell / 4.0,
+           y2 + r * strip_h + strip_h / 2.0, 0.5);
+    }
+  Screens(cr, out, 0, y2 + strip_rows * strip_h + 30);
   cairo_destroy(cr);
   cairo_surface_flush(s);
   bool ok = WriteSurfacePng(s, file);

@@ -31,9 +31,9 @@ std::map<std::string, std::string> Tree(const fs::path& root) {
 class ArtgenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir =
-        fs::path(::testing::TempDir()) /
-        ("artgen_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    // Other builds of this tree may run the same tests at once: the folder carries the pid.
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    dir = fs::path(::testing::TempDir()) / ("artgen_" + name + "_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
