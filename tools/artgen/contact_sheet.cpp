@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kWidth = 1620;
 constexpr int kCell = 324;
-constexpr const char* kAtlas = "ui/main";
+constexpr const char* kAtlas = "ui/atlas";
 
 std::vector<cairo_surface_t*> ImagesOf(const ArtOutput& out, const AnimDoc& doc) {
   std::vector<cairo_surface_t*> v;
@@ -78,7 +78,7 @@ void Screens(cairo_t* cr, const ArtOutput& out, double x0, double y0) {
   // The field with the creature, foods, gauge and icons.
   screen(0);
   Sprite(cr, out, "bg_main", W / 2, 480 * s, s);
-  Anim(cr, out, "gauge_run", 180, W / 2, 60 * s, s * 0.8);
+  Anim(cr, out, "x_exp_gauge_run", 180, W / 2, 60 * s, s * 0.8);
   const char* icons[] = {"icon_nimbet", "icon_tweet", "screenshot", "bt_g_reward"};
   for (int i = 0; i < 4; ++i) Sprite(cr, out, icons[i], (70 + i * 133) * s, 150 * s, s * 0.8);
   const double foods[][3] = {{110, 640, 0}, {420, 610, 20}, {200, 820, 40}, {460, 860, 10}};

@@ -100,8 +100,8 @@ bool MakeGaugeAnims(ArtOutput& out, std::string* error) {
   // Experience gauge: the fill's picture grows one pixel a frame from nothing to full.
   Rig gauge(kSheetFile);
   gauge.Add("root", "Root", "", RigPart{});
-  // Centred on its origin: the fill starts half its width to the left.
-  const int left = -kFillW / 2;
+  // The fill starts at the origin and grows to the right.
+  const int left = 0;
   gauge.Add("frame", "Normal", "root", Pic("bar_frame", 0, (kFillH + 22) / 2, left - 12, 0, 0));
   gauge.Add("fill", "Normal", "root", Pic("bar_fill", 0, kFillH / 2, left, 0, 1));
   gauge.Add("cap", "Normal", "root", Pic("bar_cap", kFillH / 2, kFillH / 2, left, 0, 2));
@@ -134,7 +134,7 @@ bool MakeGaugeAnims(ArtOutput& out, std::string* error) {
   }
 
   {
-    Motion mo(gauge, "gauge_run", kGaugeFrames - 1);
+    Motion mo(gauge, "x_exp_gauge_run", kGaugeFrames - 1);
     AnimDoc doc = mo.Finish();
     PartDoc& fill = doc.parts[2];
     fill.SetKey("IMGW", 0, -kFillW, Ease::Linear);

@@ -7,6 +7,7 @@
 
 #include "anim/io/kfa_loader.h"
 #include "anim/model/kf_part_res.h"
+#include "app/main_scene.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_clip_loader.h"
 #include "engine/resources/resources.h"
@@ -79,12 +80,23 @@ TEST_F(GameAssets, EveryListedResourceLoads) {
 #endif
 }
 
+// The names the main scene loads its art by are the names the art is made under.
+TEST_F(GameAssets, TheMainSceneFindsItsArt) {
+  EXPECT_TRUE(engine::Resources::Load<KfAnimation>(main_scene::kGaugeAnimation));
+  auto atlas = engine::Resources::Load<engine::UIAtlas>(main_scene::kAtlas);
+  ASSERT_TRUE(atlas);
+  EXPECT_TRUE(atlas->GetSprite(main_scene::kBackgroundSprite));
+  for (const char* clip : {main_scene::kMusic, main_scene::kClipMix, main_scene::kClipTouch,
+                           main_scene::kClipAttack, main_scene::kClipPull})
+    EXPECT_TRUE(engine::Resources::Load<engine::AudioClip>(clip)) << clip;
+}
+
 TEST_F(GameAssets, GaugesHaveTheFramesTheGameCounts) {
   struct Case {
     const char* name;
     int end_frame;
   } cases[] = {
-      {"gauge_run_kfa", 299},
+      {"x_exp_gauge_run_kfa", 299},
       {"x_comp_gauge_run_kfa", 100},
       {"x_comp_gauge_run_en_kfa", 100},
       {"x_comp_gauge_run_es_kfa", 100},
@@ -120,7 +132,7 @@ TEST_F(GameAssets, FormsAreRiggedAndSetsCarryTheirPoses) {
 }
 
 TEST_F(GameAssets, ButtonsAreLargeEnoughAndSpeakTheirLanguage) {
-  auto atlas = engine::Resources::Load<engine::UIAtlas>("ui/main");
+  auto atlas = engine::Resources::Load<engine::UIAtlas>("ui/atlas");
   ASSERT_TRUE(atlas);
   int buttons = 0;
   for (const auto& [name, sprite] : atlas->sprites()) {
