@@ -71,7 +71,10 @@ void KeepChasing(NimbetManager& pool, int& next) {
   }
 }
 
+// range(0) = 1: the main creature chases one food after another; 0: it wanders with the
+// foods (the field's own steady state: idle poses, walks, depth).
 void MainScene(benchmark::State& state) {
+  const bool chase = state.range(0) != 0;
   engine::Log::SetEchoToStderr(false);
   AppFlags flags = BenchFlags("scene");
   std::filesystem::create_directories(flags.data_dir);
@@ -88,7 +91,7 @@ void MainScene(benchmark::State& state) {
     on_field += pool->food_state[i] == NimbetManager::FOOD_STATE::ENABLE;
   // Warm up through knock-downs and get-ups, so every array has its size.
   for (int i = 0; i < 3000; ++i) {
-    KeepChasing(*pool, next);
+    if (chase) KeepChasing(*pool, next);
     host->RunFrames(1);
   }
   const long long allocs_before = g_allocs.load();
@@ -96,7 +99,7 @@ void MainScene(benchmark::State& state) {
     g_trap_alloc = true;
   const double cpu0 = ThreadCpuSeconds();
   for (auto _ : state) {
-    KeepChasing(*pool, next);
+    if (chase) KeepChasing(*pool, next);
     host->RunFrames(1);
   }
   const double cpu = ThreadCpuSeconds() - cpu0;
@@ -155,7 +158,8 @@ void ScriptedGame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(MainScene)->Iterations(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MainScene)->ArgName("chase")->Arg(1)->Arg(0)->Iterations(20000)->Unit(
+    benchmark::kMicrosecond);
 BENCHMARK(ScriptedGame)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
