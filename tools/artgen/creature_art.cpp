@@ -107,9 +107,9 @@ void AddFeatures(Builder& b) {
   double W = b.W, H = b.H, G = b.G;
   using F = Feature;
   if (f.Has(F::Cape)) {
-    double w = W * 1.45, h = H * 1.25;
+    double w = W * 1.3, h = H * 1.0;
     b.Picture("cape", w, h, [&f, w, h](cairo_t* cr) { DrawCape(cr, f, w, h); });
-    b.Part("cape", "body_group", "cape", w / 2, m, 0, -G - H * 0.3, kPrioCape);
+    b.Part("cape", "body_group", "cape", w / 2, m, 0, -G - H * 0.22, kPrioCape);
   }
   if (f.Has(F::Ears)) {
     double w = W * 0.3, h = H * 0.4;
@@ -172,7 +172,7 @@ void AddFeatures(Builder& b) {
   if (f.Has(F::Halo)) {
     double w = W * 0.55, h = H * 0.16 + 2 * m;
     b.Picture("halo", w, h, [w, h](cairo_t* cr) { DrawHalo(cr, w, h); });
-    b.Part("halo", "body_group", "halo", w / 2, h / 2, 0, -G - H * 0.72, kPrioHalo);
+    b.Part("halo", "body_group", "halo", w / 2, h / 2, 0, -G - H * 0.66, kPrioHalo);
   }
 }
 

@@ -337,8 +337,8 @@ AnimDoc Transform(const Rig& rig, const FormStyle& f, Rgb next_color, const std:
   double g = f.body_w / 128.0;
   mo.Scale("glow", at(0.12), g * 1.2, g * 1.2);
   mo.Scale("glow", at(0.6), g * 2.2, g * 2.2);
-  mo.Scale("glow", at(0.86), g * 3.2, g * 3.2, Ease::Out);
-  mo.Scale("glow", n - 1, g * 3.0, g * 3.0);
+  mo.Scale("glow", at(0.86), g * 2.5, g * 2.5, Ease::Out);
+  mo.Scale("glow", n - 1, g * 2.3, g * 2.3);
   Pop(mo, "sparkle_1", at(0.3), 14, 0, 0, 1.4);
   Pop(mo, "sparkle_2", at(0.42), 14, 0, 0, 1.2);
   Pop(mo, "sparkle_3", at(0.55), 14, 0, 0, 1.5);

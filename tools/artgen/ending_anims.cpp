@@ -36,12 +36,14 @@ bool EndingRig(int form, const Sheet& fx, bool dark_rays, Rig* out, CreatureGeom
   Rig rig = BuildCreatureRig(f, f.SetName() + ".png", layout, geo);
   if (!layout.Pack(error, false) || !rig.PlacePictures(layout, error)) return false;
   rig.AddImage(kEndingFxFile);
-  int h = static_cast<int>(f.body_h);
+  int h = static_cast<int>(f.body_h), w = static_cast<int>(f.body_w);
   rig.Add("rays", "Normal", "root",
           Fx(dark_rays ? "rays_dark" : "rays", 128, 128, 0, 0, -5, "Add", false));
   rig.Add("flash", "Normal", "root", Fx("flash", 64, 64, 0, 0, 40, "Add", false));
-  rig.Add("exclaim", "Normal", "root", Fx("exclaim", 32, 84, h / 2, -h, 41, "Mix", false));
-  rig.Add("bubble", "Normal", "root", Fx("bubble", 40, 96, h / 3, -h * 3 / 4, 41, "Mix", false));
+  // The mark and the bubble sit just above the head, to its right.
+  rig.Add("exclaim", "Normal", "root",
+          Fx("exclaim", 32, 84, w * 2 / 5, -h * 11 / 20, 41, "Mix", false));
+  rig.Add("bubble", "Normal", "root", Fx("bubble", 50, 96, w / 5, -h * 11 / 20, 41, "Mix", false));
   for (int i = 0; i < 4; ++i)
     rig.Add("mote_" + std::to_string(i), "Normal", "root",
             Fx("mote", 12, 12, (i - 2) * h / 3 + h / 6, h / 3, 42, "Add", false));

@@ -1,6 +1,7 @@
 // The features that set the forms apart. Each left-hand picture leans outward to the left;
 // its right-hand twin is the same picture mirrored by the rig.
 #include <cmath>
+#include <vector>
 
 #include "tools/artgen/creature_pictures.h"
 #include "tools/artgen/paint.h"
@@ -168,26 +169,41 @@ void DrawWing(cairo_t* cr, const FormStyle& f, double w, double h) {
 }
 
 void DrawFeatherWing(cairo_t* cr, const FormStyle& f, double w, double h) {
-  Rgb c{1.0, 0.99, 0.95};
   (void)f;
-  // Three rows of round feathers, back to front.
-  for (int row = 0; row < 3; ++row) {
-    int n = 5 - row;
-    for (int i = 0; i < n; ++i) {
-      double u = i / static_cast<double>(n);
-      double len = (w - 2 * m) * (0.95 - row * 0.25) * (1 - u * 0.35);
-      double a = -2.4 + u * 1.5 + row * 0.15;
-      double bx = w - m - 8, by = h * 0.75;
-      double tx = bx + std::cos(a) * len, ty = by + std::sin(a) * len;
-      double nx = -std::sin(a) * (h * 0.07 + 4), ny = std::cos(a) * (h * 0.07 + 4);
-      cairo_new_path(cr);
-      cairo_move_to(cr, bx + nx, by + ny);
-      cairo_curve_to(cr, tx + nx, ty + ny, tx + nx * 0.2, ty + ny * 0.2, tx, ty);
-      cairo_curve_to(cr, tx - nx * 0.2, ty - ny * 0.2, tx - nx, ty - ny, bx - nx, by - ny);
-      cairo_close_path(cr);
-      ShadeAndOutline(cr, Mix(c, {1.0, 0.85, 0.5}, 0.12 * row));
+  Rgb cream{1.0, 0.98, 0.9};
+  // Scallops from a to b bulging outward (to the lower left) by `bulge`.
+  auto scallops = [cr](std::vector<Point> pts, double bulge) {
+    for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+      Point a = pts[i], b = pts[i + 1];
+      double dx = b.x - a.x, dy = b.y - a.y, len = std::sqrt(dx * dx + dy * dy);
+      double nx = dy / len * bulge, ny = -dx / len * bulge;  // the outward side
+      cairo_curve_to(cr, a.x + dx * 0.1 - nx, a.y + dy * 0.1 - ny, b.x - dx * 0.1 - nx,
+                     b.y - dy * 0.1 - ny, b.x, b.y);
     }
+  };
+  const std::vector<Point> edge = {{m + 4, m + 6},      {w * 0.1, h * 0.4}, {w * 0.26, h * 0.62},
+                                   {w * 0.46, h * 0.8}, {w * 0.7, h * 0.9}, {w - m, h * 0.8}};
+  cairo_new_path(cr);
+  cairo_move_to(cr, w - m, h * 0.8);
+  cairo_curve_to(cr, w * 0.78, h * 0.25, w * 0.4, m, m + 4, m + 6);
+  scallops(edge, h * 0.09);
+  cairo_close_path(cr);
+  ShadeAndOutline(cr, cream);
+  // Two inner rows of feathers.
+  for (int row = 1; row <= 2; ++row) {
+    double k = row * 0.22;
+    std::vector<Point> inner;
+    for (const Point& p : edge)
+      inner.push_back({p.x + (w - m - p.x) * k, p.y + (h * 0.8 - p.y) * k});
+    cairo_new_path(cr);
+    cairo_move_to(cr, inner[1].x, inner[1].y);
+    scallops(std::vector<Point>(inner.begin() + 1, inner.end() - 1), h * 0.06);
+    SetColor(cr, {0.85, 0.68, 0.4}, 0.7);
+    cairo_set_line_width(cr, 2.5);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
   }
+  Highlight(cr, w * 0.42, h * 0.2, w * 0.14, h * 0.05, 0.7);
 }
 
 void DrawBatWing(cairo_t* cr, const FormStyle& f, double w, double h) {
@@ -233,30 +249,45 @@ void DrawCrown(cairo_t* cr, const FormStyle& f, double w, double h) {
 }
 
 void DrawCape(cairo_t* cr, const FormStyle& f, double w, double h) {
-  cairo_new_path(cr);
-  cairo_move_to(cr, w * 0.3, m);
-  cairo_curve_to(cr, w * 0.1, h * 0.4, m, h * 0.7, m, h - m);
-  cairo_curve_to(cr, w * 0.3, h * 0.9, w * 0.7, h * 0.9, w - m, h - m);
-  cairo_curve_to(cr, w - m, h * 0.7, w * 0.9, h * 0.4, w * 0.7, m);
-  cairo_close_path(cr);
+  // Narrow at the shoulders, flaring to a scalloped hem near the ground.
+  auto path = [&]() {
+    cairo_new_path(cr);
+    cairo_move_to(cr, w * 0.32, m);
+    cairo_curve_to(cr, w * 0.18, h * 0.35, m, h * 0.65, m, h * 0.88);
+    const int waves = 5;
+    for (int i = 0; i < waves; ++i) {
+      double x0 = m + (w - 2 * m) * i / waves, x1 = m + (w - 2 * m) * (i + 1) / waves;
+      cairo_curve_to(cr, x0 + (x1 - x0) * 0.25, h - m, x0 + (x1 - x0) * 0.75, h - m, x1, h * 0.88);
+    }
+    cairo_curve_to(cr, w - m, h * 0.65, w * 0.82, h * 0.35, w * 0.68, m);
+    cairo_close_path(cr);
+  };
+  path();
   cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
-  Rgb a = Lighter(f.accent, 0.6), b = Hsl(200, 0.8, 0.85);
-  cairo_pattern_add_color_stop_rgba(g, 0, a.r, a.g, a.b, 0.95);
-  cairo_pattern_add_color_stop_rgba(g, 0.6, b.r, b.g, b.b, 0.7);
-  cairo_pattern_add_color_stop_rgba(g, 1, 1, 1, 1, 0.35);
+  Rgb a = Lighter(f.accent, 0.15), b = Hsl(265, 0.6, 0.72);
+  cairo_pattern_add_color_stop_rgb(g, 0, a.r, a.g, a.b);
+  cairo_pattern_add_color_stop_rgb(g, 1, b.r, b.g, b.b);
   cairo_set_source(cr, g);
   cairo_fill_preserve(cr);
   cairo_pattern_destroy(g);
-  SetColor(cr, {1, 1, 1}, 0.8);
+  SetColor(cr, OutlineOf(b));
   cairo_set_line_width(cr, 3);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   cairo_stroke(cr);
-  for (int i = 0; i < 6; ++i) {
-    double x = w * (0.2 + 0.12 * i), y = h * (0.45 + 0.07 * ((i * 3) % 5));
-    StarPath(cr, x, y, 6, 2.5);
+  // A gold hem and a scatter of stars.
+  cairo_save(cr);
+  path();
+  cairo_clip(cr);
+  cairo_rectangle(cr, 0, h * 0.86, w, h);
+  SetColor(cr, {1.0, 0.84, 0.35}, 0.9);
+  cairo_fill(cr);
+  for (int i = 0; i < 7; ++i) {
+    double x = w * (0.2 + 0.1 * i), y = h * (0.35 + 0.07 * ((i * 3) % 5));
+    StarPath(cr, x, y, 7, 3);
     SetColor(cr, {1, 1, 0.85}, 0.95);
     cairo_fill(cr);
   }
+  cairo_restore(cr);
 }
 
 void DrawHalo(cairo_t* cr, double w, double h) {

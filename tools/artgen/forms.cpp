@@ -43,7 +43,7 @@ std::vector<FormStyle> Build() {
   v[6].marking = Marking::Spots;
   v[9].marking = Marking::Stripes;
   // The bright final form: warm white and gold; the dark one: deep violet with glowing eyes.
-  v[11].body = {1.0, 0.93, 0.72};
+  v[11].body = {1.0, 0.9, 0.62};
   v[11].belly = {1.0, 0.99, 0.94};
   v[11].accent = {1.0, 0.78, 0.25};
   v[12].belly = Hsl(280, 0.35, 0.45);

@@ -100,10 +100,12 @@ bool MakeGaugeAnims(ArtOutput& out, std::string* error) {
   // Experience gauge: the fill's picture grows one pixel a frame from nothing to full.
   Rig gauge(kSheetFile);
   gauge.Add("root", "Root", "", RigPart{});
-  gauge.Add("frame", "Normal", "root", Pic("bar_frame", 0, (kFillH + 22) / 2, -12, 0, 0));
-  gauge.Add("fill", "Normal", "root", Pic("bar_fill", 0, kFillH / 2, 0, 0, 1));
-  gauge.Add("cap", "Normal", "root", Pic("bar_cap", kFillH / 2, kFillH / 2, 0, 0, 2));
-  gauge.Add("heart", "Normal", "root", Pic("heart", 30, 30, -22, 0, 3));
+  // Centred on its origin: the fill starts half its width to the left.
+  const int left = -kFillW / 2;
+  gauge.Add("frame", "Normal", "root", Pic("bar_frame", 0, (kFillH + 22) / 2, left - 12, 0, 0));
+  gauge.Add("fill", "Normal", "root", Pic("bar_fill", 0, kFillH / 2, left, 0, 1));
+  gauge.Add("cap", "Normal", "root", Pic("bar_cap", kFillH / 2, kFillH / 2, left, 0, 2));
+  gauge.Add("heart", "Normal", "root", Pic("heart", 30, 30, left - 22, 0, 3));
   // Comp gauge: a word above, a star riding the end of the fill.
   Rig comp(kSheetFile);
   comp.Add("root", "Root", "", RigPart{});
@@ -132,14 +134,14 @@ bool MakeGaugeAnims(ArtOutput& out, std::string* error) {
   }
 
   {
-    Motion mo(gauge, "x_exp_gauge_run", kGaugeFrames - 1);
+    Motion mo(gauge, "gauge_run", kGaugeFrames - 1);
     AnimDoc doc = mo.Finish();
     PartDoc& fill = doc.parts[2];
     fill.SetKey("IMGW", 0, -kFillW, Ease::Linear);
     fill.SetKey("IMGW", kGaugeFrames - 1, 0, Ease::Linear);
     PartDoc& cap = doc.parts[3];
-    cap.SetKey("POSX", 0, 0, Ease::Linear);
-    cap.SetKey("POSX", kGaugeFrames - 1, kFillW - kFillH / 2, Ease::Linear);
+    cap.SetKey("POSX", 0, left, Ease::Linear);
+    cap.SetKey("POSX", kGaugeFrames - 1, left + kFillW - kFillH / 2, Ease::Linear);
     cap.SetKey("HIDE", 0, true, Ease::Step);
     cap.SetKey("HIDE", 1, false, Ease::Step);
     if (!out.AddAnim(doc)) return *error = out.error(), false;

@@ -32,6 +32,8 @@ void DrawAnimFrame(cairo_t* cr, const AnimDoc& doc, const std::vector<cairo_surf
     std::size_t index;
   };
   std::vector<Draw> order;
+  cairo_matrix_t outer;  // whatever the caller has set up (a translation into a cell)
+  cairo_get_matrix(cr, &outer);
   for (std::size_t i = 0; i < n; ++i) {
     const PartDoc& p = doc.parts[i];
     cairo_matrix_t local;
@@ -52,6 +54,7 @@ void DrawAnimFrame(cairo_t* cr, const AnimDoc& doc, const std::vector<cairo_surf
     } else {
       cairo_matrix_t base;
       cairo_matrix_init(&base, scale, 0, 0, scale, x, y);
+      cairo_matrix_multiply(&base, &base, &outer);
       cairo_matrix_multiply(&world[i], &local, &base);
     }
     alpha[i] = a;

@@ -1,4 +1,4 @@
-// The UI atlas "ui/atlas": every sprite the screens name. Sprites with words come in the
+// The UI atlas "ui/main": every sprite the screens name. Sprites with words come in the
 // language variants the screens ask for ("" Japanese, "_en" English, "_es" Spanish).
 #include <array>
 #include <string>
@@ -30,26 +30,46 @@ const Icon kIcons[] = {
     {"icon_retry", Symbol::Retry, {0.4, 0.8, 0.55}, {"もういちど", "Retry", ""}},
 };
 
-// Pill buttons in all three languages.
+// Buttons with a word, in all three languages, drawn at the shape their screens show them.
 struct Button {
   const char* name;
   Symbol symbol;
   Rgb color;
   Words words;
+  int w, h;
+  bool round;  // a round face over a word plate (a square box) rather than a pill
 };
 const Button kButtons[] = {
-    {"b_vol_on", Symbol::SoundOn, {0.4, 0.75, 0.95}, {"サウンド ON", "Sound ON", "Sonido ON"}},
-    {"b_vol_off", Symbol::SoundOff, {0.6, 0.6, 0.7}, {"サウンド OFF", "Sound OFF", "Sonido OFF"}},
-    {"b_back", Symbol::Back, {1.0, 0.6, 0.4}, {"もどる", "Back", "Volver"}},
-    {"b_retry", Symbol::Retry, {0.4, 0.8, 0.55}, {"さいしょから", "Restart", "Reiniciar"}},
-    {"b_review", Symbol::Review, {1.0, 0.5, 0.6}, {"レビュー", "Review", "Reseña"}},
-    {"b_optout", Symbol::Shield, {0.55, 0.6, 0.75}, {"広告の設定", "Ad settings", "Anuncios"}},
-    {"b_tobbin", Symbol::Apps, {0.35, 0.7, 0.95}, {"ほかのアプリ", "More apps", "Más apps"}},
-    {"b_event", Symbol::Event, {1.0, 0.7, 0.3}, {"イベント", "Event", "Evento"}},
-    {"b_game", Symbol::Games, {0.6, 0.5, 0.9}, {"ゲーム", "Games", "Juegos"}},
-    {"b_info", Symbol::Info, {0.3, 0.75, 0.75}, {"おしらせ", "News", "Noticias"}},
-    {"b_yes", Symbol::Yes, {0.4, 0.8, 0.5}, {"はい", "Yes", "Sí"}},
-    {"b_no", Symbol::No, {0.95, 0.5, 0.5}, {"いいえ", "No", "No"}},
+    {"b_vol_on",
+     Symbol::SoundOn,
+     {0.4, 0.75, 0.95},
+     {"サウンド", "Sound", "Sonido"},
+     128,
+     128,
+     true},
+    {"b_vol_off",
+     Symbol::SoundOff,
+     {0.6, 0.6, 0.7},
+     {"ミュート", "Muted", "Silencio"},
+     128,
+     128,
+     true},
+    {"b_back", Symbol::Back, {1.0, 0.6, 0.4}, {"もどる", "Back", "Volver"}, 180, 104, false},
+    {"b_yes", Symbol::Yes, {0.4, 0.8, 0.5}, {"はい", "Yes", "Sí"}, 216, 116, false},
+    {"b_no", Symbol::No, {0.95, 0.5, 0.5}, {"いいえ", "No", "No"}, 216, 116, false},
+};
+
+// Round buttons that carry only a symbol: the screens show them in every language.
+struct RoundButton {
+  const char* name;
+  Symbol symbol;
+  Rgb color;
+};
+const RoundButton kRoundButtons[] = {
+    {"b_retry", Symbol::Retry, {0.4, 0.8, 0.55}},    {"b_review", Symbol::Review, {1.0, 0.5, 0.6}},
+    {"b_optout", Symbol::Shield, {0.55, 0.6, 0.75}}, {"b_tobbin", Symbol::Apps, {0.35, 0.7, 0.95}},
+    {"b_event", Symbol::Event, {1.0, 0.7, 0.3}},     {"b_game", Symbol::Games, {0.6, 0.5, 0.9}},
+    {"b_info", Symbol::Info, {0.3, 0.75, 0.75}},
 };
 
 struct Question {
@@ -84,19 +104,23 @@ const char* Word(const Words& w, int lang) {
   return w[static_cast<std::size_t>(lang)];
 }
 
+// A round face with a word plate across its foot, in a square box.
+void IconWithWord(cairo_t* cr, double size, Rgb color, Symbol symbol, const std::string& word) {
+  double d = size * 0.82;
+  cairo_save(cr);
+  cairo_translate(cr, (size - d) / 2, 0);
+  DrawRoundButton(cr, d, color, symbol);
+  cairo_restore(cr);
+  DrawWordPlate(cr, size / 2, size * 0.86, size * 0.94, size * 0.25, word, color);
+}
+
 void AddIcons(Sheet& sheet) {
   for (const Icon& icon : kIcons)
     for (int lang = 0; lang < 2; ++lang) {
       std::string word = Word(icon.words, lang);
       Icon ic = icon;
-      sheet.Add(std::string(icon.name) + kLanguageSuffixes[lang], 128, 150,
-                [ic, word](cairo_t* cr) {
-                  cairo_save(cr);
-                  cairo_translate(cr, 12, 0);
-                  DrawRoundButton(cr, 104, ic.color, ic.symbol);
-                  cairo_restore(cr);
-                  DrawWordPlate(cr, 64, 124, 120, 36, word, ic.color);
-                });
+      sheet.Add(std::string(icon.name) + kLanguageSuffixes[lang], 128, 128,
+                [ic, word](cairo_t* cr) { IconWithWord(cr, 128, ic.color, ic.symbol, word); });
     }
 }
 
@@ -105,20 +129,28 @@ void AddButtons(Sheet& sheet) {
     for (int lang = 0; lang < 3; ++lang) {
       std::string word = Word(b.words, lang);
       Button bb = b;
-      sheet.Add(std::string(b.name) + kLanguageSuffixes[lang], 236, 84, [bb, word](cairo_t* cr) {
-        DrawPillButton(cr, 236, 84, bb.color, bb.symbol, word);
+      sheet.Add(std::string(b.name) + kLanguageSuffixes[lang], b.w, b.h, [bb, word](cairo_t* cr) {
+        if (bb.round)
+          IconWithWord(cr, bb.w, bb.color, bb.symbol, word);
+        else
+          DrawPillButton(cr, bb.w, bb.h, bb.color, bb.symbol, word);
       });
     }
-  sheet.Add("b_prev", 96, 96, [](cairo_t* cr) {
-    DrawRoundButton(cr, 96, {1.0, 0.7, 0.35}, Symbol::Left);
+  for (const RoundButton& b : kRoundButtons) {
+    RoundButton rb = b;
+    sheet.Add(b.name, 112, 112,
+              [rb](cairo_t* cr) { DrawRoundButton(cr, 112, rb.color, rb.symbol); });
+  }
+  sheet.Add("b_prev", 88, 120, [](cairo_t* cr) {
+    DrawTabButton(cr, 88, 120, {1.0, 0.7, 0.35}, Symbol::Left);
   });
-  sheet.Add("b_next", 96, 96, [](cairo_t* cr) {
-    DrawRoundButton(cr, 96, {1.0, 0.7, 0.35}, Symbol::Right);
+  sheet.Add("b_next", 88, 120, [](cairo_t* cr) {
+    DrawTabButton(cr, 88, 120, {1.0, 0.7, 0.35}, Symbol::Right);
   });
   for (int lang = 0; lang < 3; ++lang) {
     std::string word = Word(kCurrent, lang);
-    sheet.Add(std::string("icon_current") + kLanguageSuffixes[lang], 200, 72,
-              [word](cairo_t* cr) { DrawBadge(cr, 200, 72, word); });
+    sheet.Add(std::string("icon_current") + kLanguageSuffixes[lang], 225, 72,
+              [word](cairo_t* cr) { DrawBadge(cr, 225, 72, word); });
     std::string title = Word(kBookTitle, lang);
     sheet.Add(std::string("book_title") + kLanguageSuffixes[lang], 320, 84, [title](cairo_t* cr) {
       DrawRibbon(cr, 320, 84, {1.0, 0.55, 0.5}, title);
@@ -131,8 +163,8 @@ void AddDialogs(Sheet& sheet) {
     for (int lang = 0; lang < 3; ++lang) {
       std::string text = Word(q.words, lang);
       Rgb accent = q.accent;
-      sheet.Add(std::string(q.name) + kLanguageSuffixes[lang], 420, 170,
-                [text, accent](cairo_t* cr) { DrawQuestion(cr, 420, 170, text, accent); });
+      sheet.Add(std::string(q.name) + kLanguageSuffixes[lang], 420, 200,
+                [text, accent](cairo_t* cr) { DrawQuestion(cr, 420, 200, text, accent); });
     }
   for (int app = 0; app < 2; ++app)
     for (int lang = 0; lang < 3; ++lang) {
@@ -186,7 +218,7 @@ bool MakeUiAtlas(ArtOutput& out, std::string* error) {
   AddButtons(sheet);
   AddDialogs(sheet);
   if (!sheet.Pack(error)) return false;
-  if (!out.AddAtlas("ui/atlas", sheet)) return *error = out.error(), false;
+  if (!out.AddAtlas("ui/main", sheet)) return *error = out.error(), false;
   return true;
 }
 

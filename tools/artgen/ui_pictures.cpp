@@ -252,6 +252,18 @@ void DrawRoundButton(cairo_t* cr, double d, Rgb base, Symbol s) {
   Highlight(cr, d * 0.34, d * 0.26, d * 0.14, d * 0.07, 0.6);
 }
 
+void DrawTabButton(cairo_t* cr, double w, double h, Rgb base, Symbol s) {
+  double r = w * 0.36;
+  RoundedRectPath(cr, 4, 7, w - 8, h - 10, r);
+  SetColor(cr, Darker(base, 0.35));
+  cairo_fill(cr);
+  RoundedRectPath(cr, 4, 4, w - 8, h - 10, r);
+  ShadeAndOutline(cr, base, 3);
+  DrawSymbol(cr, s, w / 2 + 1.5, h / 2 - 1, w * 0.62, OutlineOf(base));
+  DrawSymbol(cr, s, w / 2, h / 2 - 3, w * 0.62, {1, 1, 1});
+  Highlight(cr, w * 0.32, h * 0.2, w * 0.14, h * 0.06, 0.6);
+}
+
 void DrawPillButton(cairo_t* cr, double w, double h, Rgb base, Symbol s, const std::string& word) {
   double r = h / 2 - 4;
   RoundedRectPath(cr, 4, 7, w - 8, h - 10, r);

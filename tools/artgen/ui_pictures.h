@@ -41,6 +41,8 @@ enum class Symbol {
 void DrawSymbol(cairo_t* cr, Symbol s, double cx, double cy, double size, Rgb color);
 // A round glossy button face with a symbol, filling (0, 0) - (d, d).
 void DrawRoundButton(cairo_t* cr, double d, Rgb base, Symbol s);
+// A tall rounded tab with a symbol (page arrows), filling (0, 0) - (w, h).
+void DrawTabButton(cairo_t* cr, double w, double h, Rgb base, Symbol s);
 // A pill button with a symbol on the left and a word, filling (0, 0) - (w, h).
 void DrawPillButton(cairo_t* cr, double w, double h, Rgb base, Symbol s, const std::string& word);
 // A small word plate under an icon.

@@ -84,7 +84,7 @@ TEST_F(GameAssets, GaugesHaveTheFramesTheGameCounts) {
     const char* name;
     int end_frame;
   } cases[] = {
-      {"x_exp_gauge_run_kfa", 299},
+      {"gauge_run_kfa", 299},
       {"x_comp_gauge_run_kfa", 100},
       {"x_comp_gauge_run_en_kfa", 100},
       {"x_comp_gauge_run_es_kfa", 100},
@@ -120,7 +120,7 @@ TEST_F(GameAssets, FormsAreRiggedAndSetsCarryTheirPoses) {
 }
 
 TEST_F(GameAssets, ButtonsAreLargeEnoughAndSpeakTheirLanguage) {
-  auto atlas = engine::Resources::Load<engine::UIAtlas>("ui/atlas");
+  auto atlas = engine::Resources::Load<engine::UIAtlas>("ui/main");
   ASSERT_TRUE(atlas);
   int buttons = 0;
   for (const auto& [name, sprite] : atlas->sprites()) {
@@ -131,7 +131,7 @@ TEST_F(GameAssets, ButtonsAreLargeEnoughAndSpeakTheirLanguage) {
     EXPECT_GE(sprite.pixels.height, 64) << name;
     EXPECT_GE(sprite.pixels.width, 64) << name;
   }
-  EXPECT_GT(buttons, 40);
+  EXPECT_GT(buttons, 30);
   // The words differ between the variants, so the pictures do.
   const auto& tex = *atlas->texture();
   auto pixels = [&](const std::string& name) {

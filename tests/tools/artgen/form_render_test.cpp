@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "anim/io/kfa_loader.h"
-#include "engine/core/world.h"
 #include "engine/core/device.h"
+#include "engine/core/world.h"
 #include "engine/host/files.h"
 #include "engine/host/offscreen_renderer.h"
 #include "engine/render/render_backend.h"
