@@ -192,8 +192,13 @@ int ScriptRunner::Run(const std::vector<Command>& commands) {
     std::string error;
     if (!Execute(c, error)) {
       err_ << "nimbet: script line " << c.line << ": " << error << "\n";
-      return c.name == "screenshot" ? 1 : 2;
+      // A bad line is the script's fault (2); a game that cannot go on is not (1).
+      return c.name == "screenshot" || c.name == "restart" ? 1 : 2;
     }
+  }
+  if (!flags_.screenshot.empty() && !host_->Screenshot(flags_.screenshot)) {
+    err_ << "nimbet: cannot write the screenshot " << flags_.screenshot << "\n";
+    return 1;
   }
   return 0;
 }
@@ -203,7 +208,7 @@ bool ScriptRunner::StartApp() {
   return host_->Start();
 }
 
-void ScriptRunner::Restart() {
+bool ScriptRunner::Restart() {
   // The wall clock goes on; everything else starts as in a new process.
   flags_.clock_ticks = host_->ticks();
   // Killed: nothing more reaches the save file, not even what the teardown writes.
@@ -211,7 +216,7 @@ void ScriptRunner::Restart() {
   engine::Store::SetCurrent(std::make_shared<engine::MemoryStore>());
   host_.reset();
   ResetProcessState();
-  StartApp();
+  return StartApp();
 }
 
 std::vector<std::string> ScriptRunner::TakeLog() {
@@ -305,7 +310,10 @@ bool ScriptRunner::Execute(const Command& c, std::string& error) {
       host_->input().KeyUp(engine::KeyCode::Menu);
     }
   } else if (n == "restart") {
-    Restart();
+    if (!Restart()) {
+      error = "the game did not start again";
+      return false;
+    }
   } else if (n == "lang") {
     flags_.lang = ParseFlags({"--lang", c.args[0]}).flags.lang;
   } else if (n == "screen") {

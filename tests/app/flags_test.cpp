@@ -36,6 +36,8 @@ TEST(Flags, BadInputGivesAClearError) {
       {"--clock", "3155378976000000000"},
       {"--clock", "9223372036854775807"},
       {"--script", "f.txt"},  // needs --headless
+      {"--headless", "--script", "f.txt", "--frames", "3"},
+      {"--assets", ""},
   };
   for (auto& args : cases) {
     FlagsResult r = ParseFlags(args);
