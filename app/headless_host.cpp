@@ -51,8 +51,6 @@ bool ConfigureProcess(const AppFlags& flags) {
   return true;
 }
 
-namespace {
-
 // The device gallery takes a copy of the picture as it is when the host is asked.
 void CopyToGallery(const std::string& path) {
   std::error_code ec;
@@ -64,8 +62,6 @@ void CopyToGallery(const std::string& path) {
                              std::filesystem::copy_options::overwrite_existing, ec);
   if (ec) engine::Log::Warning("native: cannot copy " + path + " to the gallery: " + ec.message());
 }
-
-}  // namespace
 
 HeadlessHost::HeadlessHost(const AppFlags& flags)
     : flags_(flags),

@@ -5,12 +5,24 @@
 
 namespace engine {
 
+void SdlInput::SetViewport(int x, int y, int width, int height, int screen_width,
+                           int screen_height) {
+  view_x_ = x;
+  view_y_ = y;
+  view_w_ = width > 0 ? width : 1;
+  view_h_ = height > 0 ? height : 1;
+  scale_x_ = static_cast<float>(screen_width > 0 ? screen_width : view_w_) / view_w_;
+  scale_y_ = static_cast<float>(screen_height > 0 ? screen_height : view_h_) / view_h_;
+}
+
 Vector2 SdlInput::ToPixels(int x, int y) const {
-  return {static_cast<float>(x), static_cast<float>(height_ - 1 - y)};
+  return {static_cast<float>(x - view_x_) * scale_x_,
+          static_cast<float>(view_y_ + view_h_ - 1 - y) * scale_y_};
 }
 
 Vector2 SdlInput::FingerToPixels(float x, float y) const {
-  return {x * static_cast<float>(width_), (1.0f - y) * static_cast<float>(height_)};
+  return {(x * static_cast<float>(width_) - view_x_) * scale_x_,
+          (static_cast<float>(view_y_ + view_h_) - y * static_cast<float>(height_)) * scale_y_};
 }
 
 bool SdlInput::HandleEvent(const SDL_Event& e) {
