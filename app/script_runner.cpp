@@ -291,6 +291,13 @@ bool ScriptRunner::Execute(const Command& c, std::string& error) {
     double frames = std::ceil(c.a / flags_.dt - 1e-9);
     host_->RunFrames(static_cast<int>(std::min<double>(frames, kMaxFrames)));
   } else if (n == "clock") {
+    // The clock stays within the calendar the ticks count (years 1 to 9999).
+    constexpr double kLastTick = 3155378975999999999.0;
+    double to = static_cast<double>(host_->ticks()) + c.a * engine::Time::kTicksPerSecond;
+    if (to < 0 || to > kLastTick) {
+      error = "the clock would leave the years 1 to 9999";
+      return false;
+    }
     host_->MoveClock(c.a);
   } else if (n == "tap") {
     Tap(static_cast<float>(c.a), static_cast<float>(c.b), 1);
