@@ -100,6 +100,11 @@ void DesktopGame::StepWorld() {
   clock_.AdvanceTicks(due - frame_ticks_);
   frame_ticks_ = due;
   host_->Step(static_cast<float>(flags_.dt));
+  // The window's back key is the phone's: it closes the game (whose own check of it only
+  // runs on the phone). The frame that saw it is the last.
+  if (engine::Input::GetKeyUp(engine::KeyCode::Escape) ||
+      engine::Input::GetKey(engine::KeyCode::Menu))
+    engine::Application::Quit();
 }
 
 void DesktopGame::FollowRealClock() {
@@ -107,7 +112,10 @@ void DesktopGame::FollowRealClock() {
   if (recorder_ && recorder_->holding()) return;
   std::int64_t behind = engine::Time::SystemLocalTicks() + real_offset_ - clock_.now();
   if (behind > -kClockSlackTicks && behind < kClockSlackTicks) return;
-  double seconds = static_cast<double>(behind) / engine::Time::kTicksPerSecond;
+  MoveClock(static_cast<double>(behind) / engine::Time::kTicksPerSecond);
+}
+
+void DesktopGame::MoveClock(double seconds) {
   if (recorder_) seconds = recorder_->RecordClockMove(seconds);
   clock_.AdvanceSeconds(seconds);
 }
@@ -193,6 +201,7 @@ bool DesktopGame::RunFrames(int) {
 std::string DesktopGame::Dump() {
   return "";
 }
+void DesktopGame::MoveClock(double) {}
 void DesktopGame::Finish() {}
 
 int RunDesktopGame(const AppFlags&) {

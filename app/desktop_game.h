@@ -40,6 +40,9 @@ class DesktopGame {
   // One JSON line of the game's state as the scripted game's "dump" prints it; while
   // recording, the script gets a "dump" here, so its replay prints the same line.
   std::string Dump();
+  // Moves the wall clock by seconds (either way) before the next frame, as the real clock
+  // moved; recorded as a "clock" line.
+  void MoveClock(double seconds);
   // Ends the session: the store flushed and closed, the recording completed.
   void Finish();
 

@@ -143,6 +143,7 @@ void InputRecorder::StartNext() {
 void InputRecorder::Sample(const engine::InputFrame& previous, engine::InputFrame& next) {
   ++frame_;
   raw_previous_ = raw_;
+  raw_ = engine::InputFrame{};  // the edges are this frame's own
   source_.Sample(raw_previous_, raw_);
   // The menu key held for one frame goes up before whatever comes next.
   if (menu_up_due_) {
