@@ -72,9 +72,11 @@ void KeepChasing(NimbetManager& pool, int& next) {
 }
 
 // range(0) = 1: the main creature chases one food after another; 0: it wanders with the
-// foods (the field's own steady state: idle poses, walks, depth).
+// foods (the field's own steady state: idle poses, walks, depth); 2: it wanders while a
+// finger is held on the field, so every frame casts a pick ray.
 void MainScene(benchmark::State& state) {
-  const bool chase = state.range(0) != 0;
+  const bool chase = state.range(0) == 1;
+  const bool hold = state.range(0) == 2;
   engine::Log::SetEchoToStderr(false);
   AppFlags flags = BenchFlags("scene");
   std::filesystem::create_directories(flags.data_dir);
@@ -89,6 +91,7 @@ void MainScene(benchmark::State& state) {
   int next = 0, on_field = 0;
   for (int i = 0; i < NimbetManager::FOOD_MAX; ++i)
     on_field += pool->food_state[i] == NimbetManager::FOOD_STATE::ENABLE;
+  if (hold) host->input().PointerDown({270, 150});  // low on the field, below most foods
   // Warm up through knock-downs and get-ups, so every array has its size.
   for (int i = 0; i < 3000; ++i) {
     if (chase) KeepChasing(*pool, next);
@@ -158,7 +161,7 @@ void ScriptedGame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(MainScene)->ArgName("chase")->Arg(1)->Arg(0)->Iterations(20000)->Unit(
+BENCHMARK(MainScene)->ArgName("mode")->Arg(1)->Arg(0)->Arg(2)->Iterations(20000)->Unit(
     benchmark::kMicrosecond);
 BENCHMARK(ScriptedGame)->Iterations(3)->Unit(benchmark::kMillisecond);
 
