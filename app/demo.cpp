@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "app/script_runner.h"
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 
 namespace {
@@ -25,7 +26,7 @@ std::string Quoted(const std::string& text) {
 // The screenshots the demo writes, in order; DemoScript takes them one by one.
 constexpr const char* kShots[] = {
     "01-main",           "02-knocked-down", "03-absorbing",    "04-gauge",
-    "05-transformation", "06-second-form",  "07-book",         "08-book-page-2",
+    "05-transformation", "06-second-form",  "07-book",         "08-book-first-form",
     "09-confirmation",   "10-other-apps",   "11-reward-offer", "12-ending",
     "13-ending-finale",
 };
@@ -128,8 +129,17 @@ int RunDemo(const AppFlags& flags, std::ostream& out, std::ostream& err) {
     fs::remove_all(save_template, ec);
     return 1;
   }
+  out << "nimbet: the demo plays about five minutes of the game (a minute or so to watch)...\n";
+  out.flush();
+  // The game's own chatter stays out of the way; errors still show.
+  engine::Log::SetEchoToStderr(false);
+  int sink = engine::Log::AddSink([&err](engine::LogLevel level, std::string_view line) {
+    if (level == engine::LogLevel::Error) err << line << "\n";
+  });
   std::ostringstream dumps;
   int rc = ScriptRunner(f, dumps, err).Run(commands);
+  engine::Log::RemoveSink(sink);
+  engine::Log::SetEchoToStderr(true);
   fs::remove_all(save_template, ec);
   if (rc != 0) return 1;
   out << "nimbet: the demo's screenshots:\n";

@@ -9,6 +9,9 @@ namespace engine {
 
 class SdlInput : public QueuedInput {
  public:
+  // A click shorter than a frame (a touchpad's tap) keeps the pointer down for that frame and
+  // lets it go in the next, as a finger's tap would: the game sees it held once.
+  void Sample(const InputFrame& previous, InputFrame& next) override;
   // Size of the window's drawable area in pixels; the game's screen fills all of it until
   // SetViewport says otherwise.
   void SetWindowSize(int width, int height) {
@@ -33,6 +36,11 @@ class SdlInput : public QueuedInput {
   int height_ = 1;
   int view_x_ = 0, view_y_ = 0, view_w_ = 1, view_h_ = 1;  // the game's screen in it
   float scale_x_ = 1, scale_y_ = 1;                        // game pixels per window pixel
+  void PointerDownEvent(Vector2 p);
+  void PointerUpEvent(Vector2 p);
+  bool pressed_since_sample_ = false;
+  bool release_due_ = false;  // a release held back to the next frame
+  Vector2 release_at_;
   // A finger that is down and SDL did not turn into mouse events.
   bool finger_down_ = false;
   SDL_FingerID finger_ = 0;

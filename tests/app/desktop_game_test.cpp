@@ -115,8 +115,8 @@ TEST(DesktopRecording, ASessionPlayedInTheWindowReplaysHeadlessToTheSameDumps) {
     game.MoveClock(3600);
     game.RunFrames(30);
     dumps.push_back(game.Dump());
-    // A click on the book's icon that goes down and up between two frames; then a release
-    // and a new press delivered together.
+    // A click on the book's icon that goes down and up between two frames (held for one);
+    // then a release and a new press delivered together.
     SDL_Point book = ButtonPoint(game, engine::World::Current(), "icon_nimbet");
     Mouse(SDL_MOUSEBUTTONDOWN, book.x, book.y);
     Mouse(SDL_MOUSEBUTTONUP, book.x, book.y);
@@ -140,7 +140,7 @@ TEST(DesktopRecording, ASessionPlayedInTheWindowReplaysHeadlessToTheSameDumps) {
   std::stringstream recorded;
   recorded << in.rdbuf();
   const std::string script = recorded.str();
-  for (const char* command : {"\ntap ", "\nhold ", " 0\n", "\nclock +3600\n", "\nkey back\n"})
+  for (const char* command : {"\ntap ", "\nhold ", "\nclock +3600\n", "\nkey back\n"})
     EXPECT_NE(script.find(command), std::string::npos) << command << " in\n" << script;
 
   ResetProcessState();
