@@ -41,7 +41,8 @@ using engine::Vector3;
 struct Screen {
   int w, h;
 };
-constexpr Screen kScreens[] = {{540, 960}, {1080, 2400}, {1536, 2048}, {720, 1280}, {480, 640}};
+constexpr Screen kScreens[] = {{540, 960},  {1080, 2400}, {1536, 2048},
+                               {720, 1280}, {480, 640},   {1280, 720}};
 constexpr const char* kPrefixes[] = {"", "_en", "_es"};
 constexpr const char* kPaths[] = {dialog_templates::kRewardPath, dialog_templates::kQueryPath,
                                   dialog_templates::kInfoViewPath};
