@@ -8,6 +8,13 @@ namespace engine {
 
 void NameIndex::Insert(Map::value_type& entry, GameObject* obj) {
   Bucket& b = entry.second;
+  // A torn-down object is never found again: a new one of its name (a scene loaded anew)
+  // takes its place rather than starting a list.
+  if (b.one && b.one->tornDown()) {
+    b.one->name_entry_ = nullptr;
+    b.one = nullptr;
+    ++empty_;
+  }
   if (b.empty()) --empty_;
   obj->name_entry_ = &entry;
   if (b.many.empty() && !b.one) {
@@ -73,17 +80,22 @@ void NameIndex::DropReleased() {
     if (had && b.empty()) ++empty_;
   }
   dirty_.clear();
-  // Scenes made again and again reuse their names' buckets; names used once do not pile up.
-  if (empty_ > 64 && empty_ * 2 > names_.size()) {
+  // Names used once do not pile up, but a scene made anew right after its old copy went
+  // reuses its names' entries: sweep only when two releases in a row find most entries empty.
+  bool crowded = empty_ > 64 && empty_ * 2 > names_.size();
+  if (crowded && sweep_due_) {
     std::erase_if(names_, [](const Map::value_type& e) { return e.second.empty(); });
     empty_ = 0;
+    crowded = false;
   }
+  sweep_due_ = crowded;
 }
 
 void NameIndex::Clear() {
   names_.clear();
   dirty_.clear();
   empty_ = 0;
+  sweep_due_ = false;
 }
 
 }  // namespace engine

@@ -49,6 +49,7 @@ class NameIndex {
   Map names_;
   std::vector<Map::value_type*> dirty_;
   std::size_t empty_ = 0;  // buckets left empty; swept when they outnumber the others
+  bool sweep_due_ = false;
 };
 
 }  // namespace engine

@@ -462,6 +462,8 @@ void World::RunFrame(float dt) {
   step_ = FrameStep::TearDown;
   TearDownPending();
   if (!pending_scene_.empty()) {
+    // No callback is running now: the old scene's memory can go before the new one is made.
+    Release();
     DoLoadScene();
     TearDownPending();
   }

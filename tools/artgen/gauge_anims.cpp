@@ -174,8 +174,9 @@ bool MakeGaugeAnims(ArtOutput& out, std::string* error) {
     mo.Scale("spark", 20, 1.1, 1.1);
     mo.Scale("spark", 40, 0.2, 0.2);
     mo.Scale("spark", 60, 0.2, 0.2);
-    mo.Turn("spark", 0, 0, Ease::Linear);
-    mo.Turn("spark", 60, 180, Ease::Linear);
+    mo.Turn("spark", 0, 0);
+    mo.Turn("spark", 20, 40);
+    mo.Turn("spark", 40, 0);
     if (!out.AddAnim(mo.Finish())) return *error = out.error(), false;
   }
   for (const char* s : {"", "_en"}) {

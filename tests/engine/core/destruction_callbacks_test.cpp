@@ -179,6 +179,8 @@ TEST(DestructionDuringCallbacks, AHeldComponentOutlivesItsObjectAndReadsItAsDest
   EXPECT_EQ(held->gameObject().name(), "held-owner");
   EXPECT_EQ(held->gameObject().GetComponent<Recorder>(), nullptr);
   EXPECT_EQ(w.Find("held-owner"), nullptr);
+  held->gameObject().SetName("renamed");
+  EXPECT_EQ(w.Find("renamed"), nullptr) << "a freed object stays out of the world";
 }
 
 TEST(DestructionDuringCallbacks, ClearingTheWorldFromAnUpdateEndsTheFrameSafely) {
