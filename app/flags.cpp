@@ -51,7 +51,8 @@ std::string FlagsHelp() {
          "  --clock TICKS     headless wall clock start, 100-ns ticks since 0001-01-01\n"
          "  --script FILE     headless: run the commands of FILE\n"
          "  --screenshot FILE headless: write a PNG of the last frame\n"
-         "  --assets DIR      folder of the game's assets (default: assets beside bin/)\n";
+         "  --assets DIR      folder of the game's assets (default: assets beside bin/)\n"
+         "  --flush-journal FILE  append what each save flush commits (for the kill test)\n";
 }
 
 FlagsResult ParseFlags(const std::vector<std::string>& args) {
@@ -125,6 +126,8 @@ FlagsResult ParseFlags(const std::vector<std::string>& args) {
       f.clock_ticks = t;
     } else if (a == "--script") {
       if (!value(f.script)) return r;
+    } else if (a == "--flush-journal") {
+      if (!value(f.flush_journal)) return r;
     } else if (a == "--assets") {
       if (!value(f.asset_root)) return r;
       if (f.asset_root.empty()) {

@@ -20,6 +20,7 @@ struct AppFlags {
   std::string script;                       // headless script file
   std::string asset_root;                   // empty: build/assets beside the executable
   std::string screenshot;                   // headless: write a PNG of the last frame
+  std::string flush_journal;                // append what each save flush commits (kill test)
 };
 
 struct FlagsResult {
