@@ -173,9 +173,9 @@ Json DumpCamera() {
   return j;
 }
 
-Json DumpHost(HeadlessHost& host) {
+Json DumpHost(engine::RecordingNativeHost& native) {
   Json calls = Json::array();
-  for (const auto& c : host.native().TakeCalls()) {
+  for (const auto& c : native.TakeCalls()) {
     Json call = Json::array({c.method});
     for (const std::string& a : c.args) call.push_back(a);
     calls.push_back(std::move(call));
@@ -186,18 +186,23 @@ Json DumpHost(HeadlessHost& host) {
 }  // namespace
 
 std::string DumpState(HeadlessHost& host, const std::vector<std::string>& log_lines) {
+  return DumpState(host.frames(), host.ticks(), host.native(), log_lines);
+}
+
+std::string DumpState(std::int64_t frame, std::int64_t ticks, engine::RecordingNativeHost& native,
+                      const std::vector<std::string>& log_lines) {
   const GameMain* driver = main_scene::FindGameMain();
   const NimbetManager* pool = main_scene::FindPool();
   Json j;
-  j["frame"] = host.frames();
-  j["ticks"] = host.ticks();
+  j["frame"] = frame;
+  j["ticks"] = ticks;
   j["data"] = DumpData();
   j["main"] = DumpMain(pool);
   j["foods"] = DumpFoods(pool);
   j["gauge"] = DumpGauge(driver);
   j["shell"] = DumpShell(driver, pool);
   j["camera"] = DumpCamera();
-  j["host"] = DumpHost(host);
+  j["host"] = DumpHost(native);
   j["log"] = log_lines;
   // Replace: a log line with bytes that are not UTF-8 must not stop the dump.
   return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);

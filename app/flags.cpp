@@ -47,11 +47,18 @@ std::string FlagsHelp() {
          "  --lang CODE       device language: ja, en, es, pt, ... (default: from LANG/LC_ALL)\n"
          "  --screen WxH      screen size in pixels (default 540x960)\n"
          "  --seed N          seed of the random generator (default 1)\n"
-         "  --dt SECONDS      headless frame duration (default 1/60)\n"
-         "  --clock TICKS     headless wall clock start, 100-ns ticks since 0001-01-01\n"
-         "  --script FILE     headless: run the commands of FILE\n"
-         "  --screenshot FILE headless: write a PNG of the last frame\n"
-         "  --assets DIR      folder of the game's assets (default: assets beside bin/)\n";
+         "  --dt SECONDS      headless frame duration (default 1/60; the window always\n"
+         "                    steps 1/60 s frames)\n"
+         "  --clock TICKS     wall clock start, 100-ns ticks since 0001-01-01 (default: now)\n"
+         "  --script FILE     headless: run the commands of FILE (needs --headless)\n"
+         "  --screenshot FILE headless: write a PNG of the last frame (also after a script)\n"
+         "  --mute            window: start without sound\n"
+         "  --record FILE     window: write what the player does as a script that replays\n"
+         "                    the session with --headless --script FILE (same --seed, --clock)\n"
+         "  --demo [DIR]      headless: a bot plays a few minutes on a fresh save of its own\n"
+         "                    and writes screenshots into DIR (default: <data folder>/demo)\n"
+         "  --assets DIR      folder of the game's assets (default: assets beside bin/)\n"
+         "  --flush-journal FILE  append what each save flush commits (for the kill test)\n";
 }
 
 FlagsResult ParseFlags(const std::vector<std::string>& args) {
@@ -125,6 +132,25 @@ FlagsResult ParseFlags(const std::vector<std::string>& args) {
       f.clock_ticks = t;
     } else if (a == "--script") {
       if (!value(f.script)) return r;
+      if (f.script.empty()) {
+        r.error = "nimbet: --script wants a file";
+        return r;
+      }
+    } else if (a == "--mute") {
+      f.mute = true;
+    } else if (a == "--record") {
+      if (!value(f.record)) return r;
+      if (f.record.empty()) {
+        r.error = "nimbet: --record wants a file";
+        return r;
+      }
+    } else if (a == "--demo") {
+      f.demo = true;
+      // The folder is optional: a next word that is no flag is it.
+      if (i + 1 < args.size() && !args[i + 1].empty() && args[i + 1][0] != '-')
+        f.demo_dir = args[++i];
+    } else if (a == "--flush-journal") {
+      if (!value(f.flush_journal)) return r;
     } else if (a == "--assets") {
       if (!value(f.asset_root)) return r;
       if (f.asset_root.empty()) {
@@ -138,8 +164,17 @@ FlagsResult ParseFlags(const std::vector<std::string>& args) {
       return r;
     }
   }
+  if (f.demo) f.headless = true;
+  if (!f.script.empty() && f.frames >= 0) {
+    r.error = "nimbet: --frames does not go with --script (use 'frames N' in the script)";
+    return r;
+  }
   if ((!f.script.empty() || !f.screenshot.empty()) && !f.headless) {
     r.error = "nimbet: --script and --screenshot need --headless";
+  } else if (!f.record.empty() && f.headless) {
+    r.error = "nimbet: --record records the window; it cannot go with --headless or --demo";
+  } else if (f.demo && !f.script.empty()) {
+    r.error = "nimbet: --demo plays its own script; it cannot go with --script";
   }
   return r;
 }

@@ -15,11 +15,16 @@ struct AppFlags {
   int screen_width = 540;
   int screen_height = 960;
   std::uint64_t seed = 1;
-  double dt = 1.0 / 60.0;                   // headless frame duration in seconds
-  std::optional<std::int64_t> clock_ticks;  // headless wall clock start
+  double dt = 1.0 / 60.0;                   // frame duration in seconds
+  std::optional<std::int64_t> clock_ticks;  // wall clock start (default: now)
   std::string script;                       // headless script file
+  bool mute = false;                        // desktop: no sound device, silent audio
+  std::string record;                       // desktop: write the session as a script here
+  bool demo = false;                        // headless demo: a bot plays, screenshots
+  std::string demo_dir;                     // empty: <data folder>/demo
   std::string asset_root;                   // empty: build/assets beside the executable
   std::string screenshot;                   // headless: write a PNG of the last frame
+  std::string flush_journal;                // append what each save flush commits (kill test)
 };
 
 struct FlagsResult {

@@ -7,6 +7,7 @@
 
 #include "anim/io/kfa_loader.h"
 #include "anim/model/kf_shader_manager.h"
+#include "app/flush_journal.h"
 #include "app/main_scene.h"
 #include "engine/core/device.h"
 #include "engine/core/log.h"
@@ -46,12 +47,16 @@ bool ConfigureProcess(const AppFlags& flags) {
   RegisterKfaLoader();
   engine::RegisterAudioClipLoaders();
   engine::RegisterUiAtlasLoader();
-  engine::Store::SetCurrent(engine::Store::OpenFile(data_dir + "/prefs.sqlite"));
+  std::shared_ptr<engine::KeyValueStore> store =
+      engine::Store::OpenFile(data_dir + "/prefs.sqlite");
+  if (!flags.flush_journal.empty()) {
+    store = JournalFlushes(std::move(store), flags.flush_journal);
+    if (!store) return false;
+  }
+  engine::Store::SetCurrent(std::move(store));
   main_scene::Register();
   return true;
 }
-
-namespace {
 
 // The device gallery takes a copy of the picture as it is when the host is asked.
 void CopyToGallery(const std::string& path) {
@@ -64,8 +69,6 @@ void CopyToGallery(const std::string& path) {
                              std::filesystem::copy_options::overwrite_existing, ec);
   if (ec) engine::Log::Warning("native: cannot copy " + path + " to the gallery: " + ec.message());
 }
-
-}  // namespace
 
 HeadlessHost::HeadlessHost(const AppFlags& flags)
     : flags_(flags),

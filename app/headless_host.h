@@ -67,5 +67,8 @@ class HeadlessHost : public engine::FrameHooks {
 // Sets the device queries, the data folder, the store and the resources root from the flags;
 // shared by every host. False (logged) when the data folder cannot be made.
 bool ConfigureProcess(const AppFlags& flags);
+// The device gallery's copy of the picture at path, as it is now, in <data folder>/gallery/
+// (nothing when there is no file there).
+void CopyToGallery(const std::string& path);
 // build/bin/../assets, next to the executable.
 std::string DefaultAssetRoot();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/demo.h"
 #include "app/desktop_game.h"
 #include "app/flags.h"
 #include "app/headless_host.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!flags.headless) return RunDesktopGame(flags);
+  if (flags.demo) return RunDemo(flags, std::cout, std::cerr);
 
   if (!flags.script.empty()) {
     ScriptRunner runner(flags, std::cout, std::cerr);

@@ -14,7 +14,7 @@ namespace main_scene {
 
 // Resource paths the main scene loads (absent ones leave their slot empty).
 inline constexpr const char* kGaugeAnimation = "kfpj/Export/assets/x_exp_gauge_run_kfa";
-inline constexpr const char* kAtlas = "ui/atlas";
+inline constexpr const char* kAtlas = "ui/main";
 inline constexpr const char* kBackgroundSprite = "bg_main";
 inline constexpr const char* kMusic = "bgm/main";
 inline constexpr const char* kClipMix = "se/mix";

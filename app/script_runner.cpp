@@ -192,8 +192,13 @@ int ScriptRunner::Run(const std::vector<Command>& commands) {
     std::string error;
     if (!Execute(c, error)) {
       err_ << "nimbet: script line " << c.line << ": " << error << "\n";
-      return c.name == "screenshot" ? 1 : 2;
+      // A bad line is the script's fault (2); a game that cannot go on is not (1).
+      return c.name == "screenshot" || c.name == "restart" ? 1 : 2;
     }
+  }
+  if (!flags_.screenshot.empty() && !host_->Screenshot(flags_.screenshot)) {
+    err_ << "nimbet: cannot write the screenshot " << flags_.screenshot << "\n";
+    return 1;
   }
   return 0;
 }
@@ -203,7 +208,7 @@ bool ScriptRunner::StartApp() {
   return host_->Start();
 }
 
-void ScriptRunner::Restart() {
+bool ScriptRunner::Restart() {
   // The wall clock goes on; everything else starts as in a new process.
   flags_.clock_ticks = host_->ticks();
   // Killed: nothing more reaches the save file, not even what the teardown writes.
@@ -211,7 +216,7 @@ void ScriptRunner::Restart() {
   engine::Store::SetCurrent(std::make_shared<engine::MemoryStore>());
   host_.reset();
   ResetProcessState();
-  StartApp();
+  return StartApp();
 }
 
 std::vector<std::string> ScriptRunner::TakeLog() {
@@ -286,6 +291,13 @@ bool ScriptRunner::Execute(const Command& c, std::string& error) {
     double frames = std::ceil(c.a / flags_.dt - 1e-9);
     host_->RunFrames(static_cast<int>(std::min<double>(frames, kMaxFrames)));
   } else if (n == "clock") {
+    // The clock stays within the calendar the ticks count (years 1 to 9999).
+    constexpr double kLastTick = 3155378975999999999.0;
+    double to = static_cast<double>(host_->ticks()) + c.a * engine::Time::kTicksPerSecond;
+    if (to < 0 || to > kLastTick) {
+      error = "the clock would leave the years 1 to 9999";
+      return false;
+    }
     host_->MoveClock(c.a);
   } else if (n == "tap") {
     Tap(static_cast<float>(c.a), static_cast<float>(c.b), 1);
@@ -305,7 +317,10 @@ bool ScriptRunner::Execute(const Command& c, std::string& error) {
       host_->input().KeyUp(engine::KeyCode::Menu);
     }
   } else if (n == "restart") {
-    Restart();
+    if (!Restart()) {
+      error = "the game did not start again";
+      return false;
+    }
   } else if (n == "lang") {
     flags_.lang = ParseFlags({"--lang", c.args[0]}).flags.lang;
   } else if (n == "screen") {

@@ -33,13 +33,14 @@ class ScriptRunner {
   ScriptRunner(const AppFlags& flags, std::ostream& out, std::ostream& err);
   ~ScriptRunner();
   // Runs the file: 0 at its end, 2 on a bad line (named in the message), 1 when the game
-  // cannot start or a screenshot cannot be written.
+  // cannot start (again) or a screenshot cannot be written. With --screenshot the last frame
+  // is written at the end of the script.
   int RunFile(const std::string& path);
   int Run(const std::vector<Command>& commands);
 
  private:
   bool StartApp();
-  void Restart();
+  bool Restart();
   // False with a message when the command cannot be carried out.
   bool Execute(const Command& c, std::string& error);
   bool TapFood(int slot, std::string& error);

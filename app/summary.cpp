@@ -1,5 +1,6 @@
 #include "app/summary.h"
 
+#include "engine/audio/audio_backend.h"
 #include "engine/core/device.h"
 #include "game/data.h"
 
@@ -17,6 +18,14 @@ const char* EndingName(Data::ENDING e) {
   }
   return "?";
 }
+// The game's sound setting, and whether anything can be heard: a run without a sound device
+// (headless, --mute, no audio output) is silent whatever the setting.
+std::string SoundState() {
+  if (Data::volume_off == Data::YES) return "off";
+  return engine::Audio::backend().name() == "silent"
+             ? "silent (no audio output; on in the settings)"
+             : "on";
+}
 }  // namespace
 
 std::string ProgressSummary() {
@@ -26,8 +35,7 @@ std::string ProgressSummary() {
          ", exp " + std::to_string(Data::exp) + "/" + std::to_string(Data::LEVEL_EXP[Data::level]) +
          ", turn " + std::to_string(Data::game_turn) + ", absorbed " +
          std::to_string(Data::total_nimbet_count) + ", forms seen " + std::to_string(forms) +
-         ", ending " + EndingName(Data::ending) + ", sound " +
-         (Data::volume_off == Data::YES ? "off" : "on") + ", language " +
+         ", ending " + EndingName(Data::ending) + ", sound " + SoundState() + ", language " +
          engine::Device::language() + " (prefix \"" + Data::prefix + "\"), data " +
          engine::Device::persistentDataPath();
 }

@@ -71,7 +71,12 @@ void KeepChasing(NimbetManager& pool, int& next) {
   }
 }
 
+// range(0) = 1: the main creature chases one food after another; 0: it wanders with the
+// foods (the field's own steady state: idle poses, walks, depth); 2: it wanders while a
+// finger is held on the field, so every frame casts a pick ray.
 void MainScene(benchmark::State& state) {
+  const bool chase = state.range(0) == 1;
+  const bool hold = state.range(0) == 2;
   engine::Log::SetEchoToStderr(false);
   AppFlags flags = BenchFlags("scene");
   std::filesystem::create_directories(flags.data_dir);
@@ -86,9 +91,10 @@ void MainScene(benchmark::State& state) {
   int next = 0, on_field = 0;
   for (int i = 0; i < NimbetManager::FOOD_MAX; ++i)
     on_field += pool->food_state[i] == NimbetManager::FOOD_STATE::ENABLE;
+  if (hold) host->input().PointerDown({270, 150});  // low on the field, below most foods
   // Warm up through knock-downs and get-ups, so every array has its size.
   for (int i = 0; i < 3000; ++i) {
-    KeepChasing(*pool, next);
+    if (chase) KeepChasing(*pool, next);
     host->RunFrames(1);
   }
   const long long allocs_before = g_allocs.load();
@@ -96,7 +102,7 @@ void MainScene(benchmark::State& state) {
     g_trap_alloc = true;
   const double cpu0 = ThreadCpuSeconds();
   for (auto _ : state) {
-    KeepChasing(*pool, next);
+    if (chase) KeepChasing(*pool, next);
     host->RunFrames(1);
   }
   const double cpu = ThreadCpuSeconds() - cpu0;
@@ -155,7 +161,8 @@ void ScriptedGame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(MainScene)->Iterations(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MainScene)->ArgName("mode")->Arg(1)->Arg(0)->Arg(2)->Iterations(20000)->Unit(
+    benchmark::kMicrosecond);
 BENCHMARK(ScriptedGame)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

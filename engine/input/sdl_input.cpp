@@ -5,23 +5,63 @@
 
 namespace engine {
 
+void SdlInput::SetViewport(int x, int y, int width, int height, int screen_width,
+                           int screen_height) {
+  view_x_ = x;
+  view_y_ = y;
+  view_w_ = width > 0 ? width : 1;
+  view_h_ = height > 0 ? height : 1;
+  scale_x_ = static_cast<float>(screen_width > 0 ? screen_width : view_w_) / view_w_;
+  scale_y_ = static_cast<float>(screen_height > 0 ? screen_height : view_h_) / view_h_;
+}
+
 Vector2 SdlInput::ToPixels(int x, int y) const {
-  return {static_cast<float>(x), static_cast<float>(height_ - 1 - y)};
+  return {static_cast<float>(x - view_x_) * scale_x_,
+          static_cast<float>(view_y_ + view_h_ - 1 - y) * scale_y_};
 }
 
 Vector2 SdlInput::FingerToPixels(float x, float y) const {
-  return {x * static_cast<float>(width_), (1.0f - y) * static_cast<float>(height_)};
+  return {(x * static_cast<float>(width_) - view_x_) * scale_x_,
+          (static_cast<float>(view_y_ + view_h_) - y * static_cast<float>(height_)) * scale_y_};
+}
+
+void SdlInput::Sample(const InputFrame& previous, InputFrame& next) {
+  QueuedInput::Sample(previous, next);
+  pressed_since_sample_ = false;
+  if (release_due_) {
+    release_due_ = false;
+    PushPointerUp(release_at_);
+  }
+}
+
+void SdlInput::PointerDownEvent(Vector2 p) {
+  // A second click within the frame: the first one's release goes before it.
+  if (release_due_) {
+    release_due_ = false;
+    PushPointerUp(release_at_);
+  }
+  PushPointerDown(p);
+  pressed_since_sample_ = true;
+}
+
+void SdlInput::PointerUpEvent(Vector2 p) {
+  if (pressed_since_sample_ && !release_due_) {
+    release_due_ = true;
+    release_at_ = p;
+    return;
+  }
+  PushPointerUp(p);
 }
 
 bool SdlInput::HandleEvent(const SDL_Event& e) {
   switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.button != SDL_BUTTON_LEFT) return true;
-      PushPointerDown(ToPixels(e.button.x, e.button.y));
+      PointerDownEvent(ToPixels(e.button.x, e.button.y));
       return true;
     case SDL_MOUSEBUTTONUP:
       if (e.button.button != SDL_BUTTON_LEFT) return true;
-      PushPointerUp(ToPixels(e.button.x, e.button.y));
+      PointerUpEvent(ToPixels(e.button.x, e.button.y));
       return true;
     case SDL_MOUSEMOTION:
       PushPointerMove(ToPixels(e.motion.x, e.motion.y));
@@ -35,11 +75,11 @@ bool SdlInput::HandleEvent(const SDL_Event& e) {
       if (e.type == SDL_FINGERDOWN && !finger_down_) {
         finger_down_ = true;
         finger_ = e.tfinger.fingerId;
-        PushPointerDown(p);
+        PointerDownEvent(p);
       } else if (finger_down_ && e.tfinger.fingerId == finger_) {
         if (e.type == SDL_FINGERUP) {
           finger_down_ = false;
-          PushPointerUp(p);
+          PointerUpEvent(p);
         } else {
           PushPointerMove(p);
         }

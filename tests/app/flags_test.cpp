@@ -36,12 +36,39 @@ TEST(Flags, BadInputGivesAClearError) {
       {"--clock", "3155378976000000000"},
       {"--clock", "9223372036854775807"},
       {"--script", "f.txt"},  // needs --headless
+      {"--headless", "--script", "f.txt", "--frames", "3"},
+      {"--assets", ""},
   };
   for (auto& args : cases) {
     FlagsResult r = ParseFlags(args);
     EXPECT_NE(r.error.find("nimbet: "), std::string::npos) << args[0] << " " << args.back();
   }
   EXPECT_EQ(ParseFlags({"--clock", "3155378975999999999"}).flags.clock_ticks, 3155378975999999999);
+}
+
+TEST(Flags, WindowAndDemoFlags) {
+  FlagsResult window = ParseFlags({"--mute", "--record", "s.script", "--seed", "4"});
+  ASSERT_EQ(window.error, "");
+  EXPECT_TRUE(window.flags.mute);
+  EXPECT_EQ(window.flags.record, "s.script");
+  EXPECT_FALSE(window.flags.headless);
+  // The demo runs headless; its folder is optional.
+  FlagsResult demo = ParseFlags({"--demo", "docs", "--lang", "ja"});
+  ASSERT_EQ(demo.error, "");
+  EXPECT_TRUE(demo.flags.headless);
+  EXPECT_EQ(demo.flags.demo_dir, "docs");
+  EXPECT_EQ(demo.flags.lang, "ja");
+  EXPECT_EQ(ParseFlags({"--demo", "--lang", "ja"}).flags.demo_dir, "");
+  const std::vector<std::vector<std::string>> refused = {
+      {"--record"},
+      {"--record", ""},
+      {"--record", "s.script", "--headless"},
+      {"--demo", "--record", "s.script"},
+      {"--demo", "--script", "s.script"},
+      {"--headless", "--script", ""},
+  };
+  for (auto& args : refused)
+    EXPECT_NE(ParseFlags(args).error.find("nimbet: "), std::string::npos) << args.back();
 }
 
 TEST(Flags, LanguageComesFromLocaleStrings) {

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "engine/core/device.h"
 #include "engine/core/random.h"
 #include "engine/host/files.h"
+#include "engine/host/native_host.h"
 #include "engine/host/screen_capture.h"
 #include "engine/input/input.h"
 #include "engine/store/store.h"
@@ -78,5 +80,21 @@ TEST(HeadlessHost, CaptureRequestedDuringAFrameIsWrittenAfterIt) {
   EXPECT_GT(engine::Files::Length(f.data_dir + "/capture.png"), 0)
       << "headless runs draw the capture through the offscreen GL path";
   EXPECT_FALSE(engine::ScreenCapture::HasPending());
+  engine::Store::SetCurrent(nullptr);
+}
+
+TEST(HeadlessHost, GalleryTakesACopyOfThePictureAsItIsWhenAsked) {
+  AppFlags f = TestFlags("gallery");
+  HeadlessHost host(f);
+  ASSERT_TRUE(host.Start());
+  const std::string pic = f.data_dir + "/123.png";
+  std::ofstream(pic, std::ios::binary) << "first";
+  engine::NativeHost::Current().Call("doSaveGallery", {pic});
+  std::ofstream(pic, std::ios::binary) << "second, longer";
+  engine::NativeHost::Current().Call("doSaveGallery", {f.data_dir + "/absent.png"});
+  EXPECT_EQ(engine::Files::Length(f.data_dir + "/gallery/123.png"), 5) << "as it was then";
+  EXPECT_FALSE(engine::Files::Exists(f.data_dir + "/gallery/absent.png"));
+  ASSERT_EQ(host.native().calls().size(), 2u) << "every call recorded, answered or not";
+  EXPECT_EQ(host.native().calls()[1].args, (engine::NativeArgs{f.data_dir + "/absent.png"}));
   engine::Store::SetCurrent(nullptr);
 }

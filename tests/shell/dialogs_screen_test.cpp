@@ -29,6 +29,7 @@
 #include "engine/ui/ui_sprite.h"
 #include "game/data.h"
 #include "shell/query.h"
+#include "shell/web_mediator.h"
 #include "tests/shell/offscreen_fixture.h"
 
 namespace {
@@ -40,7 +41,8 @@ using engine::Vector3;
 struct Screen {
   int w, h;
 };
-constexpr Screen kScreens[] = {{540, 960}, {1080, 2400}, {1536, 2048}, {720, 1280}, {480, 640}};
+constexpr Screen kScreens[] = {{540, 960},  {1080, 2400}, {1536, 2048},
+                               {720, 1280}, {480, 640},   {1280, 720}};
 constexpr const char* kPrefixes[] = {"", "_en", "_es"};
 constexpr const char* kPaths[] = {dialog_templates::kRewardPath, dialog_templates::kQueryPath,
                                   dialog_templates::kInfoViewPath};
@@ -188,7 +190,8 @@ TEST_F(DialogScreens, DrawnOffscreenThePanelTextAndButtonsShowWhereTheyStand) {
   };
   // Without the game's atlas (stand-ins for every face), then with it when it has been built.
   const std::string asset_dir = NIMBET_ASSET_DIR;
-  const bool have_art = std::filesystem::exists(asset_dir + "/ui/atlas.atlas.json");
+  const bool have_art =
+      std::filesystem::exists(asset_dir + "/" + main_scene::kAtlas + ".atlas.json");
   for (bool art : {false, true}) {
     if (art && !have_art) continue;
     engine::Resources::Reset();
@@ -275,6 +278,29 @@ void DialogScreens::RenderAndCheck(engine::OffscreenRenderer* renderer, const ch
       EXPECT_GT(most, 40) << c.path << " " << name;
     }
     world.Clear();
+  }
+}
+
+TEST_F(DialogScreens, OverTheMainScreenTheShadeDimsTheFieldAndTheIcons) {
+  engine::OffscreenRenderer* renderer = SharedRenderer();
+  if (!renderer) GTEST_SKIP() << "no OpenGL 3.3 context can be made here";
+  engine::Device::SetScreenSize(540, 960);
+  engine::Templates::Register("WebMediator", WebMediator::BuildTemplate);
+  main_scene::Build(world);
+  world.RunFrame(1.0f / 60);
+  renderer->Render(world);
+  std::vector<std::uint8_t> before = renderer->ReadPixels();
+  Open(dialog_templates::kRewardPath);
+  renderer->Render(world);
+  if (const char* dir = std::getenv("NIMBET_DIALOG_PNG_DIR"))
+    renderer->RenderToPng(world, std::string(dir) + "/over_main.png");
+  std::vector<std::uint8_t> after = renderer->ReadPixels();
+  const int w = renderer->width(), h = renderer->height();
+  // The field in a corner and the first icon, before and after the offer opened.
+  for (engine::Vector2 p : {engine::Vector2{10, 10}, engine::Vector2{70, 960 - 110}}) {
+    int b0 = Brightness(At(before, w, h, p.x, p.y));
+    int b1 = Brightness(At(after, w, h, p.x, p.y));
+    EXPECT_LT(b1, b0 * 0.75) << p.x << "," << p.y << ": the shade lies over it";
   }
 }
 

@@ -367,5 +367,27 @@ TEST_F(ManagerTest, AMissingScreenTemplateLeavesTheMainScreenUsable) {
   EXPECT_TRUE(log.Contains("manager: prefab/Ending has no ending"));
 }
 
+TEST_F(ManagerTest, ThePoolClosingTheOfferGivesTheFieldItsTouchesBack) {
+  engine::Templates::Register("prefab/Reward", [](engine::World& w) {
+    engine::GameObject* o = w.CreateObject("Reward");
+    o->AddComponent<Reward>();
+    return o;
+  });
+  Build();
+  Frame();
+  manager->icons[Manager::ICON_REWARD]->SetActive(true);
+  manager->OnClickReward();
+  ASSERT_TRUE(manager->reward);
+  EXPECT_FALSE(driver->touch);
+  manager->HideRewardIcon();
+  manager->CloseRewardDialog();
+  EXPECT_FALSE(manager->reward);
+  EXPECT_FALSE(manager->IconVisible(Manager::ICON_REWARD));
+  EXPECT_TRUE(driver->touch);
+  EXPECT_EQ(manager->TopScreen(), "main");
+  manager->CloseRewardDialog();  // none open: nothing changes
+  EXPECT_TRUE(driver->touch);
+}
+
 }  // namespace
 }  // namespace shell_test

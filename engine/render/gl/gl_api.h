@@ -66,6 +66,7 @@ namespace engine::gl {
   X(PFNGLFINISHPROC, Finish)                                     \
   X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                   \
   X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)                   \
+  X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)                   \
   X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers)             \
   X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer)   \
   X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)     \

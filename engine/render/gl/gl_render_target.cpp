@@ -44,6 +44,15 @@ bool GlRenderTarget::Bind(int width, int height) {
   return true;
 }
 
+void GlRenderTarget::BlitToDefault(int x, int y, int w, int h) const {
+  if (!gl::loaded() || !fbo_) return;
+  gl::BindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+  gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  gl::BlitFramebuffer(0, 0, width_, height_, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT,
+                      w == width_ && h == height_ ? GL_NEAREST : GL_LINEAR);
+  gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 void GlRenderTarget::BindDefault() {
   if (gl::loaded()) gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
 }

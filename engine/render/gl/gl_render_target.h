@@ -19,6 +19,9 @@ class GlRenderTarget {
   bool Bind(int width, int height);
   // Back to the window's framebuffer.
   static void BindDefault();
+  // Copies the target's colour, scaled, into the rectangle (x, y, w, h) of the window's
+  // framebuffer (pixels, origin bottom-left), leaving the window's framebuffer bound.
+  void BlitToDefault(int x, int y, int w, int h) const;
   int width() const { return width_; }
   int height() const { return height_; }
 

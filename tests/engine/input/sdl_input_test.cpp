@@ -39,6 +39,57 @@ TEST(SdlInput, MouseIsThePointerWithTheOriginBottomLeft) {
   Input::Reset();
 }
 
+TEST(SdlInput, AClickShorterThanAFrameIsHeldForOneFrame) {
+  Input::Reset();
+  SdlInput sdl;
+  sdl.SetWindowSize(540, 960);
+  Input::SetBackend(&sdl);
+  sdl.HandleEvent(MouseButton(SDL_MOUSEBUTTONDOWN, 10, 10));
+  sdl.HandleEvent(MouseButton(SDL_MOUSEBUTTONUP, 12, 10));
+  Input::Sample();
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));
+  EXPECT_TRUE(Input::GetMouseButton(0)) << "held for the frame";
+  EXPECT_FALSE(Input::GetMouseButtonUp(0));
+  Input::Sample();
+  EXPECT_TRUE(Input::GetMouseButtonUp(0));
+  EXPECT_EQ(Input::mousePosition(), Vector3(12, 949, 0));
+  // Two such clicks in one frame: the first one's release comes between them.
+  for (int i = 0; i < 2; ++i) {
+    sdl.HandleEvent(MouseButton(SDL_MOUSEBUTTONDOWN, 10, 10));
+    sdl.HandleEvent(MouseButton(SDL_MOUSEBUTTONUP, 10, 10));
+  }
+  Input::Sample();
+  EXPECT_TRUE(Input::GetMouseButton(0));
+  Input::Sample();
+  EXPECT_TRUE(Input::GetMouseButtonUp(0));
+  Input::Sample();
+  EXPECT_FALSE(Input::GetMouseButton(0));
+  // A press and a release in different frames are passed on as they come.
+  sdl.HandleEvent(MouseButton(SDL_MOUSEBUTTONDOWN, 10, 10));
+  Input::Sample();
+  sdl.HandleEvent(MouseButton(SDL_MOUSEBUTTONUP, 10, 10));
+  Input::Sample();
+  EXPECT_TRUE(Input::GetMouseButtonUp(0));
+  Input::Reset();
+}
+
+// The game's screen shown in part of a larger window: positions are the game's pixels.
+TEST(SdlInput, LetterboxedPointerIsInTheGamesPixels) {
+  Input::Reset();
+  SdlInput sdl;
+  sdl.SetWindowSize(1000, 800);
+  sdl.SetViewport(275, 0, 450, 800, 540, 960);
+  Input::SetBackend(&sdl);
+  sdl.HandleEvent(MouseButton(SDL_MOUSEBUTTONDOWN, 275, 799));
+  Input::Sample();
+  EXPECT_EQ(Input::mousePosition(), Vector3(0, 0, 0));
+  sdl.HandleEvent(MouseButton(SDL_MOUSEBUTTONUP, 500, 0));
+  Input::Sample();
+  EXPECT_NEAR(Input::mousePosition().x, 270, 1e-3);
+  EXPECT_NEAR(Input::mousePosition().y, 958.8f, 1e-3);
+  Input::Reset();
+}
+
 TEST(SdlInput, BackAndMenuKeys) {
   struct Case {
     SDL_Keycode sym;

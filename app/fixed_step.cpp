@@ -1,0 +1,21 @@
+#include "app/fixed_step.h"
+
+#include <cmath>
+
+int FixedStep::Advance(double real_seconds) {
+  if (real_seconds > 0) banked_ += real_seconds;
+  // Within a twentieth of a frame counts as due: display refreshes jitter around 1/60 s.
+  const double early = frame_ * 0.05;
+  int frames = 0;
+  while (banked_ + early >= frame_ && frames < max_frames_) {
+    banked_ -= frame_;
+    ++frames;
+  }
+  if (banked_ + early >= frame_) {
+    // A stall: what could not be caught up is dropped.
+    double keep = std::fmod(banked_, frame_);
+    dropped_ += banked_ - keep;
+    banked_ = keep;
+  }
+  return frames;
+}

@@ -1,0 +1,24 @@
+// The desktop game's clock of world frames: real time is paid out in frames of a fixed
+// duration, so the world steps exactly as the headless game does whatever the display's rate.
+#pragma once
+
+class FixedStep {
+ public:
+  // frame: seconds per world frame (usually 1/60); max_frames: the most frames one display
+  // frame may catch up (a longer stall is dropped, not replayed).
+  FixedStep(double frame, int max_frames) : frame_(frame), max_frames_(max_frames) {}
+
+  // Adds the real seconds since the last call; returns how many world frames to run now.
+  // A display refresh that comes a little early still pays its frame (the debt is carried,
+  // so no time is gained or lost), which keeps a 60 Hz display at one frame each.
+  int Advance(double real_seconds);
+  // Real seconds dropped so far because a stall was longer than max_frames frames.
+  double dropped() const { return dropped_; }
+  double frame() const { return frame_; }
+
+ private:
+  double frame_;
+  int max_frames_;
+  double banked_ = 0;  // real time not yet paid out; may dip just below 0
+  double dropped_ = 0;
+};
