@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kWidth = 1620;
 constexpr int kCell = 324;
-constexpr const char* kAtlas = "ui/atlas";
+constexpr const char* kAtlas = "ui/main";
 
 std::vector<cairo_surface_t*> ImagesOf(const ArtOutput& out, const AnimDoc& doc) {
   std::vector<cairo_surface_t*> v;
