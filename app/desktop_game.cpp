@@ -126,6 +126,12 @@ bool DesktopGame::RunDisplayFrame() {
   double real = static_cast<double>(now - last_counter_) / SDL_GetPerformanceFrequency();
   last_counter_ = now;
   int n = step_.Advance(real);
+  if (n == 0) {
+    // Nothing new to show (a display faster than the world, or no vsync): wait for the next
+    // world frame rather than spin.
+    SDL_Delay(static_cast<Uint32>(step_.untilNext() * 1000));
+    return !engine::Application::quitRequested();
+  }
   FollowRealClock();
   for (int i = 0; i < n && !engine::Application::quitRequested(); ++i) StepWorld();
   host_->Present();
