@@ -33,10 +33,7 @@ constexpr std::int64_t kClockSlackTicks = engine::Time::kTicksPerSecond;
 DesktopGame::DesktopGame(const AppFlags& flags)
     : flags_(flags),
       clock_(flags.clock_ticks ? *flags.clock_ticks : engine::Time::SystemLocalTicks()),
-      step_(1.0 / 60.0, kMaxCatchUpFrames) {
-  // The window always steps the frames the scripted game steps by default.
-  flags_.dt = step_.frame();
-}
+      step_(flags.dt, kMaxCatchUpFrames) {}
 
 DesktopGame::~DesktopGame() {
   Finish();
@@ -81,7 +78,7 @@ bool DesktopGame::Start() {
     }
     recorder_ = std::make_unique<InputRecorder>(host_->input(), record_file_, flags_.screen_width,
                                                 flags_.screen_height);
-    recorder_->WriteHeader(flags_.seed, clock_.now(), engine::Device::language(),
+    recorder_->WriteHeader(flags_.seed, clock_.now(), flags_.dt, engine::Device::language(),
                            engine::Device::persistentDataPath());
     engine::Input::SetBackend(recorder_.get());
   }
