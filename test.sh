@@ -29,6 +29,8 @@ echo "== build (AddressSanitizer + UndefinedBehaviorSanitizer)"
 # Line tables only (-g1): readable sanitizer reports at a third less compile time.
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" \
   -DNIMBET_SANITIZE=ON -DNIMBET_BENCH=OFF >/dev/null
+# fontconfig keeps its caches to the end of the process (artgen draws text with it).
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 ninja -C build/asan
 echo "== tests under the sanitizers"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \

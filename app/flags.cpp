@@ -56,7 +56,8 @@ std::string FlagsHelp() {
          "                    the session with --headless --script FILE (same --seed, --clock)\n"
          "  --demo [DIR]      headless: a bot plays a few minutes on a fresh save of its own\n"
          "                    and writes screenshots into DIR (default: <data folder>/demo)\n"
-         "  --assets DIR      folder of the game's assets (default: assets beside bin/)\n";
+         "  --assets DIR      folder of the game's assets (default: assets beside bin/)\n"
+         "  --flush-journal FILE  append what each save flush commits (for the kill test)\n";
 }
 
 FlagsResult ParseFlags(const std::vector<std::string>& args) {
@@ -147,6 +148,8 @@ FlagsResult ParseFlags(const std::vector<std::string>& args) {
       // The folder is optional: a next word that is no flag is it.
       if (i + 1 < args.size() && !args[i + 1].empty() && args[i + 1][0] != '-')
         f.demo_dir = args[++i];
+    } else if (a == "--flush-journal") {
+      if (!value(f.flush_journal)) return r;
     } else if (a == "--assets") {
       if (!value(f.asset_root)) return r;
       if (f.asset_root.empty()) {

@@ -24,6 +24,7 @@ struct AppFlags {
   std::string demo_dir;                     // empty: <data folder>/demo
   std::string asset_root;                   // empty: build/assets beside the executable
   std::string screenshot;                   // headless: write a PNG of the last frame
+  std::string flush_journal;                // append what each save flush commits (kill test)
 };
 
 struct FlagsResult {

@@ -7,6 +7,7 @@
 
 #include "anim/io/kfa_loader.h"
 #include "anim/model/kf_shader_manager.h"
+#include "app/flush_journal.h"
 #include "app/main_scene.h"
 #include "engine/core/device.h"
 #include "engine/core/log.h"
@@ -46,7 +47,13 @@ bool ConfigureProcess(const AppFlags& flags) {
   RegisterKfaLoader();
   engine::RegisterAudioClipLoaders();
   engine::RegisterUiAtlasLoader();
-  engine::Store::SetCurrent(engine::Store::OpenFile(data_dir + "/prefs.sqlite"));
+  std::shared_ptr<engine::KeyValueStore> store =
+      engine::Store::OpenFile(data_dir + "/prefs.sqlite");
+  if (!flags.flush_journal.empty()) {
+    store = JournalFlushes(std::move(store), flags.flush_journal);
+    if (!store) return false;
+  }
+  engine::Store::SetCurrent(std::move(store));
   main_scene::Register();
   return true;
 }

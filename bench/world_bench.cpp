@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -130,20 +131,44 @@ void DestroyAll(benchmark::State& state) {
   }
 }
 
+// Asks for a scene load from an Update.
+class Loader : public engine::Component {
+ public:
+  void Update() override {
+    if (std::exchange(load, false)) world().LoadScene("bench_scene");
+  }
+  bool load = false;
+};
+
+// A scene of 10,000 objects (each with a waiting sequence) replaced by a new copy: between
+// frames (at once; the old memory goes at the next frame) or asked for during a frame (at its
+// step 8; the frame is timed too).
 void LoadScene(benchmark::State& state) {
+  const bool in_frame = state.range(0) != 0;
   engine::World world;
   engine::World::RegisterScene("bench_scene", [](engine::World& w) {
     for (int i = 0; i < kObjects; ++i)
       w.CreateObject("o" + std::to_string(i))->AddComponent<Waiter>();
   });
+  Loader* loader = world.CreateObject("loader")->AddComponent<Loader>();
+  world.DontDestroyOnLoad(&loader->gameObject());
   world.LoadScene("bench_scene");
   world.RunFrame(kDt);
+  const long long before = g_allocs.load();
   for (auto _ : state) {
-    world.LoadScene("bench_scene");  // tears down the last one, builds the next
+    if (in_frame) {
+      loader->load = true;
+      world.RunFrame(kDt);
+    } else {
+      world.LoadScene("bench_scene");
+    }
     state.PauseTiming();
-    world.RunFrame(kDt);
+    world.RunFrame(kDt);  // starts the new scene's sequences
     state.ResumeTiming();
   }
+  // Per object and load, the untimed frame's sequence starts included.
+  state.counters["allocs_per_object"] = static_cast<double>(g_allocs.load() - before) /
+                                        static_cast<double>(state.iterations() * kObjects);
 }
 
 void FindLast(benchmark::State& state) {
@@ -193,7 +218,13 @@ BENCHMARK(DestroyAll)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(LoadScene)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadScene)
+    ->ArgName("in_frame")
+    ->Arg(0)
+    ->Arg(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(FindLast)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 BENCHMARK(MessageByName)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 BENCHMARK(StopSequences)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);

@@ -229,20 +229,24 @@ std::array<engine::Vector3, 4> KfPartRes::GetVertices(engine::Vector2 size) cons
   };
 }
 
-const std::vector<engine::Vector2>& KfPartRes::CalcUVs(int32_t ofsX, int32_t ofsY, int32_t ofsW,
-                                                       int32_t ofsH) const {
+std::array<engine::Vector2, 4> KfPartRes::UVsAt(int32_t ofsX, int32_t ofsY, int32_t ofsW,
+                                                int32_t ofsH) const {
   const KfImageFile& image = imageFile ? *imageFile : *KfImageFile::invalidInstance();
   const float W = static_cast<float>(image.width);
   const float H = static_cast<float>(image.height);
-  if (UVs.size() != 4) UVs.assign(4, engine::Vector2());
   const float left = static_cast<float>(PicArea.Left + ofsX);
   const float top = static_cast<float>(PicArea.Top + ofsY);
   const float right = static_cast<float>(PicArea.Right + ofsX + ofsW);
   const float bottom = static_cast<float>(PicArea.Bottom + ofsY + ofsH);
-  UVs[0] = engine::Vector2(left / W, 1.0f - top / H);
-  UVs[1] = engine::Vector2(right / W, 1.0f - top / H);
-  UVs[2] = engine::Vector2(right / W, 1.0f - bottom / H);
-  UVs[3] = engine::Vector2(left / W, 1.0f - bottom / H);
+  return {engine::Vector2(left / W, 1.0f - top / H), engine::Vector2(right / W, 1.0f - top / H),
+          engine::Vector2(right / W, 1.0f - bottom / H),
+          engine::Vector2(left / W, 1.0f - bottom / H)};
+}
+
+const std::vector<engine::Vector2>& KfPartRes::CalcUVs(int32_t ofsX, int32_t ofsY, int32_t ofsW,
+                                                       int32_t ofsH) {
+  const std::array<engine::Vector2, 4> uvs = UVsAt(ofsX, ofsY, ofsW, ofsH);
+  UVs.assign(uvs.begin(), uvs.end());
   return UVs;
 }
 

@@ -1,7 +1,7 @@
 // The stored description of one part of an animation: its place in the part tree, picture
 // rectangle and origin, inheritance settings, and for each of the 21 attributes its key list
-// and its precomputed per-frame values. Read-only during playback (except the UV cache) and
-// shared by every sprite that plays the animation.
+// and its precomputed per-frame values. Read-only during playback and shared by every sprite
+// that plays the animation.
 #pragma once
 
 #include <algorithm>
@@ -100,8 +100,8 @@ class KfPartRes {
   // The part's image; may be absent for parts without a quad.
   std::shared_ptr<const KfImageFile> imageFile;
   // Texture coordinates of the corners (0 top-left, 1 top-right, 2 bottom-right, 3
-  // bottom-left); a cache written by CalcUVs. Empty when absent.
-  mutable std::vector<engine::Vector2> UVs;
+  // bottom-left), as CalcUVs stored them when the asset was built. Empty when absent.
+  std::vector<engine::Vector2> UVs;
   // Corners in part space with zero image offsets, same order. Empty when absent.
   std::vector<engine::Vector3> OrgVertices;
 
@@ -154,10 +154,13 @@ class KfPartRes {
   // (0, 0), times the animation's ScaleFactor (1 when the part has no animation).
   std::array<engine::Vector3, 4> GetVertices(engine::Vector2 size) const;
   // Texture coordinates of the picture rectangle moved by (ofsX, ofsY) and grown by (ofsW,
-  // ofsH), into the shared UVs cache (created on first use, then reused). A part without an
-  // image uses the 8 x 8 placeholder's size. Callers copy the result out at once.
+  // ofsH), in the corner order of UVs. A part without an image uses the 8 x 8 placeholder's
+  // size. Playing reads these: the asset itself never changes while it plays.
+  std::array<engine::Vector2, 4> UVsAt(int32_t ofsX, int32_t ofsY, int32_t ofsW,
+                                       int32_t ofsH) const;
+  // UVsAt stored into UVs (building the asset only).
   const std::vector<engine::Vector2>& CalcUVs(int32_t ofsX, int32_t ofsY, int32_t ofsW,
-                                              int32_t ofsH) const;
+                                              int32_t ofsH);
 
   // --- Attribute accessors: plain array lookups; frame is 0 or more, a frame past the
   // table's end reads the last entry ---

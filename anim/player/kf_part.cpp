@@ -1,5 +1,6 @@
 #include "anim/player/kf_part.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -252,14 +253,12 @@ void KfPart::Update(KfPartOutput& out, bool initialize) {
     out.vertChanged = true;
   }
   bool cornersChanged = false;
-  bool uvsCalculated = false;
-  if (KfAny(keyed & KfKeyAttrFlags::ImageOffset))
-    uvsCalculated = UpdateImageOffsets(*o, cornersChanged, out);
+  if (KfAny(keyed & KfKeyAttrFlags::ImageOffset)) UpdateImageOffsets(*o, cornersChanged, out);
   if (KfAny(keyed & KfKeyAttrFlags::OriginOffset)) UpdateOriginOffsets(*o, cornersChanged);
   if (cornersChanged || KfAny(keyed & KfKeyAttrFlags::Vertex)) UpdateCorners(f, out);
   const bool imageOnly = !_isRoot && s.FlipsImageOnly(KfSprite::PartKey());
   UpdateFlips(*v, imageOnly, out);
-  if (out.uvChanged) UpdateUVs(imageOnly, uvsCalculated, out);
+  if (out.uvChanged) UpdateUVs(imageOnly, out);
   if (out.vertChanged) {
     UpdateMatrix(out);
     if (_hasTransform) SyncTransform();
@@ -334,7 +333,7 @@ void KfPart::Update(KfPartOutput& out, bool initialize) {
   }
 }
 
-bool KfPart::UpdateImageOffsets(const KfOffsetFrame& v, bool& cornersChanged, KfPartOutput& out) {
+void KfPart::UpdateImageOffsets(const KfOffsetFrame& v, bool& cornersChanged, KfPartOutput& out) {
   const KfPartRes& r = *_res;
   bool sizeChanged = false;
   if (v.imgOfsX != _imgOfsX) {
@@ -359,9 +358,6 @@ bool KfPart::UpdateImageOffsets(const KfOffsetFrame& v, bool& cornersChanged, Kf
     if (_hasCorners) _orgVertices = r.GetVertices(size);
     cornersChanged = true;
   }
-  if (!out.uvChanged) return false;
-  r.CalcUVs(_imgOfsX, _imgOfsY, _imgOfsW, _imgOfsH);
-  return true;
 }
 
 [[gnu::always_inline]] inline void KfPart::UpdateOriginOffsets(const KfOffsetFrame& o,
@@ -428,17 +424,21 @@ void KfPart::UpdateCorners(int32_t f, KfPartOutput& out) {
   }
 }
 
-void KfPart::UpdateUVs(bool imageOnly, bool uvsCalculated, KfPartOutput& out) {
+void KfPart::UpdateUVs(bool imageOnly, KfPartOutput& out) {
   const KfPartRes& r = *_res;
   if (!HasSlice()) return;
-  // The cache is shared by every sprite playing the asset: a part with image offsets copies
-  // only what it computed from its own offsets.
-  if (!uvsCalculated && r.HasAttrFlags(KfKeyAttrFlags::ImageOffset))
-    r.CalcUVs(_imgOfsX, _imgOfsY, _imgOfsW, _imgOfsH);
-  if (r.UVs.size() != 4) return;
+  // A part with image offsets shows its picture moved by its own offsets; the others show
+  // the stored coordinates.
+  std::array<Vector2, 4> uvs;
+  if (r.HasAttrFlags(KfKeyAttrFlags::ImageOffset)) {
+    uvs = r.UVsAt(_imgOfsX, _imgOfsY, _imgOfsW, _imgOfsH);
+  } else {
+    if (r.UVs.size() != 4) return;
+    std::copy(r.UVs.begin(), r.UVs.end(), uvs.begin());
+  }
   Vector2* uv = &out.uvs[_vIndex];
   const int row = !imageOnly ? -1 : _flipH && _flipV ? 2 : _flipV ? 1 : _flipH ? 0 : -1;
-  for (int i = 0; i < 4; ++i) uv[i] = r.UVs[row < 0 ? i : _flippedUvIndices[row][i]];
+  for (int i = 0; i < 4; ++i) uv[i] = uvs[row < 0 ? i : _flippedUvIndices[row][i]];
 }
 
 [[gnu::always_inline]] inline bool KfPart::MatrixInputs(Vector3& p, Vector3& sc) {

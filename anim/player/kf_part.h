@@ -245,11 +245,11 @@ class KfPart {
   void UpdateColorBlend(const KfColorFrame* c, KfPartOutput& out);
   void UpdateOpacity(int32_t f, const KfFrameValues& v, KfPartOutput& out);
   void UpdateRotation(const KfFrameValues& v, KfPartOutput& out);
-  bool UpdateImageOffsets(const KfOffsetFrame& v, bool& cornersChanged, KfPartOutput& out);
+  void UpdateImageOffsets(const KfOffsetFrame& v, bool& cornersChanged, KfPartOutput& out);
   void UpdateOriginOffsets(const KfOffsetFrame& o, bool& cornersChanged);
   void UpdateCorners(int32_t f, KfPartOutput& out);
   void UpdateFlips(const KfFrameValues& v, bool imageOnly, KfPartOutput& out);
-  void UpdateUVs(bool imageOnly, bool uvsCalculated, KfPartOutput& out);
+  void UpdateUVs(bool imageOnly, KfPartOutput& out);
   // False when neither the part's pose nor its parent's matrix changed since the matrix was
   // composed; else p and sc composed with the parent's scale.
   bool MatrixInputs(engine::Vector3& p, engine::Vector3& sc);

@@ -23,7 +23,6 @@ constexpr float kIconRow = -410;
 constexpr Vector2 kIcon{104, 104};
 constexpr Vector2 kDialoguePanel{500, 220};
 constexpr Vector2 kTableauPanel{500, 184};
-constexpr Vector2 kNotice{150, 96};
 
 using Label = std::array<const char*, 3>;
 constexpr Label kRetry = {"もういちど", "Retry", "Otra vez"};

@@ -33,15 +33,23 @@ class NameIndex {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
+  // A name's objects by creation serial: most names have one, held without a list.
   struct Bucket {
-    std::vector<GameObject*> objects;  // by creation serial
+    GameObject* one = nullptr;      // the only object, while many is empty
+    std::vector<GameObject*> many;  // every object, once a second came
     bool dirty = false;
+    bool empty() const { return !one && many.empty(); }
+    std::span<GameObject* const> view() const {
+      if (!many.empty()) return many;
+      return one ? std::span<GameObject* const>(&one, 1) : std::span<GameObject* const>();
+    }
   };
   using Map = std::unordered_map<std::string, Bucket, Hash, std::equal_to<>>;
   void Insert(Map::value_type& entry, GameObject* obj);
   Map names_;
   std::vector<Map::value_type*> dirty_;
   std::size_t empty_ = 0;  // buckets left empty; swept when they outnumber the others
+  bool sweep_due_ = false;
 };
 
 }  // namespace engine

@@ -379,6 +379,11 @@ void World::Clear() {
   for (size_t i = 0; i < objects_.size(); ++i)
     if (!objects_[i]->transform().parent()) MarkDestroyed(objects_[i].get());
   TearDownPending();
+  if (in_frame_) {
+    // Called from a callback: the frame's loops still hold what this frees.
+    clear_at_frame_end_ = true;
+    return;
+  }
   Release();
   // Whatever the teardown made goes too, without callbacks.
   for (auto& o : objects_) ReleaseObject(*o);
@@ -457,12 +462,15 @@ void World::RunFrame(float dt) {
   step_ = FrameStep::TearDown;
   TearDownPending();
   if (!pending_scene_.empty()) {
+    // No callback is running now: the old scene's memory can go before the new one is made.
+    Release();
     DoLoadScene();
     TearDownPending();
   }
   Release();
   in_frame_ = false;
   step_ = FrameStep::Idle;
+  if (std::exchange(clear_at_frame_end_, false)) Clear();
 }
 
 }  // namespace engine

@@ -111,6 +111,7 @@ class World {
   std::int64_t frame() const { return frame_; }
 
   // Tears down every object (kept ones too), ends every sequence and drops the world's slots.
+  // Inside a frame the memory and the slots go at its end.
   void Clear();
 
   // This world's T (a component registry, a library's per-world state), made on first use.
@@ -178,6 +179,7 @@ class World {
   std::vector<std::unique_ptr<SequenceRecord>> sequences_;
   std::size_t ended_sequences_ = 0;  // waiting for release
   bool in_frame_ = false;
+  bool clear_at_frame_end_ = false;
   FrameStep step_ = FrameStep::Idle;
   std::int64_t frame_ = 0;
   std::string scene_name_;

@@ -42,6 +42,9 @@ class KeyValueStore {
   // them, so nothing is lost silently.
   bool Flush();
 
+  // Every key and its value as reads see them now (flushed or not).
+  const std::map<std::string, StoreValue, std::less<>>& values() const { return values_; }
+
   // Number of keys changed since the last successful flush.
   int pending_count() const { return static_cast<int>(dirty_.size()); }
   // Forgets the changes not flushed yet, so nothing commits them later: what a process

@@ -37,8 +37,8 @@ struct Opened {
 
 constexpr const char* kStatementSql[6] = {
     "SELECT key, value FROM kv",
-    "INSERT INTO kv (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = "
-    "excluded.value",
+    ("INSERT INTO kv (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = "
+     "excluded.value"),
     "DELETE FROM kv WHERE key = ?1",
     "BEGIN IMMEDIATE",
     "COMMIT",

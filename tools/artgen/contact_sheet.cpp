@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kWidth = 1620;
 constexpr int kCell = 324;
-constexpr const char* kAtlas = "ui/main";
+constexpr const char* kAtlas = "ui/atlas";
 
 std::vector<cairo_surface_t*> ImagesOf(const ArtOutput& out, const AnimDoc& doc) {
   std::vector<cairo_surface_t*> v;
@@ -78,7 +78,7 @@ void Screens(cairo_t* cr, const ArtOutput& out, double x0, double y0) {
   // The field with the creature, foods, gauge and icons.
   screen(0);
   Sprite(cr, out, "bg_main", W / 2, 480 * s, s);
-  Anim(cr, out, "gauge_run", 180, W / 2, 60 * s, s * 0.8);
+  Anim(cr, out, "x_exp_gauge_run", 180, W / 2, 60 * s, s * 0.8);
   const char* icons[] = {"icon_nimbet", "icon_tweet", "screenshot", "bt_g_reward"};
   for (int i = 0; i < 4; ++i) Sprite(cr, out, icons[i], (70 + i * 133) * s, 150 * s, s * 0.8);
   const double foods[][3] = {{110, 640, 0}, {420, 610, 20}, {200, 820, 40}, {460, 860, 10}};
@@ -125,8 +125,9 @@ void Screens(cairo_t* cr, const ArtOutput& out, double x0, double y0) {
 }  // namespace
 
 bool WriteContactSheet(const ArtOutput& out, const std::string& file, std::string* error) {
-  const int rows_forms = 3, rows_poses = 3;
-  const int height = kCell * (rows_forms + rows_poses) + 80 + 540;
+  const int rows_forms = 3, rows_poses = 3, strip_rows = 3;
+  const int strip_h = kCell / 2;
+  const int height = kCell * (rows_forms + rows_poses) + 80 + 540 + strip_rows * strip_h;
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, height);
   cairo_t* cr = cairo_create(s);
   cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, height);
@@ -163,7 +164,19 @@ bool WriteContactSheet(const ArtOutput& out, const std::string& file, std::strin
   for (std::size_t i = 0; i < std::size(poses); ++i)
     Cell(cr, out, poses[i].anim, poses[i].frame, (i % 5) * kCell, y1 + (i / 5) * kCell,
          poses[i].label);
-  Screens(cr, out, 0, y1 + rows_poses * kCell + 30);
+  // Motion strips: ten frames across one pass, at half size.
+  const struct {
+    const char* anim;
+    int frames;
+  } strips[] = {{"g_2_walk_run", 30}, {"g_9_attack_2_run", 36}, {"g_4_mix_run", 18}};
+  double y2 = y1 + rows_poses * kCell;
+  for (int r = 0; r < strip_rows; ++r)
+    for (int k = 0; k < 10; ++k) {
+      double f = strips[r].frames * k / 10.0;
+      Anim(cr, out, strips[r].anim, std::floor(f), k * kCell / 2.0 + kCell / 4.0,
+           y2 + r * strip_h + strip_h / 2.0, 0.5);
+    }
+  Screens(cr, out, 0, y2 + strip_rows * strip_h + 30);
   cairo_destroy(cr);
   cairo_surface_flush(s);
   bool ok = WriteSurfacePng(s, file);

@@ -102,7 +102,8 @@ void AddFace(Builder& b) {
   b.Part("cheeks", "body_group", "cheeks", kw / 2, kh / 2, 0, -G + H * 0.1, kPrioFace);
 }
 
-void AddFeatures(Builder& b) {
+// A cape, ears, a tail, horns and fins.
+void AddSoftFeatures(Builder& b) {
   const FormStyle& f = b.f;
   double W = b.W, H = b.H, G = b.G;
   using F = Feature;
@@ -136,6 +137,13 @@ void AddFeatures(Builder& b) {
     b.Picture("fin_top", tw, th, [&f, tw, th](cairo_t* cr) { DrawTopFin(cr, f, tw, th); });
     b.Part("fin_top", "body_group", "fin_top", tw / 2, th - m, 0, -G - H * 0.4, kPrioBehindHead);
   }
+}
+
+// Spikes, a shell, wings, a crown, a gem and a halo.
+void AddHardFeatures(Builder& b) {
+  const FormStyle& f = b.f;
+  double W = b.W, H = b.H, G = b.G;
+  using F = Feature;
   if (f.Has(F::Spikes)) {
     double w = W * 0.85, h = H * 0.34;
     b.Picture("spikes", w, h, [&f, w, h](cairo_t* cr) { DrawSpikes(cr, f, w, h); });
@@ -174,6 +182,12 @@ void AddFeatures(Builder& b) {
     b.Picture("halo", w, h, [w, h](cairo_t* cr) { DrawHalo(cr, w, h); });
     b.Part("halo", "body_group", "halo", w / 2, h / 2, 0, -G - H * 0.66, kPrioHalo);
   }
+}
+
+// The features in a fixed order: what a form has, it adds to its rig.
+void AddFeatures(Builder& b) {
+  AddSoftFeatures(b);
+  AddHardFeatures(b);
 }
 
 }  // namespace

@@ -185,6 +185,21 @@ void DrawEyes(cairo_t* cr, const FormStyle& f, int cell, double w, double h, dou
   OneEye(cr, f, cell, w / 2 + spacing / 2, h / 2, eye_w, eye_h, false);
 }
 
+namespace {
+
+// The wide open grin: a flat top lip and a round bottom.
+void GrinPath(cairo_t* cr, double cx, double cy, double s) {
+  cairo_new_path(cr);
+  cairo_move_to(cr, cx - s * 0.8, cy - s * 0.3);
+  cairo_curve_to(cr, cx - s * 0.3, cy - s * 0.15, cx + s * 0.3, cy - s * 0.15, cx + s * 0.8,
+                 cy - s * 0.3);
+  cairo_curve_to(cr, cx + s * 0.6, cy + s * 0.7, cx - s * 0.6, cy + s * 0.7, cx - s * 0.8,
+                 cy - s * 0.3);
+  cairo_close_path(cr);
+}
+
+}  // namespace
+
 void DrawMouth(cairo_t* cr, const FormStyle& f, int cell, double w, double h) {
   Rgb dark{0.36, 0.12, 0.18};
   Rgb tongue{0.96, 0.47, 0.52};
@@ -214,13 +229,7 @@ void DrawMouth(cairo_t* cr, const FormStyle& f, int cell, double w, double h) {
       StrokeDark(cr, dark, 3);
       break;
     case kMouthGrin:
-      cairo_new_path(cr);
-      cairo_move_to(cr, cx - s * 0.8, cy - s * 0.3);
-      cairo_curve_to(cr, cx - s * 0.3, cy - s * 0.15, cx + s * 0.3, cy - s * 0.15, cx + s * 0.8,
-                     cy - s * 0.3);
-      cairo_curve_to(cr, cx + s * 0.6, cy + s * 0.7, cx - s * 0.6, cy + s * 0.7, cx - s * 0.8,
-                     cy - s * 0.3);
-      cairo_close_path(cr);
+      GrinPath(cr, cx, cy, s);
       SetColor(cr, dark);
       cairo_fill_preserve(cr);
       cairo_save(cr);
@@ -232,13 +241,7 @@ void DrawMouth(cairo_t* cr, const FormStyle& f, int cell, double w, double h) {
       SetColor(cr, tongue);
       cairo_fill(cr);
       cairo_restore(cr);
-      cairo_new_path(cr);
-      cairo_move_to(cr, cx - s * 0.8, cy - s * 0.3);
-      cairo_curve_to(cr, cx - s * 0.3, cy - s * 0.15, cx + s * 0.3, cy - s * 0.15, cx + s * 0.8,
-                     cy - s * 0.3);
-      cairo_curve_to(cr, cx + s * 0.6, cy + s * 0.7, cx - s * 0.6, cy + s * 0.7, cx - s * 0.8,
-                     cy - s * 0.3);
-      cairo_close_path(cr);
+      GrinPath(cr, cx, cy, s);
       StrokeDark(cr, dark, 3);
       break;
     case kMouthPout:

@@ -62,27 +62,32 @@ void TintAll(Motion& mo, const Rig& rig, int t, Rgb c, double rate) {
   }
 }
 
-// Motes of light rising around the creature, looping over [0, n].
+// Motes of light rising around the creature one after the other; each has risen and faded
+// before the loop closes, so the loop joins seamlessly.
 void Motes(Motion& mo, int n, double height) {
   for (int i = 0; i < 4; ++i) {
     std::string role = "mote_" + std::to_string(i);
-    int t0 = i * n / 4;
+    const int t0 = i * n / 8, t1 = t0 + n / 2;
     mo.Show(role, 0, true);
     mo.Fade(role, 0, 0, Ease::Linear);
     mo.MoveY(role, 0, 0, Ease::Linear);
     mo.Fade(role, t0, 0, Ease::Linear);
     mo.MoveY(role, t0, 0, Ease::Linear);
     mo.Fade(role, t0 + n / 8, 1, Ease::Linear);
-    mo.Fade(role, t0 + n / 2, 0, Ease::Step);
-    mo.MoveY(role, t0 + n / 2, -height, Ease::Step);
-    mo.MoveY(role, t0 + n / 2 + 1, 0, Ease::Step);
+    mo.Fade(role, t1, 0, Ease::Step);
+    mo.MoveY(role, t1, -height, Ease::Step);
+    mo.MoveY(role, t1 + 1, 0, Ease::Step);
+    mo.Fade(role, n, 0, Ease::Step);
+    mo.MoveY(role, n, 0, Ease::Step);
   }
 }
 
+// Light rays behind the creature, swaying to and fro and breathing.
 void Rays(Motion& mo, int n, double scale, double alpha) {
   mo.Show("rays", 0, true);
-  mo.Turn("rays", 0, 0, Ease::Linear);
-  mo.Turn("rays", n, 30, Ease::Linear);  // twelve rays: a twelfth of a turn loops seamlessly
+  mo.Turn("rays", 0, -8);
+  mo.Turn("rays", n / 2, 8);
+  mo.Turn("rays", n, -8);
   mo.Scale("rays", 0, scale, scale);
   mo.Scale("rays", n / 2, scale * 1.08, scale * 1.08);
   mo.Scale("rays", n, scale, scale);

@@ -90,114 +90,110 @@ void AddPictures(Sheet& sheet) {
   });
 }
 
+// The experience gauge: the fill's picture grows one pixel a frame from nothing to full,
+// starting at the origin; a round cap rides its end.
+bool ExpGauge(const Sheet& sheet, ArtOutput& out, std::string* error) {
+  Rig rig(kSheetFile);
+  rig.Add("root", "Root", "", RigPart{});
+  rig.Add("frame", "Normal", "root", Pic("bar_frame", 0, (kFillH + 22) / 2, -12, 0, 0));
+  rig.Add("fill", "Normal", "root", Pic("bar_fill", 0, kFillH / 2, 0, 0, 1));
+  rig.Add("cap", "Normal", "root", Pic("bar_cap", kFillH / 2, kFillH / 2, 0, 0, 2));
+  rig.Add("heart", "Normal", "root", Pic("heart", 30, 30, -22, 0, 3));
+  if (!rig.PlacePictures(sheet, error)) return false;
+  AnimDoc doc = Motion(rig, "x_exp_gauge_run", kGaugeFrames - 1).Finish();
+  PartDoc& fill = doc.parts[static_cast<std::size_t>(rig.Index("fill"))];
+  fill.SetKey("IMGW", 0, -kFillW, Ease::Linear);
+  fill.SetKey("IMGW", kGaugeFrames - 1, 0, Ease::Linear);
+  PartDoc& cap = doc.parts[static_cast<std::size_t>(rig.Index("cap"))];
+  cap.SetKey("POSX", 0, 0, Ease::Linear);
+  cap.SetKey("POSX", kGaugeFrames - 1, kFillW - kFillH / 2, Ease::Linear);
+  cap.SetKey("HIDE", 0, true, Ease::Step);
+  cap.SetKey("HIDE", 1, false, Ease::Step);
+  return out.AddAnim(doc) || (*error = out.error(), false);
+}
+
+// The book's collection gauge, one frame per percent: a word above, a star riding the end of
+// the fill.
+bool CompGauge(const Sheet& sheet, const std::string& suffix, ArtOutput& out, std::string* error) {
+  Rig rig(kSheetFile);
+  rig.Add("root", "Root", "", RigPart{});
+  rig.Add("frame", "Normal", "root", Pic("comp_frame", 0, (kFillH + 22) / 2, -12, 0, 0));
+  rig.Add("fill", "Normal", "root", Pic("comp_fill", 0, kFillH / 2, 0, 0, 1));
+  rig.Add("star", "Normal", "root", Pic("comp_star", 28, 28, 0, 0, 3));
+  rig.Add("word", "Normal", "root", Pic("comp_word" + suffix, 100, 17, kCompFillW / 2, -36, 2));
+  if (!rig.PlacePictures(sheet, error)) return false;
+  AnimDoc doc = Motion(rig, "x_comp_gauge_run" + suffix, kCompFrames - 1).Finish();
+  PartDoc& fill = doc.parts[static_cast<std::size_t>(rig.Index("fill"))];
+  fill.SetKey("IMGW", 0, -kCompFillW, Ease::Linear);
+  fill.SetKey("IMGW", kCompFrames - 1, 0, Ease::Linear);
+  PartDoc& star = doc.parts[static_cast<std::size_t>(rig.Index("star"))];
+  star.SetKey("POSX", 0, 0, Ease::Linear);
+  star.SetKey("POSX", kCompFrames - 1, kCompFillW, Ease::Linear);
+  return out.AddAnim(doc) || (*error = out.error(), false);
+}
+
+// The info button: a round face that breathes and winks a sparkle (2 s loop).
+bool InfoButton(const Sheet& sheet, ArtOutput& out, std::string* error) {
+  Rig rig(kSheetFile);
+  rig.Add("root", "Root", "", RigPart{});
+  rig.Add("face", "Normal", "root", Pic("info_face", 48, 48, 0, 0, 0));
+  rig.Add("spark", "Normal", "root", Pic("spark", 18, 18, 30, -30, 1, "Add"));
+  if (!rig.PlacePictures(sheet, error)) return false;
+  Motion mo(rig, "x_botton_info_run", 59);
+  mo.Scale("face", 0, 1, 1);
+  mo.Scale("face", 30, 1.08, 1.08);
+  mo.Scale("face", 60, 1, 1);
+  mo.Turn("face", 0, 0);
+  mo.Turn("face", 15, 5);
+  mo.Turn("face", 45, -5);
+  mo.Turn("face", 60, 0);
+  mo.Scale("spark", 0, 0.2, 0.2);
+  mo.Scale("spark", 20, 1.1, 1.1);
+  mo.Scale("spark", 40, 0.2, 0.2);
+  mo.Scale("spark", 60, 0.2, 0.2);
+  mo.Turn("spark", 0, 0);
+  mo.Turn("spark", 20, 40);
+  mo.Turn("spark", 40, 0);
+  return out.AddAnim(mo.Finish()) || (*error = out.error(), false);
+}
+
+// The update notice: a ribbon with a word that hops, and a sparkle (2 s loop).
+bool UpdateNotice(const Sheet& sheet, const std::string& suffix, ArtOutput& out,
+                  std::string* error) {
+  Rig rig(kSheetFile);
+  rig.Add("root", "Root", "", RigPart{});
+  rig.Add("ribbon", "Normal", "root", Pic("news" + suffix, 130, 32, 0, 0, 0));
+  rig.Add("spark", "Normal", "root", Pic("spark", 18, 18, 108, -22, 1, "Add"));
+  if (!rig.PlacePictures(sheet, error)) return false;
+  Motion mo(rig, "update_info_2_run" + suffix, 59);
+  mo.MoveY("ribbon", 0, 0);
+  mo.MoveY("ribbon", 12, -10, Ease::Out);
+  mo.MoveY("ribbon", 22, 0, Ease::In);
+  mo.MoveY("ribbon", 60, 0);
+  mo.Scale("ribbon", 22, 1, 1);
+  mo.Scale("ribbon", 25, 1.06, 0.94);
+  mo.Scale("ribbon", 32, 1, 1);
+  mo.Scale("spark", 0, 0.1, 0.1);
+  mo.Scale("spark", 30, 0.1, 0.1);
+  mo.Scale("spark", 42, 1.2, 1.2);
+  mo.Scale("spark", 54, 0.1, 0.1);
+  mo.Scale("spark", 60, 0.1, 0.1);
+  return out.AddAnim(mo.Finish()) || (*error = out.error(), false);
+}
+
 }  // namespace
 
 bool MakeGaugeAnims(ArtOutput& out, std::string* error) {
   Sheet sheet(512);
   AddPictures(sheet);
   if (!sheet.Pack(error)) return false;
-
-  // Experience gauge: the fill's picture grows one pixel a frame from nothing to full.
-  Rig gauge(kSheetFile);
-  gauge.Add("root", "Root", "", RigPart{});
-  // Centred on its origin: the fill starts half its width to the left.
-  const int left = -kFillW / 2;
-  gauge.Add("frame", "Normal", "root", Pic("bar_frame", 0, (kFillH + 22) / 2, left - 12, 0, 0));
-  gauge.Add("fill", "Normal", "root", Pic("bar_fill", 0, kFillH / 2, left, 0, 1));
-  gauge.Add("cap", "Normal", "root", Pic("bar_cap", kFillH / 2, kFillH / 2, left, 0, 2));
-  gauge.Add("heart", "Normal", "root", Pic("heart", 30, 30, left - 22, 0, 3));
-  // Comp gauge: a word above, a star riding the end of the fill.
-  Rig comp(kSheetFile);
-  comp.Add("root", "Root", "", RigPart{});
-  comp.Add("frame", "Normal", "root", Pic("comp_frame", 0, (kFillH + 22) / 2, -12, 0, 0));
-  comp.Add("fill", "Normal", "root", Pic("comp_fill", 0, kFillH / 2, 0, 0, 1));
-  comp.Add("star", "Normal", "root", Pic("comp_star", 28, 28, 0, 0, 3));
-  comp.Add("word", "Normal", "root", Pic("comp_word", 100, 17, kCompFillW / 2, -36, 2));
-  // Info button: a round face that bobs and winks a sparkle.
-  Rig info(kSheetFile);
-  info.Add("root", "Root", "", RigPart{});
-  info.Add("face", "Normal", "root", Pic("info_face", 48, 48, 0, 0, 0));
-  info.Add("spark", "Normal", "root", Pic("spark", 18, 18, 30, -30, 1, "Add"));
-  // Update notice: a ribbon that bounces.
-  Rig news(kSheetFile);
-  news.Add("root", "Root", "", RigPart{});
-  news.Add("ribbon", "Normal", "root", Pic("news", 130, 32, 0, 0, 0));
-  news.Add("spark", "Normal", "root", Pic("spark", 18, 18, 108, -22, 1, "Add"));
-
-  auto place = [&](Rig& rig) {
-    if (!rig.PlacePictures(sheet, error)) return false;
-    return true;
-  };
-  if (!place(gauge) || !place(info) || !out.AddSheet(kSheetFile, sheet)) {
-    if (error->empty()) *error = out.error();
-    return false;
-  }
-
-  {
-    Motion mo(gauge, "gauge_run", kGaugeFrames - 1);
-    AnimDoc doc = mo.Finish();
-    PartDoc& fill = doc.parts[2];
-    fill.SetKey("IMGW", 0, -kFillW, Ease::Linear);
-    fill.SetKey("IMGW", kGaugeFrames - 1, 0, Ease::Linear);
-    PartDoc& cap = doc.parts[3];
-    cap.SetKey("POSX", 0, left, Ease::Linear);
-    cap.SetKey("POSX", kGaugeFrames - 1, left + kFillW - kFillH / 2, Ease::Linear);
-    cap.SetKey("HIDE", 0, true, Ease::Step);
-    cap.SetKey("HIDE", 1, false, Ease::Step);
-    if (!out.AddAnim(doc)) return *error = out.error(), false;
-  }
-  for (const char* s : kLanguageSuffixes) {
-    std::string suffix = s;
-    Rig r = comp;
-    r.part("word").picture = "comp_word" + suffix;
-    if (!place(r)) return false;
-    Motion mo(r, "x_comp_gauge_run" + suffix, kCompFrames - 1);
-    AnimDoc doc = mo.Finish();
-    PartDoc& fill = doc.parts[2];
-    fill.SetKey("IMGW", 0, -kCompFillW, Ease::Linear);
-    fill.SetKey("IMGW", kCompFrames - 1, 0, Ease::Linear);
-    PartDoc& star = doc.parts[3];
-    star.SetKey("POSX", 0, 0, Ease::Linear);
-    star.SetKey("POSX", kCompFrames - 1, kCompFillW, Ease::Linear);
-    if (!out.AddAnim(doc)) return *error = out.error(), false;
-  }
-  {
-    Motion mo(info, "x_botton_info_run", 59);
-    mo.Scale("face", 0, 1, 1);
-    mo.Scale("face", 30, 1.08, 1.08);
-    mo.Scale("face", 60, 1, 1);
-    mo.Turn("face", 0, 0);
-    mo.Turn("face", 15, 5);
-    mo.Turn("face", 45, -5);
-    mo.Turn("face", 60, 0);
-    mo.Scale("spark", 0, 0.2, 0.2);
-    mo.Scale("spark", 20, 1.1, 1.1);
-    mo.Scale("spark", 40, 0.2, 0.2);
-    mo.Scale("spark", 60, 0.2, 0.2);
-    mo.Turn("spark", 0, 0, Ease::Linear);
-    mo.Turn("spark", 60, 180, Ease::Linear);
-    if (!out.AddAnim(mo.Finish())) return *error = out.error(), false;
-  }
-  for (const char* s : {"", "_en"}) {
-    std::string suffix = s;
-    Rig r = news;
-    r.part("ribbon").picture = "news" + suffix;
-    if (!place(r)) return false;
-    Motion mo(r, "update_info_2_run" + suffix, 59);
-    mo.MoveY("ribbon", 0, 0);
-    mo.MoveY("ribbon", 12, -10, Ease::Out);
-    mo.MoveY("ribbon", 22, 0, Ease::In);
-    mo.MoveY("ribbon", 60, 0);
-    mo.Scale("ribbon", 22, 1, 1);
-    mo.Scale("ribbon", 25, 1.06, 0.94);
-    mo.Scale("ribbon", 32, 1, 1);
-    mo.Scale("spark", 0, 0.1, 0.1);
-    mo.Scale("spark", 30, 0.1, 0.1);
-    mo.Scale("spark", 42, 1.2, 1.2);
-    mo.Scale("spark", 54, 0.1, 0.1);
-    mo.Scale("spark", 60, 0.1, 0.1);
-    if (!out.AddAnim(mo.Finish())) return *error = out.error(), false;
-  }
+  if (!out.AddSheet(kSheetFile, sheet)) return *error = out.error(), false;
+  if (!ExpGauge(sheet, out, error) || !InfoButton(sheet, out, error)) return false;
+  for (const char* s : kLanguageSuffixes)
+    if (!CompGauge(sheet, s, out, error)) return false;
+  // The update notice follows the main screen's art: Spanish players see the English one.
+  for (const char* s : {"", "_en"})
+    if (!UpdateNotice(sheet, s, out, error)) return false;
   return true;
 }
 

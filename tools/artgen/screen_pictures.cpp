@@ -178,26 +178,66 @@ void DrawAppBanner(cairo_t* cr, double w, double h, int app, const std::string& 
   cairo_set_line_width(cr, 5);
   cairo_stroke(cr);
   // A little emblem: a sheep for the farm, a moon and a float for the fishing game.
-  double cx = h * 0.55, cy = h / 2;
+  double cx = h * 0.5, cy = h / 2;
+  cairo_save(cr);
+  const double k = h / 150.0;  // the emblem is drawn for a 150 px banner
+  cairo_translate(cr, cx, cy);
+  cairo_scale(cr, k, k);
+  cairo_translate(cr, -cx, -cy);
   if (app == 1) {
-    for (int i = 0; i < 7; ++i) {
-      double an = i * 2 * M_PI / 7;
-      EllipsePath(cr, cx + std::cos(an) * 22, cy + std::sin(an) * 16, 16, 16);
+    // A sheep: a woolly cloud, a dark face with two bright eyes, little ears and legs.
+    for (double lx : {-14.0, 10.0}) {
+      RoundedRectPath(cr, cx + lx, cy + 18, 8, 22, 4);
+      SetColor(cr, {0.3, 0.26, 0.3});
+      cairo_fill(cr);
+    }
+    for (int i = 0; i < 9; ++i) {
+      double an = i * 2 * M_PI / 9;
+      EllipsePath(cr, cx - 6 + std::cos(an) * 26, cy + std::sin(an) * 18, 15, 15);
+      ShadeAndOutline(cr, {0.99, 0.98, 0.95}, 2.5);
+    }
+    EllipsePath(cr, cx - 6, cy, 28, 20);
+    Shade(cr, {0.99, 0.98, 0.95});
+    cairo_new_path(cr);
+    for (double side : {-1.0, 1.0}) {
+      EllipsePath(cr, cx + 22 + side * 14, cy - 10, 8, 5);
+      ShadeAndOutline(cr, {0.4, 0.33, 0.38}, 2);
+    }
+    EllipsePath(cr, cx + 22, cy - 2, 14, 17);
+    ShadeAndOutline(cr, {0.4, 0.33, 0.38}, 2.5);
+    for (double side : {-1.0, 1.0}) {
+      EllipsePath(cr, cx + 22 + side * 6, cy - 5, 3, 3.5);
       SetColor(cr, {1, 1, 1});
       cairo_fill(cr);
     }
-    EllipsePath(cr, cx, cy, 26, 22);
-    ShadeAndOutline(cr, {0.98, 0.98, 0.95});
-    EllipsePath(cr, cx + 18, cy + 2, 12, 14);
-    ShadeAndOutline(cr, {0.35, 0.3, 0.3});
+    EllipsePath(cr, cx + 22, cy + 7, 4, 2.5);
+    SetColor(cr, {1.0, 0.6, 0.65});
+    cairo_fill(cr);
   } else {
-    Glow(cr, cx, cy - 8, 40, {1, 1, 0.85}, 0.8);
-    EllipsePath(cr, cx, cy - 8, 22, 22);
+    // A crescent moon over the water, a float and a star on the line.
+    Glow(cr, cx, cy - 10, 44, {1, 1, 0.85}, 0.7);
+    cairo_push_group(cr);
+    EllipsePath(cr, cx - 4, cy - 12, 24, 24);
     SetColor(cr, {1.0, 0.95, 0.7});
     cairo_fill(cr);
-    EllipsePath(cr, cx, cy + 26, 9, 12);
-    ShadeAndOutline(cr, {1.0, 0.4, 0.4});
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    EllipsePath(cr, cx + 6, cy - 18, 20, 20);
+    cairo_fill(cr);
+    cairo_pop_group_to_source(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_paint(cr);
+    cairo_new_path(cr);
+    cairo_move_to(cr, cx - 34, cy + 30);
+    cairo_curve_to(cr, cx - 15, cy + 24, cx + 15, cy + 36, cx + 34, cy + 30);
+    SetColor(cr, {1, 1, 1}, 0.6);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    EllipsePath(cr, cx + 18, cy + 24, 7, 9);
+    ShadeAndOutline(cr, {1.0, 0.42, 0.42}, 2);
+    StarPath(cr, cx - 18, cy + 12, 9, 4);
+    ShadeAndOutline(cr, {1.0, 0.85, 0.3}, 2);
   }
+  cairo_restore(cr);
   TextStyle ts;
   ts.color = {1, 1, 1};
   ts.outline = 3;

@@ -1,4 +1,4 @@
-// The UI atlas "ui/main": every sprite the screens name. Sprites with words come in the
+// The UI atlas "ui/atlas": every sprite the screens name. Sprites with words come in the
 // language variants the screens ask for ("" Japanese, "_en" English, "_es" Spanish).
 #include <array>
 #include <string>
@@ -170,8 +170,8 @@ void AddDialogs(Sheet& sheet) {
     for (int lang = 0; lang < 3; ++lang) {
       std::string title = Word(kAppTitles[app], lang), tag = Word(kAppTags[app], lang);
       sheet.Add(
-          "info_tobbin_" + std::to_string(app + 1) + kLanguageSuffixes[lang], 460, 150,
-          [app, title, tag](cairo_t* cr) { DrawAppBanner(cr, 460, 150, app + 1, title, tag); });
+          "info_tobbin_" + std::to_string(app + 1) + kLanguageSuffixes[lang], 440, 220,
+          [app, title, tag](cairo_t* cr) { DrawAppBanner(cr, 440, 220, app + 1, title, tag); });
     }
 }
 
@@ -218,7 +218,7 @@ bool MakeUiAtlas(ArtOutput& out, std::string* error) {
   AddButtons(sheet);
   AddDialogs(sheet);
   if (!sheet.Pack(error)) return false;
-  if (!out.AddAtlas("ui/main", sheet)) return *error = out.error(), false;
+  if (!out.AddAtlas("ui/atlas", sheet)) return *error = out.error(), false;
   return true;
 }
 

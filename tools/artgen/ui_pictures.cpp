@@ -30,6 +30,221 @@ void Speaker(cairo_t* cr, double x, double y, double s, Rgb c) {
   Fill(cr, c);
 }
 
+void SymbolBook(cairo_t* cr, double x, double y, double s, Rgb c, double lw) {
+  (void)lw;
+  for (double side : {-1.0, 1.0}) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, x, y - s * 0.25);
+    cairo_curve_to(cr, x + side * s * 0.2, y - s * 0.38, x + side * s * 0.35, y - s * 0.36,
+                   x + side * s * 0.45, y - s * 0.3);
+    cairo_line_to(cr, x + side * s * 0.45, y + s * 0.32);
+    cairo_curve_to(cr, x + side * s * 0.35, y + s * 0.26, x + side * s * 0.2, y + s * 0.26, x,
+                   y + s * 0.38);
+    cairo_close_path(cr);
+    Fill(cr, c);
+  }
+}
+
+void SymbolShare(cairo_t* cr, double x, double y, double s, Rgb c, double lw) {
+  cairo_new_path(cr);
+  cairo_move_to(cr, x - s * 0.22, y - s * 0.05);
+  cairo_line_to(cr, x - s * 0.38, y - s * 0.05);
+  cairo_line_to(cr, x - s * 0.38, y + s * 0.4);
+  cairo_line_to(cr, x + s * 0.38, y + s * 0.4);
+  cairo_line_to(cr, x + s * 0.38, y - s * 0.05);
+  cairo_line_to(cr, x + s * 0.22, y - s * 0.05);
+  Stroke(cr, c, lw);
+  cairo_move_to(cr, x, y + s * 0.15);
+  cairo_line_to(cr, x, y - s * 0.42);
+  Stroke(cr, c, lw);
+  cairo_move_to(cr, x - s * 0.18, y - s * 0.24);
+  cairo_line_to(cr, x, y - s * 0.42);
+  cairo_line_to(cr, x + s * 0.18, y - s * 0.24);
+  Stroke(cr, c, lw);
+}
+
+void SymbolCamera(cairo_t* cr, double x, double y, double s, Rgb c, double lw) {
+  (void)lw;
+  RoundedRectPath(cr, x - s * 0.45, y - s * 0.25, s * 0.9, s * 0.6, s * 0.12);
+  Fill(cr, c);
+  RoundedRectPath(cr, x - s * 0.18, y - s * 0.38, s * 0.36, s * 0.2, s * 0.05);
+  Fill(cr, c);
+  EllipsePath(cr, x, y + s * 0.05, s * 0.2, s * 0.2);
+  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+  cairo_fill(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  EllipsePath(cr, x, y + s * 0.05, s * 0.12, s * 0.12);
+  Fill(cr, c);
+}
+
+void SymbolStar(cairo_t* cr, double x, double y, double s, Rgb c, double lw) {
+  (void)lw;
+  StarPath(cr, x, y + s * 0.03, s * 0.46, s * 0.2);
+  Fill(cr, c);
+}
+
+void SymbolVideo(cairo_t* cr, double x, double y, double s, Rgb c, double lw) {
+  (void)lw;
+  RoundedRectPath(cr, x - s * 0.42, y - s * 0.3, s * 0.84, s * 0.6, s * 0.12);
+  Fill(cr, c);
+  cairo_new_path(cr);
+  cairo_move_to(cr, x - s * 0.1, y - s * 0.16);
+  cairo_line_to(cr, x + s * 0.18, y);
+  cairo_line_to(cr, x - s * 0.1, y + s * 0.16);
+  cairo_close_path(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+  cairo_fill(cr);
+}
+
+void SymbolRetry(cairo_t* cr, double x, double y, double s, Rgb c, double lw) {
+  cairo_new_path(cr);
+  cairo_arc(cr, x, y, s * 0.32, -M_PI * 0.35, M_PI * 1.45);
+  Stroke(cr, c, lw * 1.2);
+  cairo_new_path(cr);
+  cairo_move_to(cr, x + s * 0.1, y - s * 0.46);
+  cairo_line_to(cr, x + s * 0.34, y - s * 0.3);
+  cairo_line_to(cr, x + s * 0.08, y - s * 0.14);
+  cairo_close_path(cr);
+  Fill(cr, c);
+}
+
+void SymbolSpeaker(cairo_t* cr, double x, double y, double s, Rgb c, double lw, Symbol sym) {
+  Speaker(cr, x - s * 0.05, y, s, c);
+  if (sym == Symbol::SoundOn) {
+    for (double r : {0.18, 0.34}) {
+      cairo_new_path(cr);
+      cairo_arc(cr, x + s * 0.02, y, s * r, -0.8, 0.8);
+      Stroke(cr, c, lw * 0.8);
+    }
+  } else {
+    cairo_new_path(cr);
+    cairo_move_to(cr, x + s * 0.1, y - s * 0.15);
+    cairo_line_to(cr, x + s * 0.4, y + s * 0.15);
+    cairo_move_to(cr, x + s * 0.4, y - s * 0.15);
+    cairo_line_to(cr, x + s * 0.1, y + s * 0.15);
+    Stroke(cr, c, lw * 0.9);
+  }
+}
+
+void SymbolBack(cairo_t* cr, double x, double y, double s, Rgb c, double lw) {
+  cairo_new_path(cr);
+  cairo_move_to(cr, x - s * 0.3, y - s * 0.1);
+  cairo_line_to(cr, x + s * 0.12, y - s * 0.1);
+  cairo_curve_to(cr, x + s * 0.45, y - s * 0.1, x + s * 0.45, y + s * 0.35, x + s * 0.12,
+                 y + s * 0.35);
+  cairo_line_to(cr, x - s * 0.1, y + s * 0.35);
+  Stroke(cr, c, lw * 1.1);
+  cairo_new_path(cr);
+  cairo_move_to(cr, x - s * 0.42, y - s * 0.1);
+  cairo_line_to(cr, x - s * 0.18, y - s * 0.32);
+  cairo_line_to(cr, x - s * 0.18, y + s * 0.12);
+  cairo_close_path(cr);
+  Fill(cr, c);
+}
+
+void SymbolArrow(cairo_t* cr, double x, double y, double s, Rgb c, double lw, Symbol sym) {
+  double d = sym == Symbol::Left ? -1 : 1;
+  cairo_new_path(cr);
+  cairo_move_to(cr, x - d * s * 0.12, y - s * 0.32);
+  cairo_line_to(cr, x + d * s * 0.2, y);
+  cairo_line_to(cr, x - d * s * 0.12, y + s * 0.32);
+  Stroke(cr, c, lw * 1.5);
+}
+
+void SymbolYes(cairo_t* cr, double x, double y, double s, Rgb c, double lw) {
+  cairo_new_path(cr);
+  cairo_arc(cr, x, y, s * 0.32, 0, 2 * M_PI);
+  Stroke(cr, c, lw * 1.3);
+}
+
+void SymbolNo(cairo_t* cr, double x, double y, double s, Rgb c, double lw) {
+  cairo_new_path(cr);
+  cairo_move_to(cr, x - s * 0.28, y - s * 0.28);
+  cairo_line_to(cr, x + s * 0.28, y + s * 0.28);
+  cairo_move_to(cr, x + s * 0.28, y - s * 0.28);
+  cairo_line_to(cr, x - s * 0.28, y + s * 0.28);
+  Stroke(cr, c, lw * 1.3);
+}
+
+void SymbolReview(cairo_t* cr, double x, double y, double s, Rgb c, double lw) {
+  (void)lw;
+  HeartPath(cr, x, y + s * 0.05, s * 0.85);
+  Fill(cr, c);
+}
+
+void SymbolInfo(cairo_t* cr, double x, double y, double s, Rgb c, double lw) {
+  (void)lw;
+  EllipsePath(cr, x, y - s * 0.28, s * 0.08, s * 0.08);
+  Fill(cr, c);
+  RoundedRectPath(cr, x - s * 0.07, y - s * 0.12, s * 0.14, s * 0.48, s * 0.05);
+  Fill(cr, c);
+}
+
+void SymbolApps(cairo_t* cr, double x, double y, double s, Rgb c, double lw) {
+  (void)lw;
+  for (int i = 0; i < 4; ++i) {
+    RoundedRectPath(cr, x - s * 0.36 + (i % 2) * s * 0.4, y - s * 0.36 + (i / 2) * s * 0.4,
+                    s * 0.32, s * 0.32, s * 0.08);
+    Fill(cr, c);
+  }
+}
+
+void SymbolEvent(cairo_t* cr, double x, double y, double s, Rgb c, double lw) {
+  cairo_new_path(cr);
+  cairo_move_to(cr, x - s * 0.3, y + s * 0.42);
+  cairo_line_to(cr, x - s * 0.3, y - s * 0.4);
+  Stroke(cr, c, lw);
+  cairo_new_path(cr);
+  cairo_move_to(cr, x - s * 0.28, y - s * 0.4);
+  cairo_curve_to(cr, x, y - s * 0.5, x + s * 0.1, y - s * 0.25, x + s * 0.4, y - s * 0.35);
+  cairo_line_to(cr, x + s * 0.4, y + s * 0.05);
+  cairo_curve_to(cr, x + s * 0.1, y + s * 0.15, x, y - s * 0.1, x - s * 0.28, y);
+  cairo_close_path(cr);
+  Fill(cr, c);
+}
+
+void SymbolGames(cairo_t* cr, double x, double y, double s, Rgb c, double lw) {
+  (void)lw;
+  RoundedRectPath(cr, x - s * 0.45, y - s * 0.22, s * 0.9, s * 0.46, s * 0.2);
+  Fill(cr, c);
+  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+  cairo_rectangle(cr, x - s * 0.32, y - s * 0.03, s * 0.2, s * 0.07);
+  cairo_rectangle(cr, x - s * 0.255, y - s * 0.1, s * 0.07, s * 0.2);
+  cairo_fill(cr);
+  EllipsePath(cr, x + s * 0.2, y - s * 0.05, s * 0.05, s * 0.05);
+  cairo_fill(cr);
+  EllipsePath(cr, x + s * 0.3, y + s * 0.05, s * 0.05, s * 0.05);
+  cairo_fill(cr);
+}
+
+void SymbolShield(cairo_t* cr, double x, double y, double s, Rgb c, double lw) {
+  (void)lw;
+  cairo_new_path(cr);
+  cairo_move_to(cr, x, y - s * 0.42);
+  cairo_curve_to(cr, x + s * 0.2, y - s * 0.3, x + s * 0.3, y - s * 0.32, x + s * 0.38,
+                 y - s * 0.32);
+  cairo_curve_to(cr, x + s * 0.38, y + s * 0.1, x + s * 0.2, y + s * 0.3, x, y + s * 0.42);
+  cairo_curve_to(cr, x - s * 0.2, y + s * 0.3, x - s * 0.38, y + s * 0.1, x - s * 0.38,
+                 y - s * 0.32);
+  cairo_curve_to(cr, x - s * 0.3, y - s * 0.32, x - s * 0.2, y - s * 0.3, x, y - s * 0.42);
+  cairo_close_path(cr);
+  Fill(cr, c);
+}
+
+void SymbolCrown(cairo_t* cr, double x, double y, double s, Rgb c, double lw) {
+  (void)lw;
+  cairo_new_path(cr);
+  cairo_move_to(cr, x - s * 0.4, y + s * 0.3);
+  cairo_line_to(cr, x - s * 0.42, y - s * 0.25);
+  cairo_line_to(cr, x - s * 0.15, y);
+  cairo_line_to(cr, x, y - s * 0.38);
+  cairo_line_to(cr, x + s * 0.15, y);
+  cairo_line_to(cr, x + s * 0.42, y - s * 0.25);
+  cairo_line_to(cr, x + s * 0.4, y + s * 0.3);
+  cairo_close_path(cr);
+  Fill(cr, c);
+}
+
 }  // namespace
 
 void DrawSymbol(cairo_t* cr, Symbol sym, double x, double y, double s, Rgb c) {
@@ -39,194 +254,60 @@ void DrawSymbol(cairo_t* cr, Symbol sym, double x, double y, double s, Rgb c) {
   cairo_push_group(cr);
   switch (sym) {
     case Symbol::Book:
-      for (double side : {-1.0, 1.0}) {
-        cairo_new_path(cr);
-        cairo_move_to(cr, x, y - s * 0.25);
-        cairo_curve_to(cr, x + side * s * 0.2, y - s * 0.38, x + side * s * 0.35, y - s * 0.36,
-                       x + side * s * 0.45, y - s * 0.3);
-        cairo_line_to(cr, x + side * s * 0.45, y + s * 0.32);
-        cairo_curve_to(cr, x + side * s * 0.35, y + s * 0.26, x + side * s * 0.2, y + s * 0.26, x,
-                       y + s * 0.38);
-        cairo_close_path(cr);
-        Fill(cr, c);
-      }
+      SymbolBook(cr, x, y, s, c, lw);
       break;
     case Symbol::Share:
-      cairo_new_path(cr);
-      cairo_move_to(cr, x - s * 0.22, y - s * 0.05);
-      cairo_line_to(cr, x - s * 0.38, y - s * 0.05);
-      cairo_line_to(cr, x - s * 0.38, y + s * 0.4);
-      cairo_line_to(cr, x + s * 0.38, y + s * 0.4);
-      cairo_line_to(cr, x + s * 0.38, y - s * 0.05);
-      cairo_line_to(cr, x + s * 0.22, y - s * 0.05);
-      Stroke(cr, c, lw);
-      cairo_move_to(cr, x, y + s * 0.15);
-      cairo_line_to(cr, x, y - s * 0.42);
-      Stroke(cr, c, lw);
-      cairo_move_to(cr, x - s * 0.18, y - s * 0.24);
-      cairo_line_to(cr, x, y - s * 0.42);
-      cairo_line_to(cr, x + s * 0.18, y - s * 0.24);
-      Stroke(cr, c, lw);
+      SymbolShare(cr, x, y, s, c, lw);
       break;
     case Symbol::Camera:
-      RoundedRectPath(cr, x - s * 0.45, y - s * 0.25, s * 0.9, s * 0.6, s * 0.12);
-      Fill(cr, c);
-      RoundedRectPath(cr, x - s * 0.18, y - s * 0.38, s * 0.36, s * 0.2, s * 0.05);
-      Fill(cr, c);
-      EllipsePath(cr, x, y + s * 0.05, s * 0.2, s * 0.2);
-      cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-      cairo_fill(cr);
-      cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-      EllipsePath(cr, x, y + s * 0.05, s * 0.12, s * 0.12);
-      Fill(cr, c);
+      SymbolCamera(cr, x, y, s, c, lw);
       break;
     case Symbol::Star:
-      StarPath(cr, x, y + s * 0.03, s * 0.46, s * 0.2);
-      Fill(cr, c);
+      SymbolStar(cr, x, y, s, c, lw);
       break;
     case Symbol::Video:
-      RoundedRectPath(cr, x - s * 0.42, y - s * 0.3, s * 0.84, s * 0.6, s * 0.12);
-      Fill(cr, c);
-      cairo_new_path(cr);
-      cairo_move_to(cr, x - s * 0.1, y - s * 0.16);
-      cairo_line_to(cr, x + s * 0.18, y);
-      cairo_line_to(cr, x - s * 0.1, y + s * 0.16);
-      cairo_close_path(cr);
-      cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-      cairo_fill(cr);
+      SymbolVideo(cr, x, y, s, c, lw);
       break;
     case Symbol::Retry:
-      cairo_new_path(cr);
-      cairo_arc(cr, x, y, s * 0.32, -M_PI * 0.35, M_PI * 1.45);
-      Stroke(cr, c, lw * 1.2);
-      cairo_new_path(cr);
-      cairo_move_to(cr, x + s * 0.1, y - s * 0.46);
-      cairo_line_to(cr, x + s * 0.34, y - s * 0.3);
-      cairo_line_to(cr, x + s * 0.08, y - s * 0.14);
-      cairo_close_path(cr);
-      Fill(cr, c);
+      SymbolRetry(cr, x, y, s, c, lw);
       break;
     case Symbol::SoundOn:
     case Symbol::SoundOff:
-      Speaker(cr, x - s * 0.05, y, s, c);
-      if (sym == Symbol::SoundOn) {
-        for (double r : {0.18, 0.34}) {
-          cairo_new_path(cr);
-          cairo_arc(cr, x + s * 0.02, y, s * r, -0.8, 0.8);
-          Stroke(cr, c, lw * 0.8);
-        }
-      } else {
-        cairo_new_path(cr);
-        cairo_move_to(cr, x + s * 0.1, y - s * 0.15);
-        cairo_line_to(cr, x + s * 0.4, y + s * 0.15);
-        cairo_move_to(cr, x + s * 0.4, y - s * 0.15);
-        cairo_line_to(cr, x + s * 0.1, y + s * 0.15);
-        Stroke(cr, c, lw * 0.9);
-      }
+      SymbolSpeaker(cr, x, y, s, c, lw, sym);
       break;
     case Symbol::Back:
-      cairo_new_path(cr);
-      cairo_move_to(cr, x - s * 0.3, y - s * 0.1);
-      cairo_line_to(cr, x + s * 0.12, y - s * 0.1);
-      cairo_curve_to(cr, x + s * 0.45, y - s * 0.1, x + s * 0.45, y + s * 0.35, x + s * 0.12,
-                     y + s * 0.35);
-      cairo_line_to(cr, x - s * 0.1, y + s * 0.35);
-      Stroke(cr, c, lw * 1.1);
-      cairo_new_path(cr);
-      cairo_move_to(cr, x - s * 0.42, y - s * 0.1);
-      cairo_line_to(cr, x - s * 0.18, y - s * 0.32);
-      cairo_line_to(cr, x - s * 0.18, y + s * 0.12);
-      cairo_close_path(cr);
-      Fill(cr, c);
+      SymbolBack(cr, x, y, s, c, lw);
       break;
     case Symbol::Left:
-    case Symbol::Right: {
-      double d = sym == Symbol::Left ? -1 : 1;
-      cairo_new_path(cr);
-      cairo_move_to(cr, x - d * s * 0.12, y - s * 0.32);
-      cairo_line_to(cr, x + d * s * 0.2, y);
-      cairo_line_to(cr, x - d * s * 0.12, y + s * 0.32);
-      Stroke(cr, c, lw * 1.5);
+    case Symbol::Right:
+      SymbolArrow(cr, x, y, s, c, lw, sym);
       break;
-    }
     case Symbol::Yes:
-      cairo_new_path(cr);
-      cairo_arc(cr, x, y, s * 0.32, 0, 2 * M_PI);
-      Stroke(cr, c, lw * 1.3);
+      SymbolYes(cr, x, y, s, c, lw);
       break;
     case Symbol::No:
-      cairo_new_path(cr);
-      cairo_move_to(cr, x - s * 0.28, y - s * 0.28);
-      cairo_line_to(cr, x + s * 0.28, y + s * 0.28);
-      cairo_move_to(cr, x + s * 0.28, y - s * 0.28);
-      cairo_line_to(cr, x - s * 0.28, y + s * 0.28);
-      Stroke(cr, c, lw * 1.3);
+      SymbolNo(cr, x, y, s, c, lw);
       break;
     case Symbol::Review:
-      HeartPath(cr, x, y + s * 0.05, s * 0.85);
-      Fill(cr, c);
+      SymbolReview(cr, x, y, s, c, lw);
       break;
     case Symbol::Info:
-      EllipsePath(cr, x, y - s * 0.28, s * 0.08, s * 0.08);
-      Fill(cr, c);
-      RoundedRectPath(cr, x - s * 0.07, y - s * 0.12, s * 0.14, s * 0.48, s * 0.05);
-      Fill(cr, c);
+      SymbolInfo(cr, x, y, s, c, lw);
       break;
     case Symbol::Apps:
-      for (int i = 0; i < 4; ++i) {
-        RoundedRectPath(cr, x - s * 0.36 + (i % 2) * s * 0.4, y - s * 0.36 + (i / 2) * s * 0.4,
-                        s * 0.32, s * 0.32, s * 0.08);
-        Fill(cr, c);
-      }
+      SymbolApps(cr, x, y, s, c, lw);
       break;
     case Symbol::Event:
-      cairo_new_path(cr);
-      cairo_move_to(cr, x - s * 0.3, y + s * 0.42);
-      cairo_line_to(cr, x - s * 0.3, y - s * 0.4);
-      Stroke(cr, c, lw);
-      cairo_new_path(cr);
-      cairo_move_to(cr, x - s * 0.28, y - s * 0.4);
-      cairo_curve_to(cr, x, y - s * 0.5, x + s * 0.1, y - s * 0.25, x + s * 0.4, y - s * 0.35);
-      cairo_line_to(cr, x + s * 0.4, y + s * 0.05);
-      cairo_curve_to(cr, x + s * 0.1, y + s * 0.15, x, y - s * 0.1, x - s * 0.28, y);
-      cairo_close_path(cr);
-      Fill(cr, c);
+      SymbolEvent(cr, x, y, s, c, lw);
       break;
     case Symbol::Games:
-      RoundedRectPath(cr, x - s * 0.45, y - s * 0.22, s * 0.9, s * 0.46, s * 0.2);
-      Fill(cr, c);
-      cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-      cairo_rectangle(cr, x - s * 0.32, y - s * 0.03, s * 0.2, s * 0.07);
-      cairo_rectangle(cr, x - s * 0.255, y - s * 0.1, s * 0.07, s * 0.2);
-      cairo_fill(cr);
-      EllipsePath(cr, x + s * 0.2, y - s * 0.05, s * 0.05, s * 0.05);
-      cairo_fill(cr);
-      EllipsePath(cr, x + s * 0.3, y + s * 0.05, s * 0.05, s * 0.05);
-      cairo_fill(cr);
+      SymbolGames(cr, x, y, s, c, lw);
       break;
     case Symbol::Shield:
-      cairo_new_path(cr);
-      cairo_move_to(cr, x, y - s * 0.42);
-      cairo_curve_to(cr, x + s * 0.2, y - s * 0.3, x + s * 0.3, y - s * 0.32, x + s * 0.38,
-                     y - s * 0.32);
-      cairo_curve_to(cr, x + s * 0.38, y + s * 0.1, x + s * 0.2, y + s * 0.3, x, y + s * 0.42);
-      cairo_curve_to(cr, x - s * 0.2, y + s * 0.3, x - s * 0.38, y + s * 0.1, x - s * 0.38,
-                     y - s * 0.32);
-      cairo_curve_to(cr, x - s * 0.3, y - s * 0.32, x - s * 0.2, y - s * 0.3, x, y - s * 0.42);
-      cairo_close_path(cr);
-      Fill(cr, c);
+      SymbolShield(cr, x, y, s, c, lw);
       break;
     case Symbol::Crown:
-      cairo_new_path(cr);
-      cairo_move_to(cr, x - s * 0.4, y + s * 0.3);
-      cairo_line_to(cr, x - s * 0.42, y - s * 0.25);
-      cairo_line_to(cr, x - s * 0.15, y);
-      cairo_line_to(cr, x, y - s * 0.38);
-      cairo_line_to(cr, x + s * 0.15, y);
-      cairo_line_to(cr, x + s * 0.42, y - s * 0.25);
-      cairo_line_to(cr, x + s * 0.4, y + s * 0.3);
-      cairo_close_path(cr);
-      Fill(cr, c);
+      SymbolCrown(cr, x, y, s, c, lw);
       break;
   }
   cairo_pop_group_to_source(cr);

@@ -98,6 +98,13 @@ std::optional<PngInfo> ReadPngInfo(const std::string& path, std::string* error) 
   info.width = static_cast<int>(w);
   info.height = static_cast<int>(h);
   info.bpp = head[24] * channels;
+  // Deflate packs at most about 1032 bytes into one: a file far too short for the picture its
+  // header claims is refused before a buffer of that size is made to decode it.
+  const uint64_t raw = (uint64_t{w} * static_cast<uint64_t>(info.bpp) / 8 + 1) * h;
+  if (raw / 1032 > bytes.size()) {
+    *error = "data too short for a " + std::to_string(w) + " x " + std::to_string(h) + " picture";
+    return std::nullopt;
+  }
 
   // Decode once through libpng's simplified interface to prove the data is readable.
   png_image image{};

@@ -271,11 +271,13 @@ TEST_F(KfPartTest, ImageOffsetsMoveUvsPerSpriteAndResizeTheQuad) {
   b.Key<KfIntKeyFrame>(p, A::ImageOffsetX, 0, 0).Key<KfIntKeyFrame>(p, A::ImageOffsetX, 8, 32);
   b.Key<KfIntKeyFrame>(p, A::ImageOffsetW, 0, 0).Key<KfIntKeyFrame>(p, A::ImageOffsetW, 8, 16);
   auto anim = b.Build();
+  const std::vector<Vector2> stored = anim->PartList[p]->UVs;
   KfSprite* s1 = MakeSprite(anim, "s1");
   KfSprite* s2 = MakeSprite(anim, "s2");
   ShowFrame(*s1, 4);  // offset x 16, width + 8
-  ShowFrame(*s2, 8);  // offset x 32, width + 16: the shared cache now holds these
+  ShowFrame(*s2, 8);  // offset x 32, width + 16
   ShowFrame(*s1, 4);
+  EXPECT_EQ(anim->PartList[p]->UVs, stored);  // playing leaves the shared asset as it was
   EXPECT_FLOAT_EQ(s1->mesh()->uv()[0].x, 16.0f / 64);
   EXPECT_FLOAT_EQ(s1->mesh()->uv()[1].x, 40.0f / 64);
   EXPECT_FLOAT_EQ(s2->mesh()->uv()[1].x, 64.0f / 64);

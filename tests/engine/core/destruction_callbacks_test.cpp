@@ -179,4 +179,22 @@ TEST(DestructionDuringCallbacks, AHeldComponentOutlivesItsObjectAndReadsItAsDest
   EXPECT_EQ(held->gameObject().name(), "held-owner");
   EXPECT_EQ(held->gameObject().GetComponent<Recorder>(), nullptr);
   EXPECT_EQ(w.Find("held-owner"), nullptr);
+  held->gameObject().SetName("renamed");
+  EXPECT_EQ(w.Find("renamed"), nullptr) << "a freed object stays out of the world";
+}
+
+TEST(DestructionDuringCallbacks, ClearingTheWorldFromAnUpdateEndsTheFrameSafely) {
+  Journal j;
+  World w;
+  w.CreateObject("clearer")->AddComponent<Hooked>(&j, "clearer")->update = [&](Hooked&) {
+    w.Clear();
+  };
+  w.CreateObject("later")->AddComponent<Recorder>(&j, "later");
+  j.clear();
+  w.RunFrame(kDt);
+  EXPECT_TRUE(HasInOrder(j, {"clearer.Update", "clearer.OnDestroy", "later.OnDestroy"}))
+      << ::testing::PrintToString(j);
+  EXPECT_FALSE(HasInOrder(j, {"later.Update"})) << "a cleared object is not updated";
+  EXPECT_TRUE(w.Roots().empty());
+  w.RunFrame(kDt);
 }

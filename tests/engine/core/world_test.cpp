@@ -4,6 +4,7 @@
 
 #include "recorder.h"
 
+using engine::GameObject;
 using engine::World;
 using test::Journal;
 using test::Recorder;
@@ -127,6 +128,37 @@ TEST(World, FindByNameFollowsRenamesCreationAndDestruction) {
   w.RunFrame(0.016f);
   EXPECT_EQ(w.Find("twig"), nullptr);
   EXPECT_EQ(w.Find("z"), b);
+}
+
+TEST(World, FindAfterASceneIsMadeAgainGivesTheNewObjects) {
+  World w;
+  World::RegisterScene("find-again", [](World& world) {
+    world.CreateObject("root");
+    world.CreateObject("twin");
+    world.CreateObject("twin");
+  });
+  struct Loader : engine::Component {
+    void Update() override { world().LoadScene("find-again"); }
+  };
+  w.LoadScene("find-again");
+  GameObject* old_root = w.Find("root");
+  ASSERT_NE(old_root, nullptr);
+  auto old_ref = old_root->SelfRef();
+  w.LoadScene("find-again");  // between frames: the old copy is freed at the next frame
+  GameObject* new_root = w.Find("root");
+  EXPECT_NE(new_root, nullptr);
+  EXPECT_FALSE(old_ref);
+  w.RunFrame(0.016f);
+  EXPECT_EQ(w.Find("root"), new_root);
+  for (int i = 0; i < 3; ++i) {  // loads at step 8, old copies freed first
+    GameObject* keeper = w.CreateObject("loader");
+    w.DontDestroyOnLoad(keeper);
+    keeper->AddComponent<Loader>();
+    w.RunFrame(0.016f);
+    w.Destroy(keeper);
+    ASSERT_NE(w.Find("twin"), nullptr);
+    EXPECT_EQ(w.Roots().size(), 3u);
+  }
 }
 
 TEST(World, LoadSceneKeepsPersistentObjects) {

@@ -31,9 +31,9 @@ std::map<std::string, std::string> Tree(const fs::path& root) {
 class ArtgenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir =
-        fs::path(::testing::TempDir()) /
-        ("artgen_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    // Other builds of this tree may run the same tests at once: the folder carries the pid.
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    dir = fs::path(::testing::TempDir()) / ("artgen_" + name + "_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
@@ -79,7 +79,7 @@ TEST_F(ArtgenTest, TwoRunsWriteTheSameBytes) {
     ASSERT_NE(it, b.end()) << path;
     EXPECT_TRUE(it->second == bytes) << path << " differs between two runs";
   }
-  EXPECT_TRUE(a.count("assets/ui/main.png"));
+  EXPECT_TRUE(a.count("assets/ui/atlas.png"));
   EXPECT_TRUE(a.count("gen/kfpj/Export/assets/g_5_walk_run_kfa.kfanim.json"));
   EXPECT_TRUE(a.count("gen/kfpj/Export/assets/g_5.png"));
 }
@@ -114,7 +114,7 @@ TEST_F(ArtgenTest, RefusesToFinishWhenTheListAndTheArtDisagree) {
       {"unlisted", without_walk, "g_3_walk_run_kfa was made but the resource list does not"},
       {"absent", without_walk + "absent kfpj/Export/assets/g_3_walk_run_kfa\n",
        "listed as absent but was made"},
-      {"sprite", full + "sprite ui/main b_dance\n", "sprite b_dance is not on ui/main"},
+      {"sprite", full + "sprite ui/atlas b_dance\n", "sprite b_dance is not on ui/atlas"},
   };
   for (const Case& c : cases) {
     fs::path list = dir / (std::string(c.name) + ".txt");

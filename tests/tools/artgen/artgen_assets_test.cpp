@@ -2,11 +2,14 @@
 // them: every resource of the list, and the shapes the game relies on.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 
 #include "anim/io/kfa_loader.h"
 #include "anim/model/kf_part_res.h"
+#include "app/main_scene.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_clip_loader.h"
 #include "engine/resources/resources.h"
@@ -79,12 +82,23 @@ TEST_F(GameAssets, EveryListedResourceLoads) {
 #endif
 }
 
+// The names the main scene loads its art by are the names the art is made under.
+TEST_F(GameAssets, TheMainSceneFindsItsArt) {
+  EXPECT_TRUE(engine::Resources::Load<KfAnimation>(main_scene::kGaugeAnimation));
+  auto atlas = engine::Resources::Load<engine::UIAtlas>(main_scene::kAtlas);
+  ASSERT_TRUE(atlas);
+  EXPECT_TRUE(atlas->GetSprite(main_scene::kBackgroundSprite));
+  for (const char* clip : {main_scene::kMusic, main_scene::kClipMix, main_scene::kClipTouch,
+                           main_scene::kClipAttack, main_scene::kClipPull})
+    EXPECT_TRUE(engine::Resources::Load<engine::AudioClip>(clip)) << clip;
+}
+
 TEST_F(GameAssets, GaugesHaveTheFramesTheGameCounts) {
   struct Case {
     const char* name;
     int end_frame;
   } cases[] = {
-      {"gauge_run_kfa", 299},
+      {"x_exp_gauge_run_kfa", 299},
       {"x_comp_gauge_run_kfa", 100},
       {"x_comp_gauge_run_en_kfa", 100},
       {"x_comp_gauge_run_es_kfa", 100},
@@ -119,8 +133,54 @@ TEST_F(GameAssets, FormsAreRiggedAndSetsCarryTheirPoses) {
   for (const char* food : {"g_1_down_run_kfa", "g_1_damage_run_kfa"}) EXPECT_TRUE(Anim(food));
 }
 
+// A looping animation joins without a hitch: from its last frame back to frame 0 nothing moves
+// further than it moves between two frames inside the loop.
+TEST_F(GameAssets, LoopsJoinWithoutAJump) {
+  std::vector<std::string> loops = {"g_1_down_run_kfa",      "g_1_damage_run_kfa",
+                                    "x_botton_info_run_kfa", "update_info_2_run_kfa",
+                                    "ending_2_run_kfa",      "ending_3_run_kfa"};
+  for (int n = 1; n <= 13; ++n)
+    for (const char* pose : {"stay_1", "stay_2", "stay_3", "walk"})
+      loops.push_back("g_" + std::to_string(n) + "_" + pose + "_run_kfa");
+  for (const char* way : {"A", "B"})
+    for (int step = 1; step <= 3; ++step)
+      loops.push_back(std::string("ending_") + way + "_" + std::to_string(step) + "_run_kfa");
+  int checked = 0;
+  for (const std::string& name : loops) {
+    auto a = Anim(name);
+    if (!a) continue;  // a pose some sets leave out
+    ++checked;
+    const int last = a->EndFrame;
+    for (const auto& p : a->PartList) {
+      struct Track {
+        const char* what;
+        std::function<double(int)> at;
+        double slack;
+        bool angle;
+      } tracks[] = {
+          {"x", [&](int f) { return p->PosX(f); }, 1.0, false},
+          {"y", [&](int f) { return p->PosY(f); }, 1.0, false},
+          {"angle", [&](int f) { return p->Angle(f); }, 0.5, true},
+          {"scale x", [&](int f) { return p->ScaleX(f); }, 0.003, false},
+          {"scale y", [&](int f) { return p->ScaleY(f); }, 0.003, false},
+      };
+      for (const Track& t : tracks) {
+        auto gap = [&](double a, double b) {
+          double d = std::abs(a - b);
+          return t.angle ? std::min(d, std::abs(360 - std::fmod(d, 360.0))) : d;
+        };
+        double inside = 0;
+        for (int f = 0; f < last; ++f) inside = std::max(inside, gap(t.at(f), t.at(f + 1)));
+        EXPECT_LE(gap(t.at(last), t.at(0)), inside * 1.5 + t.slack)
+            << name << " part " << p->Name << " " << t.what << " jumps at the loop";
+      }
+    }
+  }
+  EXPECT_GT(checked, 50);
+}
+
 TEST_F(GameAssets, ButtonsAreLargeEnoughAndSpeakTheirLanguage) {
-  auto atlas = engine::Resources::Load<engine::UIAtlas>("ui/main");
+  auto atlas = engine::Resources::Load<engine::UIAtlas>("ui/atlas");
   ASSERT_TRUE(atlas);
   int buttons = 0;
   for (const auto& [name, sprite] : atlas->sprites()) {

@@ -100,6 +100,32 @@ TEST_F(KfdumpPlay, StepsPrintTheStateAndTheKeysFiredOnTheWay) {
                                                   {"part": 1, "kind": "sound", "frame": 5}])"));
 }
 
+// Keys fire only inside the play range, whatever frame the sprite starts from; a one-frame
+// round trip fires its frame's key once at each turn.
+TEST_F(KfdumpPlay, KeysOutsideThePlayRangeNeverFire) {
+  struct Case {
+    const char* options;
+    int lo, hi;
+    std::vector<int> fired;  // the frames of the events, in order
+  } cases[] = {
+      // Frame 0 is shown first (the range was narrowed after the reset); its key stays silent.
+      {"--start 2 --end 6 --steps 8", 2, 6, {}},
+      {"--start 2 --end 6 --steps 8 --dt 0.1", 2, 6, {4, 5, 4, 5}},
+      {"--start 2 --end 5 --frame 8 --dt 0.1 --steps 5", 2, 5, {4, 5}},
+      {"--start 5 --end 5 --dir RoundTrip --dt 0.05 --steps 6", 5, 5, {5, 5, 5, 5, 5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    PlayRun r = Play(c.options);
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::vector<int> fired;
+    for (const json& line : r.lines)
+      for (const json& e : line["events"]) fired.push_back(e["frame"].get<int>());
+    EXPECT_EQ(fired, c.fired);
+    for (int f : fired) EXPECT_TRUE(f >= c.lo && f <= c.hi) << f;
+  }
+}
+
 TEST_F(KfdumpPlay, DefaultStepsCoverOnePass) {
   PlayRun r = Play("");
   ASSERT_EQ(r.code, 0) << r.err;

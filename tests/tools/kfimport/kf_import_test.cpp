@@ -350,6 +350,23 @@ TEST(KfImport, HostileInputIsRefusedQuickly) {
   }
 }
 
+// A PNG whose header claims a picture its data cannot hold is refused from its size, before a
+// buffer for the whole picture is made.
+TEST(KfImport, APngTooShortForItsPictureIsRefused) {
+  Scratch s;
+  // The signature and a header chunk of 16384 x 16384 RGBA, then nothing.
+  std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x40\0\0\0\x40\0\x08\x06\0\0\0", 29);
+  png += std::string(4, '\0') + std::string(200, '\0');
+  s.Write("huge.png", png);
+  json j = json::parse(kWalk);
+  j["images"][0]["path"] = "huge.png";
+  std::string error;
+  EXPECT_FALSE(KfImportText(j.dump(), "walk.kfanim.json", s.Path(""), &error));
+  EXPECT_EQ(error,
+            "walk.kfanim.json: image 0: cannot read PNG \"huge.png\": data too short for a 16384 x "
+            "16384 picture");
+}
+
 // Only regular files are read: a FIFO named as an image or as the input would block forever.
 TEST(KfImport, ReadsOnlyRegularFiles) {
   Scratch s;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -32,9 +33,10 @@ constexpr const char* kMove = R"({
 class KfViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = ::testing::TempDir() + "/kfview_test_" +
+    // Tests run in parallel processes, and other builds may run them at the same time: each
+    // has a folder of its own.
+    dir = ::testing::TempDir() + "/kfview_test_" + std::to_string(::getpid()) + "_" +
           ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    // Tests run in parallel processes: each has a folder of its own.
     std::filesystem::create_directories(dir);
     std::vector<std::uint8_t> red(32 * 32 * 4);
     for (std::size_t i = 0; i < red.size(); i += 4) {
