@@ -135,24 +135,32 @@ void DestroyAll(benchmark::State& state) {
 class Loader : public engine::Component {
  public:
   void Update() override {
-    if (std::exchange(load, false)) world().LoadScene("bench_scene");
+    if (std::exchange(load, false)) world().LoadScene(scene);
   }
   bool load = false;
+  std::string scene;
 };
 
-// A scene of 10,000 objects (each with a waiting sequence) replaced by a new copy: between
-// frames (at once; the old memory goes at the next frame) or asked for during a frame (at its
-// step 8; the frame is timed too).
+// A scene of 10,000 objects (each with a trivial component, or with one waiting on a sequence)
+// replaced by a new copy: between frames (at once; the old memory goes at the next frame) or
+// asked for during a frame (at its step 8; the frame is timed too).
 void LoadScene(benchmark::State& state) {
   const bool in_frame = state.range(0) != 0;
+  const bool sequences = state.range(1) != 0;
+  const std::string scene = sequences ? "bench_waiters" : "bench_counters";
   engine::World world;
-  engine::World::RegisterScene("bench_scene", [](engine::World& w) {
+  engine::World::RegisterScene("bench_waiters", [](engine::World& w) {
     for (int i = 0; i < kObjects; ++i)
       w.CreateObject("o" + std::to_string(i))->AddComponent<Waiter>();
   });
+  engine::World::RegisterScene("bench_counters", [](engine::World& w) {
+    for (int i = 0; i < kObjects; ++i)
+      w.CreateObject("o" + std::to_string(i))->AddComponent<Counter>();
+  });
   Loader* loader = world.CreateObject("loader")->AddComponent<Loader>();
+  loader->scene = scene;
   world.DontDestroyOnLoad(&loader->gameObject());
-  world.LoadScene("bench_scene");
+  world.LoadScene(scene);
   world.RunFrame(kDt);
   const long long before = g_allocs.load();
   for (auto _ : state) {
@@ -160,7 +168,7 @@ void LoadScene(benchmark::State& state) {
       loader->load = true;
       world.RunFrame(kDt);
     } else {
-      world.LoadScene("bench_scene");
+      world.LoadScene(scene);
     }
     state.PauseTiming();
     world.RunFrame(kDt);  // starts the new scene's sequences
@@ -219,9 +227,11 @@ BENCHMARK(DestroyAll)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadScene)
-    ->ArgName("in_frame")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"in_frame", "sequences"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
     ->Repetitions(3)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
