@@ -22,10 +22,10 @@
 
 namespace {
 // The most world frames one display frame catches up: a longer stall is dropped.
-constexpr int kMaxCatchUpFrames = 5;
+[[maybe_unused]] constexpr int kMaxCatchUpFrames = 5;
 // The game's clock follows the system's once they are this far apart (a stall, a sleep, the
 // system clock set).
-constexpr std::int64_t kClockSlackTicks = engine::Time::kTicksPerSecond;
+[[maybe_unused]] constexpr std::int64_t kClockSlackTicks = engine::Time::kTicksPerSecond;
 }  // namespace
 
 #ifdef NIMBET_HAS_GL
