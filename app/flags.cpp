@@ -172,8 +172,10 @@ FlagsResult ParseFlags(const std::vector<std::string>& args) {
     r.error = "nimbet: --script and --screenshot need --headless";
   } else if (!f.record.empty() && f.headless) {
     r.error = "nimbet: --record records the window; it cannot go with --headless or --demo";
-  } else if (f.demo && !f.script.empty()) {
-    r.error = "nimbet: --demo plays its own script; it cannot go with --script";
+  } else if (f.demo && (!f.script.empty() || f.frames >= 0 || !f.screenshot.empty())) {
+    r.error =
+        "nimbet: --demo plays its own script; it cannot go with --script, --frames or "
+        "--screenshot";
   }
   return r;
 }
