@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "app/dump.h"
 #include "app/headless_host.h"
@@ -16,6 +17,7 @@
 #include "engine/store/store.h"
 #ifdef NIMBET_HAS_GL
 #include <SDL2/SDL_timer.h>
+#include <SDL2/SDL_video.h>
 
 #include "engine/host/desktop_host.h"
 #endif
@@ -68,6 +70,17 @@ bool DesktopGame::Start() {
   options.sound = !flags_.mute;
   if (!host_->Start(world_, options)) {
     std::fprintf(stderr, "nimbet: no window could be opened (no display?); try --headless\n");
+    return false;
+  }
+  // A video driver that shows nothing would leave a player's game running unseen forever.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool unseen =
+      driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy");
+  if (unseen && interactive) {
+    std::fprintf(stderr,
+                 "nimbet: the video driver '%s' (SDL_VIDEODRIVER) shows no window; unset it, or "
+                 "play headless with --headless or --demo\n",
+                 driver);
     return false;
   }
   if (!flags_.record.empty()) {
