@@ -38,7 +38,8 @@ void NimbetKfData::Init() {
 NimbetKfData::Anim NimbetKfData::LoadAnimation(std::string_view path) {
   std::string p(path);
   if (!Data::prefix.empty())
-    if (auto a = engine::Resources::Load<KfAnimation>(p + Data::prefix + "_kfa")) return a;
+    // Most assets have no language variant: its absence is the normal case, not worth a line.
+    if (auto a = engine::Resources::LoadIfPresent<KfAnimation>(p + Data::prefix + "_kfa")) return a;
   return engine::Resources::Load<KfAnimation>(p + "_kfa");
 }
 

@@ -69,7 +69,8 @@ void Resources::AddAsset(std::type_index type, std::string path, std::shared_ptr
   S().cache.insert_or_assign(std::move(path), Cached{type, std::move(asset), true});
 }
 
-std::shared_ptr<void> Resources::LoadAs(std::type_index type, std::string_view path) {
+std::shared_ptr<void> Resources::LoadAs(std::type_index type, std::string_view path,
+                                        bool quiet_when_missing) {
   State& s = S();
   if (auto it = s.cache.find(path); it != s.cache.end()) {
     if (it->second.type == type) return it->second.asset;
@@ -93,7 +94,7 @@ std::shared_ptr<void> Resources::LoadAs(std::type_index type, std::string_view p
     s.cache.insert_or_assign(std::string(path), Cached{type, asset, false});
     return asset;
   }
-  LogOnce(path, "resources: not found: " + std::string(path));
+  if (!quiet_when_missing) LogOnce(path, "resources: not found: " + std::string(path));
   return nullptr;
 }
 

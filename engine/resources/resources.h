@@ -42,6 +42,13 @@ class Resources {
   static std::shared_ptr<T> Load(std::string_view path) {
     return std::static_pointer_cast<T>(LoadAs(typeid(T), path));
   }
+  // Like Load, but a path with no file of that type is absent without a log line: for a
+  // lookup that has a fallback (a language variant of an asset). A file that fails to load,
+  // or an asset of another type, is still logged.
+  template <class T>
+  static std::shared_ptr<T> LoadIfPresent(std::string_view path) {
+    return std::static_pointer_cast<T>(LoadAs(typeid(T), path, /*quiet_when_missing=*/true));
+  }
 
   // Releases loaded assets that nothing outside the cache refers to; returns how many.
   static int UnloadUnusedAssets();
@@ -53,7 +60,8 @@ class Resources {
   static void AddLoader(std::type_index type, std::string extension,
                         std::function<std::shared_ptr<void>(const std::string&)> load);
   static void AddAsset(std::type_index type, std::string path, std::shared_ptr<void> asset);
-  static std::shared_ptr<void> LoadAs(std::type_index type, std::string_view path);
+  static std::shared_ptr<void> LoadAs(std::type_index type, std::string_view path,
+                                      bool quiet_when_missing = false);
 };
 
 // Screen templates: builder functions by path that create an object tree and return its root.

@@ -78,13 +78,15 @@ TEST_F(DataTest, PrefixAndShareTextFollowTheDeviceLanguage) {
     std::string tweet;
   };
   const Case cases[] = {
-      {"ja", "", Data::APP_ANDROID + Data::TITLE_JP + Data::LINK_ANDROID_JP + Data::TAG_ANDROID_JP},
-      {"en", "_en", Data::TITLE_EN + Data::LINK_ANDROID_EN + Data::TAG_ANDROID_EN},
-      {"fr", "_en", Data::TITLE_EN + Data::LINK_ANDROID_EN + Data::TAG_ANDROID_EN},
-      {"", "_en", Data::TITLE_EN + Data::LINK_ANDROID_EN + Data::TAG_ANDROID_EN},
-      {"es", "_es", Data::TITLE_EN + Data::LINK_ANDROID_ES + Data::TAG_ANDROID_EN},
-      {"pt", "_es", Data::TITLE_EN + Data::LINK_ANDROID_PT + Data::TAG_ANDROID_EN},
-      {"pt-BR", "_es", Data::TITLE_EN + Data::LINK_ANDROID_PT + Data::TAG_ANDROID_EN},
+      {"ja", "",
+       "Androidアプリ もぐもぐニンベット https://example.com/nimbet/android?hl=ja "
+       "#もぐもぐニンベット"},
+      {"en", "_en", "Munching Nimbet https://example.com/nimbet/android?hl=en #MunchingNimbet"},
+      {"fr", "_en", "Munching Nimbet https://example.com/nimbet/android?hl=en #MunchingNimbet"},
+      {"", "_en", "Munching Nimbet https://example.com/nimbet/android?hl=en #MunchingNimbet"},
+      {"es", "_es", "Munching Nimbet https://example.com/nimbet/android?hl=es #MunchingNimbet"},
+      {"pt", "_es", "Munching Nimbet https://example.com/nimbet/android?hl=pt #MunchingNimbet"},
+      {"pt-BR", "_es", "Munching Nimbet https://example.com/nimbet/android?hl=pt #MunchingNimbet"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language);
@@ -96,11 +98,6 @@ TEST_F(DataTest, PrefixAndShareTextFollowTheDeviceLanguage) {
     EXPECT_EQ(Data::GetTweetStr(), c.tweet);
     EXPECT_EQ(log.Count(c.tweet, LogLevel::Plain), 1);
   }
-  // The parts are separated by single blanks.
-  EXPECT_EQ(Data::TITLE_EN.back(), ' ');
-  EXPECT_EQ(Data::TAG_ANDROID_JP.substr(0, 2), " #");
-  EXPECT_EQ(Data::TAG_ANDROID_EN.substr(0, 2), " #");
-  EXPECT_NE(Data::LINK_ANDROID_PT, Data::LINK_ANDROID_ES);
 }
 
 struct ExpCase {

@@ -29,7 +29,7 @@ class ArtOutput {
   bool AddAnim(const AnimDoc& doc);
   // A sheet the animations name by file (beside their authoring files).
   bool AddSheet(const std::string& file, const Sheet& sheet);
-  // A UI atlas: resource path "ui/atlas" gives ui/atlas.atlas.json and ui/atlas.png.
+  // A UI atlas: resource path "ui/main" gives ui/main.atlas.json and ui/main.png.
   bool AddAtlas(const std::string& resource, const Sheet& sheet);
 
   static std::string AnimResource(const std::string& name) {

@@ -147,9 +147,7 @@ bool CheckAgainstList(const std::vector<ResourceEntry>& list, const ArtOutput& o
   return true;
 }
 
-}  // namespace
-
-int RunArtgen(const std::vector<std::string>& args, std::string* message) {
+int Run(const std::vector<std::string>& args, std::string* message) {
   Options o;
   if (std::string bad = Parse(args, &o); !bad.empty()) {
     *message = "artgen: " + bad + "\n" + kUsage;
@@ -193,6 +191,14 @@ int RunArtgen(const std::vector<std::string>& args, std::string* message) {
     return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+int RunArtgen(const std::vector<std::string>& args, std::string* message) {
+  int code = Run(args, message);
+  ReleaseTextFonts();
+  return code;
 }
 
 }  // namespace artgen

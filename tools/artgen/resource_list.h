@@ -4,8 +4,8 @@
 //   anim   kfpj/Export/assets/g_1_stay_1_run_kfa   an animation asset artgen makes
 //   absent kfpj/Export/assets/g_4_stay_3_run_kfa   looked up but left out on purpose
 //   clip   se/jump                                 a sound clip
-//   atlas  ui/atlas                                a UI atlas
-//   sprite ui/atlas icon_nimbet                    a sprite of an atlas
+//   atlas  ui/main                                a UI atlas
+//   sprite ui/main icon_nimbet                    a sprite of an atlas
 #pragma once
 
 #include <string>

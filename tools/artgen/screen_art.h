@@ -13,7 +13,7 @@ bool MakeEndingAnims(ArtOutput& out, std::string* error);
 // The experience gauge (300 frames), the book's collection gauge (101 frames, per language),
 // the info button and the update notice.
 bool MakeGaugeAnims(ArtOutput& out, std::string* error);
-// The UI atlas "ui/atlas" with every sprite the screens name.
+// The UI atlas "ui/main" with every sprite the screens name.
 bool MakeUiAtlas(ArtOutput& out, std::string* error);
 
 }  // namespace artgen

@@ -1,5 +1,6 @@
 #include "tools/artgen/text_paint.h"
 
+#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
 #include <memory>
@@ -82,6 +83,11 @@ void DrawTextCentered(cairo_t* cr, const std::string& text, double cx, double cy
   SetColor(cr, style.color);
   pango_cairo_show_layout(cr, layout.get());
   cairo_restore(cr);
+}
+
+void ReleaseTextFonts() {
+  pango_cairo_font_map_set_default(nullptr);
+  cairo_debug_reset_static_data();
 }
 
 double FitTextSize(cairo_t* cr, const std::string& text, TextStyle style, double max_width) {

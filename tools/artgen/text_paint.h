@@ -28,6 +28,10 @@ void MeasureText(cairo_t* cr, const std::string& text, const TextStyle& style, d
 // Draws the text centred on (cx, cy); line breaks centre each line.
 void DrawTextCentered(cairo_t* cr, const std::string& text, double cx, double cy,
                       const TextStyle& style);
+// Lets go of the fonts and the caches of the text and drawing libraries (the next text drawn
+// loads them again), so a leak checker sees only what artgen itself holds.
+void ReleaseTextFonts();
+
 // The largest size (not above style.size) at which the text fits max_width.
 double FitTextSize(cairo_t* cr, const std::string& text, TextStyle style, double max_width);
 

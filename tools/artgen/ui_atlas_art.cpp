@@ -1,4 +1,4 @@
-// The UI atlas "ui/atlas": every sprite the screens name. Sprites with words come in the
+// The UI atlas "ui/main": every sprite the screens name. Sprites with words come in the
 // language variants the screens ask for ("" Japanese, "_en" English, "_es" Spanish).
 #include <array>
 #include <string>
@@ -218,7 +218,7 @@ bool MakeUiAtlas(ArtOutput& out, std::string* error) {
   AddButtons(sheet);
   AddDialogs(sheet);
   if (!sheet.Pack(error)) return false;
-  if (!out.AddAtlas("ui/atlas", sheet)) return *error = out.error(), false;
+  if (!out.AddAtlas("ui/main", sheet)) return *error = out.error(), false;
   return true;
 }
 

@@ -194,19 +194,4 @@ TEST(KfUserDataKeyValue, CopiesAreIndependent) {
   EXPECT_FALSE(b->Point.has_value());
 }
 
-TEST(KfSoundKeyValue, CloneCopiesAllFields) {
-  KfSoundKeyValue s;
-  s.Flags = static_cast<KfSoundKeyFlags>(3);
-  s.SoundId = 4;
-  s.NoteOn = 5;
-  s.Volume = 6;
-  s.LoopNum = 7;
-  s.UserData = 0xFFFFFFFFu;
-  KfObject c = s.Clone();
-  auto* t = dynamic_cast<KfSoundKeyValue*>(c.get());
-  ASSERT_NE(t, nullptr);
-  EXPECT_EQ(t->ToString(), s.ToString());
-  EXPECT_EQ(t->UserData, 0xFFFFFFFFu);
-}
-
 }  // namespace

@@ -66,6 +66,17 @@ TEST_F(ResourcesTest, MissingOrMistypedIsAbsentAndLoggedOnce) {
   EXPECT_FALSE(Resources::Load<TextAsset>("../etc/passwd")) << "paths stay inside the root";
 }
 
+// A lookup with a fallback (a language variant) says nothing when the variant is not there,
+// but still finds it when it is, and still reports a file that is there and cannot be read.
+TEST_F(ResourcesTest, LoadIfPresentIsQuietOnlyAboutAMissingFile) {
+  engine::LogCapture log;
+  EXPECT_FALSE(Resources::LoadIfPresent<TextAsset>("se/none_en"));
+  EXPECT_TRUE(log.lines().empty());
+  EXPECT_EQ(Resources::LoadIfPresent<TextAsset>("se/jump"), Resources::Load<TextAsset>("se/jump"));
+  EXPECT_FALSE(Resources::LoadIfPresent<OtherAsset>("se/jump"));
+  EXPECT_EQ(log.Count("se/jump is of another type", engine::LogLevel::Warning), 1);
+}
+
 TEST_F(ResourcesTest, UnloadReleasesOnlyUnreferencedAssets) {
   auto held = Resources::Load<TextAsset>("se/jump");
   EXPECT_EQ(Resources::UnloadUnusedAssets(), 0);

@@ -79,7 +79,7 @@ TEST_F(ArtgenTest, TwoRunsWriteTheSameBytes) {
     ASSERT_NE(it, b.end()) << path;
     EXPECT_TRUE(it->second == bytes) << path << " differs between two runs";
   }
-  EXPECT_TRUE(a.count("assets/ui/atlas.png"));
+  EXPECT_TRUE(a.count("assets/ui/main.png"));
   EXPECT_TRUE(a.count("gen/kfpj/Export/assets/g_5_walk_run_kfa.kfanim.json"));
   EXPECT_TRUE(a.count("gen/kfpj/Export/assets/g_5.png"));
 }
@@ -114,7 +114,7 @@ TEST_F(ArtgenTest, RefusesToFinishWhenTheListAndTheArtDisagree) {
       {"unlisted", without_walk, "g_3_walk_run_kfa was made but the resource list does not"},
       {"absent", without_walk + "absent kfpj/Export/assets/g_3_walk_run_kfa\n",
        "listed as absent but was made"},
-      {"sprite", full + "sprite ui/atlas b_dance\n", "sprite b_dance is not on ui/atlas"},
+      {"sprite", full + "sprite ui/main b_dance\n", "sprite b_dance is not on ui/main"},
   };
   for (const Case& c : cases) {
     fs::path list = dir / (std::string(c.name) + ".txt");

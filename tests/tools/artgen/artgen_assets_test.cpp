@@ -180,7 +180,7 @@ TEST_F(GameAssets, LoopsJoinWithoutAJump) {
 }
 
 TEST_F(GameAssets, ButtonsAreLargeEnoughAndSpeakTheirLanguage) {
-  auto atlas = engine::Resources::Load<engine::UIAtlas>("ui/atlas");
+  auto atlas = engine::Resources::Load<engine::UIAtlas>("ui/main");
   ASSERT_TRUE(atlas);
   int buttons = 0;
   for (const auto& [name, sprite] : atlas->sprites()) {

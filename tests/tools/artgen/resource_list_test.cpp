@@ -14,8 +14,8 @@ TEST(ResourceList, ReadsEveryKindAndSkipsComments) {
                         "\n"
                         "absent kfpj/Export/assets/g_4_stay_3_run_kfa\n"
                         "clip se/jump\n"
-                        "atlas ui/atlas\n"
-                        "sprite ui/atlas b_yes_en\n",
+                        "atlas ui/main\n"
+                        "sprite ui/main b_yes_en\n",
                         &list, &error))
       << error;
   ASSERT_EQ(list.size(), 5u);
@@ -26,7 +26,7 @@ TEST(ResourceList, ReadsEveryKindAndSkipsComments) {
   EXPECT_EQ(list[2].kind, ResourceKind::Clip);
   EXPECT_EQ(list[3].kind, ResourceKind::Atlas);
   EXPECT_EQ(list[4].kind, ResourceKind::Sprite);
-  EXPECT_EQ(list[4].path, "ui/atlas");
+  EXPECT_EQ(list[4].path, "ui/main");
   EXPECT_EQ(list[4].sprite, "b_yes_en");
 }
 
@@ -37,7 +37,7 @@ TEST(ResourceList, RefusesMalformedLinesNamingThem) {
   } cases[] = {
       {"anim\n", "line 1: \"anim\" needs a path"},
       {"sound se/jump\n", "unknown kind \"sound\""},
-      {"sprite ui/atlas\n", "needs its atlas and its name"},
+      {"sprite ui/main\n", "needs its atlas and its name"},
       {"anim a b\n", "unexpected \"b\""},
       {"clip /etc/passwd\n", "inside the asset root"},
       {"clip se/../../x\n", "inside the asset root"},
