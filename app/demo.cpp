@@ -129,7 +129,7 @@ int RunDemo(const AppFlags& flags, std::ostream& out, std::ostream& err) {
     fs::remove_all(save_template, ec);
     return 1;
   }
-  out << "nimbet: the demo plays about five minutes of the game (a minute or so to watch)...\n";
+  out << "nimbet: the demo plays about five minutes of the game in a few seconds...\n";
   out.flush();
   // The game's own chatter stays out of the way; errors still show.
   engine::Log::SetEchoToStderr(false);

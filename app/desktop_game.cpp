@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "app/dump.h"
 #include "app/headless_host.h"
@@ -16,16 +17,17 @@
 #include "engine/store/store.h"
 #ifdef NIMBET_HAS_GL
 #include <SDL2/SDL_timer.h>
+#include <SDL2/SDL_video.h>
 
 #include "engine/host/desktop_host.h"
 #endif
 
 namespace {
 // The most world frames one display frame catches up: a longer stall is dropped.
-constexpr int kMaxCatchUpFrames = 5;
+[[maybe_unused]] constexpr int kMaxCatchUpFrames = 5;
 // The game's clock follows the system's once they are this far apart (a stall, a sleep, the
 // system clock set).
-constexpr std::int64_t kClockSlackTicks = engine::Time::kTicksPerSecond;
+[[maybe_unused]] constexpr std::int64_t kClockSlackTicks = engine::Time::kTicksPerSecond;
 }  // namespace
 
 #ifdef NIMBET_HAS_GL
@@ -33,10 +35,7 @@ constexpr std::int64_t kClockSlackTicks = engine::Time::kTicksPerSecond;
 DesktopGame::DesktopGame(const AppFlags& flags)
     : flags_(flags),
       clock_(flags.clock_ticks ? *flags.clock_ticks : engine::Time::SystemLocalTicks()),
-      step_(1.0 / 60.0, kMaxCatchUpFrames) {
-  // The window always steps the frames the scripted game steps by default.
-  flags_.dt = step_.frame();
-}
+      step_(flags.dt, kMaxCatchUpFrames) {}
 
 DesktopGame::~DesktopGame() {
   Finish();
@@ -73,6 +72,17 @@ bool DesktopGame::Start() {
     std::fprintf(stderr, "nimbet: no window could be opened (no display?); try --headless\n");
     return false;
   }
+  // A video driver that shows nothing would leave a player's game running unseen forever.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool unseen =
+      driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy");
+  if (unseen && interactive) {
+    std::fprintf(stderr,
+                 "nimbet: the video driver '%s' (SDL_VIDEODRIVER) shows no window; unset it, or "
+                 "play headless with --headless or --demo\n",
+                 driver);
+    return false;
+  }
   if (!flags_.record.empty()) {
     record_file_.open(flags_.record, std::ios::binary | std::ios::trunc);
     if (!record_file_) {
@@ -81,7 +91,7 @@ bool DesktopGame::Start() {
     }
     recorder_ = std::make_unique<InputRecorder>(host_->input(), record_file_, flags_.screen_width,
                                                 flags_.screen_height);
-    recorder_->WriteHeader(flags_.seed, clock_.now(), engine::Device::language(),
+    recorder_->WriteHeader(flags_.seed, clock_.now(), flags_.dt, engine::Device::language(),
                            engine::Device::persistentDataPath());
     engine::Input::SetBackend(recorder_.get());
   }
@@ -126,6 +136,12 @@ bool DesktopGame::RunDisplayFrame() {
   double real = static_cast<double>(now - last_counter_) / SDL_GetPerformanceFrequency();
   last_counter_ = now;
   int n = step_.Advance(real);
+  if (n == 0) {
+    // Nothing new to show (a display faster than the world, or no vsync): wait for the next
+    // world frame rather than spin.
+    SDL_Delay(static_cast<Uint32>(step_.untilNext() * 1000));
+    return !engine::Application::quitRequested();
+  }
   FollowRealClock();
   for (int i = 0; i < n && !engine::Application::quitRequested(); ++i) StepWorld();
   host_->Present();

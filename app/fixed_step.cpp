@@ -4,8 +4,7 @@
 
 int FixedStep::Advance(double real_seconds) {
   if (real_seconds > 0) banked_ += real_seconds;
-  // Within a twentieth of a frame counts as due: display refreshes jitter around 1/60 s.
-  const double early = frame_ * 0.05;
+  const double early = frame_ * kEarly;
   int frames = 0;
   while (banked_ + early >= frame_ && frames < max_frames_) {
     banked_ -= frame_;

@@ -47,8 +47,7 @@ std::string FlagsHelp() {
          "  --lang CODE       device language: ja, en, es, pt, ... (default: from LANG/LC_ALL)\n"
          "  --screen WxH      screen size in pixels (default 540x960)\n"
          "  --seed N          seed of the random generator (default 1)\n"
-         "  --dt SECONDS      headless frame duration (default 1/60; the window always\n"
-         "                    steps 1/60 s frames)\n"
+         "  --dt SECONDS      frame duration (default 1/60): the world steps frames of it\n"
          "  --clock TICKS     wall clock start, 100-ns ticks since 0001-01-01 (default: now)\n"
          "  --script FILE     headless: run the commands of FILE (needs --headless)\n"
          "  --screenshot FILE headless: write a PNG of the last frame (also after a script)\n"
@@ -173,8 +172,10 @@ FlagsResult ParseFlags(const std::vector<std::string>& args) {
     r.error = "nimbet: --script and --screenshot need --headless";
   } else if (!f.record.empty() && f.headless) {
     r.error = "nimbet: --record records the window; it cannot go with --headless or --demo";
-  } else if (f.demo && !f.script.empty()) {
-    r.error = "nimbet: --demo plays its own script; it cannot go with --script";
+  } else if (f.demo && (!f.script.empty() || f.frames >= 0 || !f.screenshot.empty())) {
+    r.error =
+        "nimbet: --demo plays its own script; it cannot go with --script, --frames or "
+        "--screenshot";
   }
   return r;
 }

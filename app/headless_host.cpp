@@ -122,6 +122,7 @@ void HeadlessHost::RunFrames(int n) {
         std::llround(static_cast<double>(frames_) * flags_.dt * engine::Time::kTicksPerSecond));
     clock_.AdvanceTicks(due - frame_ticks_);
     frame_ticks_ = due;
+    drawn_ = false;
     world_.RunFrame(static_cast<float>(flags_.dt));
     if (engine::ScreenCapture::HasPending()) WriteCaptures();
   }
@@ -141,10 +142,10 @@ bool HeadlessHost::EnsureOffscreen() {
 
 void HeadlessHost::WriteCaptures() {
 #ifdef NIMBET_HAS_GL
-  bool fresh = !offscreen_;
   if (EnsureOffscreen()) {
-    // A renderer made just now has not drawn this frame yet.
-    if (fresh) offscreen_->Render(world_);
+    // A capture asked for after the frame was drawn (or before there was a renderer): the
+    // frame as it stands now.
+    if (!drawn_) offscreen_->Render(world_);
     offscreen_->WritePendingCaptures();
     return;
   }
@@ -167,8 +168,10 @@ void HeadlessHost::SampleInput() {
 
 void HeadlessHost::Render(engine::World& world) {
 #ifdef NIMBET_HAS_GL
-  if (offscreen_) {
+  // Only a frame that asked for a capture needs its pixels; the others cost no drawing.
+  if (offscreen_ && engine::ScreenCapture::HasPending()) {
     offscreen_->Render(world);
+    drawn_ = true;
     return;
   }
 #endif

@@ -60,6 +60,7 @@ class HeadlessHost : public engine::FrameHooks {
   bool offscreen_failed_ = false;
   bool EnsureOffscreen();
   void WriteCaptures();
+  bool drawn_ = false;  // this frame was drawn offscreen
   std::int64_t frames_ = 0;
   std::int64_t frame_ticks_ = 0;  // ticks the frames have moved the clock so far
 };

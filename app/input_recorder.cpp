@@ -33,11 +33,16 @@ double InputRecorder::ParseNumber(const std::string& text) {
   return v;
 }
 
-void InputRecorder::WriteHeader(std::uint64_t seed, std::int64_t clock_ticks,
+void InputRecorder::WriteHeader(std::uint64_t seed, std::int64_t clock_ticks, double dt,
                                 const std::string& lang, const std::string& data_dir) {
   std::string flags = "--seed " + std::to_string(seed) + " --clock " + std::to_string(clock_ticks) +
                       " --lang " + lang + " --screen " + std::to_string(screen_width_) + "x" +
                       std::to_string(screen_height_);
+  if (dt != 1.0 / 60.0) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.17g", dt);
+    flags += std::string(" --dt ") + text;
+  }
   Line("# A desktop session of nimbet, recorded with --record. Replay it headless with:");
   Line("#   nimbet --headless --script THIS_FILE " + flags);
   Line("# on a copy of the data folder as it was when the session started (" + data_dir +

@@ -22,8 +22,9 @@ class InputRecorder : public engine::InputBackend {
   InputRecorder(engine::QueuedInput& source, std::ostream& out, int screen_width,
                 int screen_height);
 
-  // The comment header: how to replay the recording.
-  void WriteHeader(std::uint64_t seed, std::int64_t clock_ticks, const std::string& lang,
+  // The comment header: how to replay the recording (dt: seconds per frame; the default
+  // 1/60 is not written).
+  void WriteHeader(std::uint64_t seed, std::int64_t clock_ticks, double dt, const std::string& lang,
                    const std::string& data_dir);
   // Takes the frame's input from the source and gives the game its script-shaped version.
   void Sample(const engine::InputFrame& previous, engine::InputFrame& next) override;

@@ -49,6 +49,7 @@ void KfSprite::OnDestroy() {
   // Nothing of the parts outlives the sprite: their materials go with them.
   ReleaseParts();
   _materials.clear();
+  _spareMesh.reset();
   BindMeshArrays();
   if (engine::MeshRenderer* r = _meshRenderer.get()) r->SetSharedMaterials({});
 }
@@ -59,6 +60,7 @@ void KfSprite::ReleaseParts() {
   // stay alive until the loop has ended.
   if (_partLoopDepth > 0)
     for (auto& p : _parts) _retiredParts.push_back(std::move(p));
+  for (auto& p : _parts) _partPool.Release(std::move(p));
   _parts.clear();
   _boundPartList.clear();
   _rootPart = nullptr;
@@ -82,6 +84,10 @@ void KfSprite::DeleteTransformChildren() {
   _mesh.reset();
   BindMeshArrays();
   if (engine::MeshFilter* mf = _meshFilter.get()) mf->SetMesh(nullptr);
+  DestroyPartNodes();
+}
+
+void KfSprite::DestroyPartNodes() {
   // Destroying detaches a child from this node: work on a copy of the list. Children the
   // world is already tearing down are skipped by DestroyImmediate.
   const std::vector<engine::Transform*> children = transform().children();
@@ -104,7 +110,7 @@ void KfSprite::ClearForNoAnimation() {
   _materials.clear();
   _tracks.reset();
   _row = FrameRow{};
-  _mesh.reset();
+  if (_mesh) _spareMesh = std::move(_mesh);
   BindMeshArrays();
   _vertexCount = 0;
   if (engine::MeshFilter* mf = _meshFilter.get()) mf->SetMesh(nullptr);
@@ -121,7 +127,9 @@ void KfSprite::ClearForNoAnimation() {
 }
 
 void KfSprite::Init() {
-  DeleteTransformChildren();
+  // The mesh and the parts' storage stay for the new animation (the arrays are bound anew
+  // once the mesh is sized).
+  DestroyPartNodes();
   ReleaseParts();
   if (!_animation) {
     ClearForNoAnimation();
@@ -138,8 +146,7 @@ void KfSprite::Init() {
   const size_t slots = _partsNum > 1 ? static_cast<size_t>(_partsNum - 1) : 0;
   _materials.assign(slots, nullptr);
   _vertexCount = slots * 4;
-  _mesh = std::make_shared<engine::Mesh>(_animation->name);
-  _mesh->SetSubMeshCount(static_cast<int>(slots));
+  PrepareMesh(slots);
   BindMeshArrays();
   if (engine::MeshFilter* mf = _meshFilter.get()) mf->SetMesh(_mesh);
   BuildParts();
@@ -149,6 +156,15 @@ void KfSprite::Init() {
   // The new parts had no listeners during that first step: the keys of the first frame are
   // still to be fired.
   _keyScan = KeyScan::FromReset;
+}
+
+void KfSprite::PrepareMesh(size_t subMeshes) {
+  if (!_mesh) _mesh = std::move(_spareMesh);
+  if (!_mesh)
+    _mesh = std::make_shared<engine::Mesh>(_animation->name);
+  else
+    _mesh->name = _animation->name;
+  _mesh->Reset(_vertexCount, static_cast<int>(subMeshes));
 }
 
 void KfSprite::BindMeshArrays() {
@@ -215,7 +231,7 @@ void KfSprite::BuildParts() {
   _flipsImageOnly = _animation && _animation->hvFlipForImageOnly;
   _boundPartList.clear();
   _parts.clear();
-  _parts.resize(static_cast<size_t>(_partsNum));
+  _parts.resize(static_cast<size_t>(_partsNum));  // no part yet: parents come first
   _rootPart = nullptr;
   for (int32_t i = 0; i < _partsNum; ++i) {
     const std::shared_ptr<KfPartRes>& res = _partResList[i];
@@ -223,7 +239,7 @@ void KfSprite::BuildParts() {
     if (res->MyId != 0 && res->SrcObjId >= 0 &&
         static_cast<size_t>(res->SrcObjId) < _imageList.size())
       image = _imageList[res->SrcObjId];
-    _parts[i] = std::make_unique<KfPart>(*this, i, res, std::move(image));
+    _parts[i] = _partPool.Make(*this, i, res, std::move(image));
     KfPart* part = _parts[i].get();
     if (i == 0)
       _rootPart = part;
@@ -388,7 +404,10 @@ void KfSprite::UpdateAlways() {
     _parts[i]->Update(_out, false);
   }
   --_partLoopDepth;
-  if (_partLoopDepth == 0) _retiredParts.clear();
+  if (_partLoopDepth == 0 && !_retiredParts.empty()) {
+    for (auto& p : _retiredParts) _partPool.Release(std::move(p));
+    _retiredParts.clear();
+  }
   // A key callback that rebuilt the sprite ended the loop; the rebuild showed its pose.
   if (generation != _buildGeneration) return;
   // Every key passed by the last advance has fired now (once), unless a key callback reset

@@ -25,6 +25,7 @@
 #include "anim/model/kf_part_track.h"
 #include "anim/player/kf_part.h"
 #include "anim/player/kf_part_output.h"
+#include "anim/player/kf_part_pool.h"
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
@@ -251,7 +252,12 @@ class KfSprite : public engine::Component {
  private:
   void EnsureMeshComponent();
   void DeleteTransformChildren();
+  // Destroys the parts' scene nodes and the parts' private materials.
+  void DestroyPartNodes();
   void Init();
+  // The mesh for the animation being built: the sprite's own (or the one kept while it had no
+  // animation) emptied and sized anew, else a new one.
+  void PrepareMesh(size_t subMeshes);
   void ClearForNoAnimation();
   void ReleaseParts();
   void BuildParts();
@@ -322,6 +328,8 @@ class KfSprite : public engine::Component {
   std::vector<KfPart*> _boundPartList;
   std::vector<std::shared_ptr<engine::Material>> _materials;  // one per sub-mesh
   std::shared_ptr<engine::Mesh> _mesh;
+  // The mesh kept while the sprite has no animation, for the next one.
+  std::shared_ptr<engine::Mesh> _spareMesh;
   size_t _vertexCount = 0;  // of the mesh's arrays: 4 per part but the root
   // What the parts write: the mesh's own arrays (written in place; Upload only tells the
   // mesh which of them changed), the materials and the change flags.
@@ -353,6 +361,8 @@ class KfSprite : public engine::Component {
   int32_t ImportedTimeHigh = 0;
 
   std::vector<KfPart*> _sortBuffer;  // sized at build; reused by SortByPriority
+  // Where released parts leave their storage for the next build.
+  KfPartPool _partPool;
   // Parts of an earlier build kept alive while a key callback rebuilt the sprite mid-loop.
   std::vector<std::unique_ptr<KfPart>> _retiredParts;
   uint32_t _buildGeneration = 0;

@@ -50,7 +50,8 @@ void Mesh::MatchVertexCount() {
   Resize(colors_, n, Color::White(), colors_version_);
   Resize(normals_, n, Vector3{}, normals_version_);
   bool dropped = false;
-  for (SubMesh& s : submeshes_) {
+  for (int i = 0; i < submesh_count_; ++i) {
+    SubMesh& s = submeshes_[static_cast<std::size_t>(i)];
     if (s.maxIndex >= static_cast<int>(n)) {
       s.indices.clear();
       s.maxIndex = -1;
@@ -63,7 +64,9 @@ void Mesh::MatchVertexCount() {
   }
 }
 
-bool Mesh::SetUV(std::span<const Vector2> uv) { return SetArray(uv_, uv, uv_version_, "uv"); }
+bool Mesh::SetUV(std::span<const Vector2> uv) {
+  return SetArray(uv_, uv, uv_version_, "uv");
+}
 bool Mesh::SetUV2(std::span<const Vector2> uv2) {
   return SetArray(uv2_, uv2, uv2_version_, "uv2");
 }
@@ -76,8 +79,16 @@ bool Mesh::SetNormals(std::span<const Vector3> normals) {
 
 void Mesh::SetSubMeshCount(int count) {
   if (count < 0) count = 0;
-  if (static_cast<std::size_t>(count) == submeshes_.size()) return;
-  submeshes_.resize(static_cast<std::size_t>(count));
+  if (count == submesh_count_) return;
+  if (static_cast<std::size_t>(count) > submeshes_.size())
+    submeshes_.resize(static_cast<std::size_t>(count));
+  // Dropped sub-meshes keep their storage, empty, for a later growth.
+  for (int i = count; i < submesh_count_; ++i) {
+    SubMesh& s = submeshes_[static_cast<std::size_t>(i)];
+    s.indices.clear();
+    s.maxIndex = -1;
+  }
+  submesh_count_ = count;
   ++triangles_version_;
 }
 
@@ -115,7 +126,8 @@ const std::vector<int>& Mesh::GetTriangles(int submesh) const {
 
 int Mesh::indexCount() const {
   std::size_t n = 0;
-  for (const SubMesh& s : submeshes_) n += s.indices.size();
+  for (int i = 0; i < submesh_count_; ++i)
+    n += submeshes_[static_cast<std::size_t>(i)].indices.size();
   return static_cast<int>(n);
 }
 
@@ -135,7 +147,8 @@ void Mesh::ComputeBounds() const {
 
 void Mesh::RecalculateNormals() {
   normals_.assign(vertices_.size(), Vector3{});
-  for (const SubMesh& s : submeshes_) {
+  for (int i = 0; i < submesh_count_; ++i) {
+    const SubMesh& s = submeshes_[static_cast<std::size_t>(i)];
     for (std::size_t t = 0; t + 2 < s.indices.size(); t += 3) {
       int a = s.indices[t], b = s.indices[t + 1], c = s.indices[t + 2];
       // The cross product's length is twice the triangle's area: larger faces weigh more.
@@ -155,7 +168,7 @@ void Mesh::Clear() {
   uv2_.clear();
   colors_.clear();
   normals_.clear();
-  submeshes_.clear();
+  SetSubMeshCount(0);
   bounds_ = Bounds{};
   bounds_dirty_ = false;
   ++vertices_version_;
@@ -164,6 +177,15 @@ void Mesh::Clear() {
   ++colors_version_;
   ++normals_version_;
   ++triangles_version_;
+}
+
+void Mesh::Reset(std::size_t vertexCount, int subMeshCount) {
+  Clear();
+  vertices_.resize(vertexCount, Vector3{});
+  uv_.resize(vertexCount, Vector2{});
+  uv2_.resize(vertexCount, Vector2{});
+  colors_.resize(vertexCount, Color::White());
+  SetSubMeshCount(subMeshCount);
 }
 
 }  // namespace engine

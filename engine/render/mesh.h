@@ -58,9 +58,10 @@ class Mesh {
   void UV2Changed() { ++uv2_version_; }
   void ColorsChanged() { ++colors_version_; }
 
-  // Sub-meshes. Growing adds empty sub-meshes; shrinking drops the last ones.
+  // Sub-meshes. Growing adds empty sub-meshes; shrinking drops the last ones (their storage is
+  // kept for a later growth).
   void SetSubMeshCount(int count);
-  int subMeshCount() const { return static_cast<int>(submeshes_.size()); }
+  int subMeshCount() const { return submesh_count_; }
   // Triangle list of a sub-mesh (3 vertex indices per triangle, possibly empty). False plus
   // an error line when the sub-mesh does not exist, the count is not a multiple of 3 or an
   // index is outside the vertex array; the sub-mesh is then unchanged.
@@ -83,6 +84,11 @@ class Mesh {
 
   // Empties every array and sub-mesh (storage kept) and bumps every version.
   void Clear();
+  // As a new mesh sized for an owner that writes every array in place: vertexCount positions
+  // and uvs of both sets at zero, as many white colours, no normals, subMeshCount empty
+  // sub-meshes. The storage is kept (it grows only past its largest size so far) and every
+  // version moves.
+  void Reset(std::size_t vertexCount, int subMeshCount);
 
   // Versions start at 0 (never set) and grow by one per change of that array.
   std::uint64_t verticesVersion() const { return vertices_version_; }
@@ -112,7 +118,8 @@ class Mesh {
   std::vector<Vector2> uv2_;
   std::vector<Color> colors_;
   std::vector<Vector3> normals_;
-  std::vector<SubMesh> submeshes_;
+  std::vector<SubMesh> submeshes_;  // the first submesh_count_ are in use
+  int submesh_count_ = 0;
   mutable Bounds bounds_;
   mutable bool bounds_dirty_ = false;
   std::uint64_t vertices_version_ = 0;

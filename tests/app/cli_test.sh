@@ -22,6 +22,8 @@ check 2 "bad screen" "$nimbet" --headless --screen 12
 check 0 "headless run" "$nimbet" --headless --frames 3 --data-dir "$dir/data" --lang ja
 grep -q '^nimbet: form 1/13, exp 0/30, turn 0, .*language ja (prefix "")' "$dir/out" ||
   { echo "FAIL: summary: $(cat "$dir/out")"; fail=1; }
+grep -q ', sound silent (no audio output; on in the settings), ' "$dir/out" ||
+  { echo "FAIL: a headless run claims a sound: $(cat "$dir/out")"; fail=1; }
 [ -f "$dir/data/prefs.sqlite" ] || { echo "FAIL: no store file in the data folder"; fail=1; }
 XDG_DATA_HOME="$dir/xdg" LANG=es_ES.UTF-8 check 0 "default data folder and language" "$nimbet" --headless --frames 1
 grep -q "language es (prefix \"_es\"), data $dir/xdg/nimbet" "$dir/out" ||

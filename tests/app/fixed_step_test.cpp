@@ -33,6 +33,12 @@ TEST(FixedStep, PaysRealTimeOutInWholeFramesAndDropsStalls) {
     EXPECT_EQ(got, c.frames) << c.what;
     EXPECT_NEAR(step.dropped(), c.dropped, 1e-9) << c.what;
   }
+  // A display frame that pays nothing knows how long to wait.
+  FixedStep waiting(kFrame, 5);
+  EXPECT_EQ(waiting.Advance(kFrame / 2), 0);
+  EXPECT_NEAR(waiting.untilNext(), kFrame * 0.45, 1e-12);
+  EXPECT_EQ(waiting.Advance(kFrame / 2), 1);
+  EXPECT_NEAR(waiting.untilNext(), kFrame * 0.95, 1e-12);
   // Over a long run at a jittery rate no time is gained or lost.
   FixedStep step(kFrame, 5);
   int total = 0;

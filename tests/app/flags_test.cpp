@@ -65,6 +65,8 @@ TEST(Flags, WindowAndDemoFlags) {
       {"--record", "s.script", "--headless"},
       {"--demo", "--record", "s.script"},
       {"--demo", "--script", "s.script"},
+      {"--demo", "--frames", "3"},
+      {"--demo", "--screenshot", "a.png"},
       {"--headless", "--script", ""},
   };
   for (auto& args : refused)

@@ -134,7 +134,7 @@ TEST(InputRecorder, HeaderClockMovesAndLongIdleStretches) {
   QueuedInput source;
   std::ostringstream out;
   InputRecorder recorder(source, out, 540, 960);
-  recorder.WriteHeader(7, 638000000000000000, "ja", "/tmp/save");
+  recorder.WriteHeader(7, 638000000000000000, 1.0 / 60, "ja", "/tmp/save");
   engine::InputFrame previous, next;
   for (int i = 0; i < 1500; ++i) recorder.Sample(previous, next);
   // Rounded to the script's precision, and given back as the replay will read it.
@@ -147,6 +147,9 @@ TEST(InputRecorder, HeaderClockMovesAndLongIdleStretches) {
   EXPECT_NE(text.find("#flags --seed 7 --clock 638000000000000000 --lang ja --screen 540x960\n"),
             std::string::npos)
       << text;
+  std::ostringstream other;
+  InputRecorder(source, other, 540, 960).WriteHeader(7, 1, 0.02, "en", "/tmp/save");
+  EXPECT_NE(other.str().find("--screen 540x960 --dt 0.02\n"), std::string::npos) << other.str();
   const std::string body = text.substr(text.rfind("x960\n") + 5);
   EXPECT_EQ(body, "frames 600\nframes 600\nframes 300\nclock +3600\nclock -2.5\ndump\n");
   EXPECT_EQ(InputRecorder::FormatNumber(-0.001), "0");

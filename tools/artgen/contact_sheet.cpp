@@ -6,6 +6,7 @@
 #include "tools/artgen/paint.h"
 #include "tools/artgen/png_out.h"
 #include "tools/artgen/preview.h"
+#include "tools/artgen/sheet.h"
 #include "tools/artgen/text_paint.h"
 
 namespace artgen {
@@ -153,7 +154,7 @@ bool WriteContactSheet(const ArtOutput& out, const std::string& file, std::strin
   } poses[] = {
       {"g_5_stay_2_run", 20, "look"},       {"g_5_stay_3_run", 14, "hop"},
       {"g_5_walk_run", 8, "walk"},          {"g_5_attack_1_run", 14, "attack 1"},
-      {"g_5_attack_2_run", 21, "attack 2"}, {"g_5_mix_run", 9, "absorb"},
+      {"g_5_attack_2_run", 8, "attack 2"},  {"g_5_mix_run", 9, "absorb"},
       {"g_5_trans_run", 80, "transform"},   {"g_5_trans_run", 104, "flash"},
       {"g_1_down_run", 10, "food down"},    {"g_1_damage_run", 4, "food thrown"},
       {"ending_1_run", 20, "ending 1"},     {"ending_2_run_es", 30, "ending 2"},
@@ -168,7 +169,7 @@ bool WriteContactSheet(const ArtOutput& out, const std::string& file, std::strin
   const struct {
     const char* anim;
     int frames;
-  } strips[] = {{"g_2_walk_run", 30}, {"g_9_attack_2_run", 36}, {"g_4_mix_run", 18}};
+  } strips[] = {{"g_2_walk_run", 30}, {"g_9_attack_2_run", 15}, {"g_4_mix_run", 18}};
   double y2 = y1 + rows_poses * kCell;
   for (int r = 0; r < strip_rows; ++r)
     for (int k = 0; k < 10; ++k) {

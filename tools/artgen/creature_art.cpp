@@ -124,7 +124,7 @@ void AddSoftFeatures(Builder& b) {
   }
   if (f.Has(F::Horns) || f.Has(F::BigHorns)) {
     bool big = f.Has(F::BigHorns);
-    double w = W * (big ? 0.26 : 0.15), h = H * (big ? 0.42 : 0.27);
+    double w = W * (big ? 0.26 : 0.17), h = H * (big ? 0.42 : 0.3);
     b.Picture("horn", w, h, [&f, w, h, big](cairo_t* cr) { DrawHorn(cr, f, w, h, big); });
     b.Pair("horn", "horn", w * 0.55, h - m, -W * (big ? 0.24 : 0.2), -G - H * 0.36,
            kPrioBehindHead);

@@ -201,78 +201,78 @@ AnimDoc Walk(const Rig& rig, const FormStyle& f, const std::string& name) {
   return mo.Finish();
 }
 
+// The food is struck as this starts (most forms wait no time before the blow), so the lunge
+// comes early: a short wind-up, the lunge, a hold, the way back.
 AnimDoc AttackLunge(const Rig& rig, const FormStyle& f, const std::string& name) {
   Motion mo(rig, name, 29);
   double reach = f.body_w * 0.3;
   mo.Cell("eyes", 0, kEyeFierce);
   mo.Cell("mouth", 0, kMouthPout);
-  mo.Cell("mouth", 8, kMouthGrin);
+  mo.Cell("mouth", 4, kMouthGrin);
   mo.Move("root", 0, 0, 0);
-  mo.Move("root", 8, reach * 0.3, 0);
-  mo.Move("root", 12, -reach, 0, Ease::Out);
-  mo.Move("root", 22, -reach, 0);
+  mo.Move("root", 4, reach * 0.3, 0);
+  mo.Move("root", 7, -reach, 0, Ease::Out);
+  mo.Move("root", 18, -reach, 0);
   mo.Move("root", 29, 0, 0);
   mo.Turn("body_group", 0, 0);
-  mo.Turn("body_group", 8, -9);
-  mo.Turn("body_group", 12, 12, Ease::Out);
-  mo.Turn("body_group", 22, 9);
+  mo.Turn("body_group", 4, -9);
+  mo.Turn("body_group", 7, 12, Ease::Out);
+  mo.Turn("body_group", 18, 9);
   mo.Turn("body_group", 29, 0);
   mo.Scale("body_group", 0, 1, 1);
-  mo.Scale("body_group", 8, 0.93, 1.07);
-  mo.Scale("body_group", 12, 1.14, 0.9, Ease::Out);
-  mo.Scale("body_group", 17, 1.04, 0.97);
-  mo.Scale("body_group", 22, 1.04, 0.97);
+  mo.Scale("body_group", 4, 0.93, 1.07);
+  mo.Scale("body_group", 7, 1.14, 0.9, Ease::Out);
+  mo.Scale("body_group", 12, 1.04, 0.97);
+  mo.Scale("body_group", 18, 1.04, 0.97);
   mo.Scale("body_group", 29, 1, 1);
   mo.Turn("arm_l", 0, 0);
-  mo.Turn("arm_l", 8, 35);
-  mo.Turn("arm_l", 12, -50, Ease::Out);
-  mo.Turn("arm_l", 22, -40);
+  mo.Turn("arm_l", 4, 35);
+  mo.Turn("arm_l", 7, -50, Ease::Out);
+  mo.Turn("arm_l", 18, -40);
   mo.Turn("arm_l", 29, 0);
-  mo.Move("arm_l", 12, -8, -4, Ease::Out);
-  mo.Move("arm_l", 22, -8, -4);
+  mo.Move("arm_l", 7, -8, -4, Ease::Out);
+  mo.Move("arm_l", 18, -8, -4);
   mo.Move("arm_l", 29, 0, 0);
-  Pop(mo, "sparkle_1", 12, 10, -f.body_w * 0.25, f.body_h * 0.45, 1.6);
+  Pop(mo, "sparkle_1", 7, 10, -f.body_w * 0.25, f.body_h * 0.45, 1.6);
   FeatureIdle(mo, 0, 29);
   return mo.Finish();
 }
 
-AnimDoc AttackSlam(const Rig& rig, const FormStyle& f, const std::string& name) {
-  Motion mo(rig, name, 35);
-  double high = f.body_h * 0.45;
+// The run-up the first attack follows after a short wait (0.2 to 0.5 s): a crouch, a little
+// angry hop with a spark of energy, and the landing.
+AnimDoc AttackCharge(const Rig& rig, const FormStyle& f, const std::string& name) {
+  Motion mo(rig, name, 14);
+  double hop = f.body_h * 0.14;
   mo.Cell("eyes", 0, kEyeFierce);
   mo.Cell("mouth", 0, kMouthPout);
-  mo.Cell("mouth", 9, kMouthGrin);
+  mo.Cell("mouth", 5, kMouthGrin);
   mo.Scale("body_group", 0, 1, 1);
-  mo.Scale("body_group", 7, 1.12, 0.86);
-  mo.Scale("body_group", 11, 0.92, 1.1, Ease::Out);
-  mo.Scale("body_group", 18, 0.96, 1.05);
-  mo.Scale("body_group", 21, 1.22, 0.8, Ease::In);
-  mo.Scale("body_group", 27, 1.04, 0.97);
-  mo.Scale("body_group", 35, 1, 1);
-  mo.Move("root", 7, 0, 0);
-  mo.Move("root", 16, -f.body_w * 0.1, -high, Ease::Out);
-  mo.Move("root", 21, -f.body_w * 0.16, 0, Ease::In);
-  mo.Move("root", 28, -f.body_w * 0.16, 0);
-  mo.Move("root", 35, 0, 0);
-  mo.Move("shadow", 7, 0, 0);
-  mo.Move("shadow", 16, 0, high, Ease::Out);
-  mo.Move("shadow", 21, 0, 0, Ease::In);
-  mo.Scale("shadow", 7, 1, 1);
-  mo.Scale("shadow", 16, 0.6, 0.6, Ease::Out);
-  mo.Scale("shadow", 21, 1.1, 1.1, Ease::In);
-  mo.Scale("shadow", 28, 1, 1);
-  mo.Turn("body_group", 7, 0);
-  mo.Turn("body_group", 15, 14, Ease::Out);
-  mo.Turn("body_group", 21, 0, Ease::In);
+  mo.Scale("body_group", 4, 1.15, 0.85, Ease::Out);
+  mo.Scale("body_group", 8, 0.9, 1.12, Ease::Out);
+  mo.Scale("body_group", 12, 1.06, 0.95);
+  mo.Scale("body_group", 14, 1, 1);
+  mo.Move("root", 0, 0, 0);
+  mo.Move("root", 4, f.body_w * 0.05, 0);
+  mo.Move("root", 8, f.body_w * 0.03, -hop, Ease::Out);
+  mo.Move("root", 12, 0, 0, Ease::In);
+  mo.Move("shadow", 4, 0, 0);
+  mo.Move("shadow", 8, 0, hop, Ease::Out);
+  mo.Move("shadow", 12, 0, 0, Ease::In);
+  mo.Scale("shadow", 4, 1, 1);
+  mo.Scale("shadow", 8, 0.8, 0.8, Ease::Out);
+  mo.Scale("shadow", 12, 1, 1, Ease::In);
+  mo.Turn("body_group", 0, 0);
+  mo.Turn("body_group", 4, -6);
+  mo.Turn("body_group", 8, 8, Ease::Out);
+  mo.Turn("body_group", 12, 0);
   for (const char* arm : {"arm_l", "arm_r"}) {
-    mo.Turn(arm, 7, 10);
-    mo.Turn(arm, 14, -45, Ease::Out);
-    mo.Turn(arm, 21, 25, Ease::In);
-    mo.Turn(arm, 35, 0);
+    mo.Turn(arm, 0, 0);
+    mo.Turn(arm, 4, 20);
+    mo.Turn(arm, 8, -45, Ease::Out);
+    mo.Turn(arm, 14, -10);
   }
-  Pop(mo, "sparkle_1", 21, 10, -f.body_w * 0.05, f.body_h * 0.9, 1.4);
-  Pop(mo, "sparkle_2", 22, 10, -f.body_w * 0.75, f.body_h * 0.65, 1.1);
-  FeatureIdle(mo, 0, 35);
+  Pop(mo, "sparkle_2", 3, 10, f.body_w * 0.1, -f.body_h * 0.55, 1.3);
+  FeatureIdle(mo, 0, 14);
   return mo.Finish();
 }
 

@@ -20,10 +20,10 @@ AnimDoc StayLook(const Rig& rig, const FormStyle& f, const std::string& name);
 AnimDoc StayHop(const Rig& rig, const FormStyle& f, const std::string& name);
 // A bob and alternating steps, or a hover and wing beats for gliding forms (1 s loop).
 AnimDoc Walk(const Rig& rig, const FormStyle& f, const std::string& name);
-// Wind-up, lunge, hold (1 s).
+// Wind-up, lunge, hold, back (1 s).
 AnimDoc AttackLunge(const Rig& rig, const FormStyle& f, const std::string& name);
-// Crouch, leap and slam with impact stars (1.2 s).
-AnimDoc AttackSlam(const Rig& rig, const FormStyle& f, const std::string& name);
+// The run-up before the first attack: crouch, an angry hop, landing (0.5 s).
+AnimDoc AttackCharge(const Rig& rig, const FormStyle& f, const std::string& name);
 // Stretch toward the food, gulp, settle (f.mix_frames).
 AnimDoc Absorb(const Rig& rig, const FormStyle& f, const std::string& name);
 // Shaking glow through a colour blend toward the next form's colour, then a flash.

@@ -3,6 +3,7 @@
 #include "tools/artgen/creature_art.h"
 #include "tools/artgen/creature_motion.h"
 #include "tools/artgen/forms.h"
+#include "tools/artgen/sheet.h"
 
 namespace artgen {
 
@@ -29,7 +30,7 @@ bool MakeCreatureSet(int n, ArtOutput& out, std::string* error) {
     if (f.has_stay_3) docs.push_back(StayHop(rig, f, set + "_stay_3_run"));
     docs.push_back(Walk(rig, f, set + "_walk_run"));
     docs.push_back(AttackLunge(rig, f, set + "_attack_1_run"));
-    if (f.has_attack_2) docs.push_back(AttackSlam(rig, f, set + "_attack_2_run"));
+    if (f.has_attack_2) docs.push_back(AttackCharge(rig, f, set + "_attack_2_run"));
     docs.push_back(Absorb(rig, f, set + "_mix_run"));
     Rgb next = n < 13 ? Form(n + 1).body : Rgb{1, 1, 1};
     docs.push_back(Transform(rig, f, next, set + "_trans_run"));

@@ -11,14 +11,6 @@ namespace {
 
 constexpr double m = kPictureMargin;
 
-void Outline(cairo_t* cr, Rgb base) {
-  SetColor(cr, OutlineOf(base));
-  cairo_set_line_width(cr, 3);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  cairo_stroke(cr);
-}
-
 }  // namespace
 
 void DrawEar(cairo_t* cr, const FormStyle& f, double w, double h) {
@@ -58,7 +50,7 @@ void DrawTail(cairo_t* cr, const FormStyle& f, double w, double h) {
 }
 
 void DrawHorn(cairo_t* cr, const FormStyle& f, double w, double h, bool big) {
-  Rgb c = big ? Lighter(f.accent, 0.25) : Lighter(f.accent, 0.45);
+  Rgb c = big ? Lighter(f.accent, 0.25) : Rgb{1.0, 0.9, 0.68};  // small horns are ivory
   cairo_new_path(cr);
   cairo_move_to(cr, w * 0.25, h - m);
   if (big) {
@@ -130,21 +122,34 @@ void DrawSpikes(cairo_t* cr, const FormStyle& f, double w, double h) {
 }
 
 void DrawShell(cairo_t* cr, const FormStyle& f, double w, double h) {
+  (void)f;
   double cx = w / 2, cy = h / 2, r = std::min(w, h) / 2 - m;
-  Rgb c = Mix(Hsl(30, 0.6, 0.62), f.accent, 0.25);
+  Rgb c = Hsl(28, 0.75, 0.6);
   EllipsePath(cr, cx, cy, r, r);
   ShadeAndOutline(cr, c);
-  cairo_new_path(cr);
-  for (int i = 0; i <= 60; ++i) {
-    double a = i * 0.2;
-    double rr = r * 0.85 * (1 - i / 66.0);
-    double x = cx + std::cos(a) * rr, y = cy + std::sin(a) * rr;
-    if (i == 0)
-      cairo_move_to(cr, x, y);
-    else
-      cairo_line_to(cr, x, y);
-  }
-  Outline(cr, c);
+  // A spiral from the rim to the middle: a dark groove with a light ridge beside it.
+  auto spiral = [&](double shift) {
+    cairo_new_path(cr);
+    for (int i = 0; i <= 80; ++i) {
+      double a = i * 0.16 + shift;
+      double rr = r * 0.88 * (1 - i / 88.0);
+      double x = cx + std::cos(a) * rr, y = cy + std::sin(a) * rr;
+      if (i == 0)
+        cairo_move_to(cr, x, y);
+      else
+        cairo_line_to(cr, x, y);
+    }
+  };
+  spiral(0);
+  SetColor(cr, OutlineOf(c));
+  cairo_set_line_width(cr, 4);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_stroke(cr);
+  spiral(-0.35);
+  SetColor(cr, {1.0, 0.93, 0.75}, 0.85);
+  cairo_set_line_width(cr, 3);
+  cairo_stroke(cr);
   Highlight(cr, cx - r * 0.4, cy - r * 0.45, r * 0.25, r * 0.14, 0.6);
 }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <vector>
 
 #include "alloc_counter.h"
@@ -62,7 +64,8 @@ TEST(Mesh, OnlyChangedArraysAreUploaded) {
   m.SetSubMeshCount(2);
   m.SetTriangles(QuadTris(0), 0);
   Uploader up;
-  EXPECT_EQ(up.Upload(m), (std::vector<std::string>{"vertices", "uv", "uv2", "colors", "triangles"}));
+  EXPECT_EQ(up.Upload(m),
+            (std::vector<std::string>{"vertices", "uv", "uv2", "colors", "triangles"}));
   EXPECT_TRUE(up.Upload(m).empty()) << "nothing set: nothing to upload";
 
   colors[3] = Color(1, 0, 0, 1);
@@ -160,10 +163,8 @@ TEST(Mesh, BadTrianglesAreRefused) {
     std::vector<int> indices;
     int submesh;
   } cases[] = {
-      {"no such sub-mesh", {0, 1, 2}, 2},
-      {"negative sub-mesh", {0, 1, 2}, -1},
-      {"not whole triangles", {0, 1, 2, 3}, 0},
-      {"index past the vertices", {0, 1, 4}, 0},
+      {"no such sub-mesh", {0, 1, 2}, 2},       {"negative sub-mesh", {0, 1, 2}, -1},
+      {"not whole triangles", {0, 1, 2, 3}, 0}, {"index past the vertices", {0, 1, 4}, 0},
       {"negative index", {0, -1, 2}, 1},
   };
   for (const Case& c : cases) {
@@ -228,4 +229,95 @@ TEST(Mesh, ClearEmptiesEverythingAndMarksItChanged) {
   EXPECT_EQ(m.vertexCount(), 0);
   EXPECT_EQ(m.subMeshCount(), 0);
   EXPECT_TRUE(m.GetTriangles(0).empty());
+}
+
+// A mesh reset for another size reads as a new mesh of that size; once it has held its
+// largest size, resetting among smaller and larger sizes allocates nothing.
+TEST(Mesh, ResetReadsAsANewMeshAndKeepsItsStorage) {
+  struct Size {
+    int quads, submeshes;
+  };
+  const Size sizes[] = {{6, 6}, {2, 2}, {6, 5}, {0, 0}, {4, 4}};
+  Mesh m("old");
+  std::vector<Vector3> quads = Quads(6, 3);
+  // Something in every array, from another size.
+  const auto fill = [&m, &quads](Size s) {
+    m.Reset(static_cast<std::size_t>(s.quads) * 4, s.submeshes);
+    std::copy_n(quads.begin(), m.vertexStorage().size(), m.vertexStorage().begin());
+    for (Vector2& uv : m.uvStorage()) uv = {0.5f, 0.25f};
+    for (Vector2& uv : m.uv2Storage()) uv = {0.75f, 1};
+    for (Color& c : m.colorStorage()) c = Color(1, 0, 0, 0.5f);
+    for (int i = 0; i < s.submeshes; ++i) m.SetTriangles(QuadTris(i), i);
+    m.VerticesChanged();
+    m.RecalculateNormals();
+  };
+  for (const Size& s : sizes) fill(s);  // every size seen once
+  long allocations = 0;
+  for (int round = 0; round < 3; ++round) {
+    for (size_t k = 0; k < std::size(sizes); ++k) {
+      const Size s = sizes[k];
+      SCOPED_TRACE(k);
+      Uploader up;
+      std::uint64_t triangles = 0, vertices = 0;
+      {
+        test::CountAllocations count;
+        fill(sizes[(k + 1) % std::size(sizes)]);
+        triangles = m.trianglesVersion();
+        vertices = m.verticesVersion();
+        allocations += count.count();
+      }
+      up.Upload(m);
+      {
+        test::CountAllocations count;
+        m.Reset(static_cast<std::size_t>(s.quads) * 4, s.submeshes);
+        allocations += count.count();
+      }
+      EXPECT_GT(m.trianglesVersion(), triangles);
+      EXPECT_GT(m.verticesVersion(), vertices);
+      EXPECT_EQ(up.Upload(m).size(), 5u) << "every array is uploaded anew";
+      ASSERT_EQ(m.vertexCount(), s.quads * 4);
+      EXPECT_EQ(m.subMeshCount(), s.submeshes);
+      for (int i = 0; i < m.vertexCount(); ++i) {
+        EXPECT_EQ(m.vertices()[i], Vector3{});
+        EXPECT_EQ(m.uv()[i], Vector2{});
+        EXPECT_EQ(m.uv2()[i], Vector2{});
+        EXPECT_EQ(m.colors()[i], Color::White());
+      }
+      EXPECT_TRUE(m.normals().empty());
+      EXPECT_EQ(m.indexCount(), 0);
+      for (int i = 0; i < 6; ++i) EXPECT_TRUE(m.GetTriangles(i).empty()) << i;
+      EXPECT_EQ(m.bounds().size(), Vector3{});
+    }
+  }
+  EXPECT_EQ(allocations, 0);
+}
+
+// Sub-meshes dropped by a smaller count come back empty when the count grows again, and
+// their storage is reused.
+TEST(Mesh, SubMeshesDroppedAndRegrownComeBackEmpty) {
+  Mesh m;
+  m.SetVertices(Quads(3));
+  m.SetSubMeshCount(3);
+  for (int i = 0; i < 3; ++i) m.SetTriangles(QuadTris(i), i);
+  m.SetSubMeshCount(1);
+  EXPECT_EQ(m.subMeshCount(), 1);
+  EXPECT_EQ(m.indexCount(), 6);
+  EXPECT_TRUE(m.GetTriangles(1).empty()) << "a dropped sub-mesh does not exist";
+  {
+    LogCapture log;
+    EXPECT_FALSE(m.SetTriangles(QuadTris(2), 2));
+    EXPECT_EQ(log.Count("no sub-mesh 2 of 1", LogLevel::Error), 1);
+  }
+  long allocations = 0;
+  {
+    test::CountAllocations count;
+    m.SetSubMeshCount(3);
+    m.SetTriangles(QuadTris(2), 2);
+    allocations = count.count();
+  }
+  EXPECT_EQ(allocations, 0);
+  EXPECT_TRUE(m.GetTriangles(1).empty());
+  EXPECT_EQ(m.indexCount(), 12);
+  const std::array<int, 6> third = QuadTris(2);
+  EXPECT_EQ(m.GetTriangles(2), (std::vector<int>(third.begin(), third.end())));
 }
