@@ -15,13 +15,23 @@ void* operator new(std::size_t n) {
   if (!p) throw std::bad_alloc();
   return p;
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
 
 namespace test {
 
-long AllocationCount() { return g_allocs.load(); }
-CountAllocations::CountAllocations() : start_(g_allocs.load()) { g_counting.fetch_add(1); }
-CountAllocations::~CountAllocations() { g_counting.fetch_sub(1); }
+long AllocationCount() {
+  return g_allocs.load();
+}
+CountAllocations::CountAllocations() : start_(g_allocs.load()) {
+  g_counting.fetch_add(1);
+}
+CountAllocations::~CountAllocations() {
+  g_counting.fetch_sub(1);
+}
 
 }  // namespace test
