@@ -164,8 +164,8 @@ void ScriptedGame(benchmark::State& state) {
 }
 
 // A level-up: the new form's animations all load in one frame. Each iteration loads every
-// form's animation files in turn (g_<form>_*.kfa); max_form_ms is the slowest form's load,
-// the extra time of the frame the form changes in.
+// form's animation files in turn (g_<form>_*.kfa). The slowest form's load (its median and
+// its worst) is the extra time of the frame the form changes in.
 void FormChangeLoad(benchmark::State& state) {
   namespace fs = std::filesystem;
   const char* assets = std::getenv("NIMBET_BENCH_ASSETS");
@@ -187,23 +187,30 @@ void FormChangeLoad(benchmark::State& state) {
     state.SkipWithError(("no form animations in " + dir.string()).c_str());
     return;
   }
-  double max_ms = 0, files = 0;
+  // Thread CPU time, so that another process taking the core does not count.
+  std::vector<std::vector<double>> ms(forms.size());
+  double files = 0;
   for (auto _ : state) {
-    for (const auto& form : forms) {
-      const auto t0 = std::chrono::steady_clock::now();
-      for (const std::string& path : form) {
+    for (size_t i = 0; i < forms.size(); ++i) {
+      const double t0 = ThreadCpuSeconds();
+      for (const std::string& path : forms[i]) {
         auto anim = ReadKfaFile(path);
         if (!anim) state.SkipWithError(("cannot load " + path).c_str());
         benchmark::DoNotOptimize(anim);
       }
-      max_ms = std::max(
-          max_ms,
-          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-      files += static_cast<double>(form.size());
+      ms[i].push_back((ThreadCpuSeconds() - t0) * 1e3);
+      files += static_cast<double>(forms[i].size());
     }
   }
+  double median_max = 0, worst = 0;
+  for (std::vector<double>& m : ms) {
+    std::sort(m.begin(), m.end());
+    median_max = std::max(median_max, m[m.size() / 2]);
+    worst = std::max(worst, m.back());
+  }
   state.counters["forms"] = static_cast<double>(forms.size());
-  state.counters["max_form_ms"] = max_ms;
+  state.counters["slowest_form_median_ms"] = median_max;
+  state.counters["slowest_form_worst_ms"] = worst;
   state.counters["ms_per_file"] = benchmark::Counter(
       files / static_cast<double>(state.iterations()),
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
