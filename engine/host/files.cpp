@@ -1,13 +1,9 @@
 #include "engine/host/files.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <filesystem>
 
 #include "engine/core/log.h"
-
-extern char** environ;
+#include "engine/host/desktop_open.h"
 
 namespace engine {
 
@@ -46,16 +42,7 @@ void Application::OpenURL(const std::string& url) {
     Log::Plain("app: open " + url);
     return;
   }
-  // argv, not a shell: the link cannot change what runs.
-  const char* argv[] = {"xdg-open", url.c_str(), nullptr};
-  pid_t pid;
-  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
-    Log::Warning("app: could not open " + url);
-    return;
-  }
-  // Reap without blocking the frame for long: xdg-open hands off and exits.
-  int status;
-  waitpid(pid, &status, WNOHANG);
+  if (!OpenWithDesktopHandler(url)) Log::Warning("app: could not open " + url);
 }
 
 }  // namespace engine

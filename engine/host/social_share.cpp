@@ -1,17 +1,13 @@
 #include "engine/host/social_share.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <filesystem>
 #include <fstream>
 
 #include "engine/core/device.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/host/desktop_open.h"
 #include "engine/host/files.h"
-
-extern char** environ;
 
 namespace engine {
 namespace {
@@ -25,31 +21,8 @@ std::string FreeStem(const std::string& folder, std::int64_t ticks) {
   return candidate;
 }
 
-// Handlers started and not yet reaped: xdg-open hands off and exits soon, and is reaped at a
-// later share (or when the process ends), never waited for on the frame.
-std::vector<pid_t>& Children() {
-  static std::vector<pid_t> pids;
-  return pids;
-}
-
-void ReapChildren() {
-  auto& pids = Children();
-  std::erase_if(pids, [](pid_t pid) {
-    int status;
-    return waitpid(pid, &status, WNOHANG) != 0;
-  });
-}
-
 void OpenWithDesktop(const std::string& file) {
-  ReapChildren();
-  // argv, not a shell: the file name cannot change what runs.
-  const char* argv[] = {"xdg-open", file.c_str(), nullptr};
-  pid_t pid;
-  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
-    Log::Warning("share: could not open " + file);
-    return;
-  }
-  Children().push_back(pid);
+  if (!OpenWithDesktopHandler(file)) Log::Warning("share: could not open " + file);
 }
 
 }  // namespace
