@@ -1,5 +1,6 @@
 #include "app/main_scene.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -8,8 +9,10 @@
 #include "anim/player/kf_sprite.h"
 #include "app/bonus_window_check.h"
 #include "app/templates.h"
+#include "app/templates/dialog_kit.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/device.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
@@ -58,6 +61,7 @@ constexpr float kFoodContainerScale = 0.3f;
 constexpr float kMainContainerScale = 0.6f;
 // Animation assets are drawn in pixels; 100 of them make one creature unit.
 constexpr float kSpritePixelScale = 0.01f;
+constexpr const char* kLitBackgroundShader = "Kf/NonColorMixAlphaMulMatCol";
 constexpr float kBackgroundWidth = 6.0f, kBackgroundHeight = 10.0f;
 
 // UI in virtual pixels of a 960-high root.
@@ -68,6 +72,12 @@ struct IconPlace {
 constexpr std::array<IconPlace, Manager::ICON_COUNT> kIconPlaces = {
     {{-200, 400}, {-80, 400}, {40, 400}, {200, 400}, {200, 260}}};
 constexpr float kIconSize = 100;
+constexpr float kUiWidth = 540;
+// The ending background draws over the icons (50) and under the ending screen.
+constexpr int kEndingBgOrder = 200;
+constexpr float kCoverSize = 8000;  // wider and taller than any virtual screen
+constexpr engine::Color kNight{0.07f, 0.07f, 0.15f, 1};
+constexpr const char* kEndingBgSprite = "bg_ending";
 
 template <class T>
 std::shared_ptr<T> LoadOrNull(const char* path) {
@@ -87,6 +97,9 @@ void AddBackground(GameObject& obj, const std::shared_ptr<engine::UIAtlas>& atla
     material = atlas->material()->Clone();
     if (const engine::UIAtlasSprite* s = atlas->GetSprite(kBackgroundSprite)) uv = s->uv;
   }
+  // A shader that follows the scene's light, so the field darkens with the creatures when the
+  // ending dims it.
+  if (auto lit = engine::Shader::Find(kLitBackgroundShader)) material->shader = lit;
   std::array<engine::Vector2, 4> uvs = {engine::Vector2{uv.x, uv.y + uv.height},
                                         {uv.x + uv.width, uv.y + uv.height},
                                         {uv.x + uv.width, uv.y},
@@ -231,6 +244,35 @@ void BuildIcons(World& w, Manager& manager, const std::shared_ptr<engine::UIAtla
   }
 }
 
+// The night behind the ending's lines and its final tableau: above the field, its creatures,
+// the gauge and the icons, below the ending screen. It covers the whole screen on any aspect
+// ratio and takes the touches meant for the icons it hides.
+GameObject* BuildEndingBackground(World& w, Manager& manager) {
+  GameObject* root = nullptr;
+  if (GameObject* icon = manager.icons[0].get())
+    if (engine::Transform* parent = icon->transform().parent()) root = &parent->gameObject();
+  GameObject* bg = dialog_kit::UiObject(w, "ending_bg", root);
+  GameObject* night = dialog_kit::UiObject(w, "night", bg);
+  auto* fill = night->AddComponent<engine::UISprite>();
+  fill->atlas = dialog_kit::SolidAtlas();
+  fill->spriteName = "solid";
+  fill->width = fill->height = kCoverSize;
+  fill->color = kNight;
+  fill->sortingOrder = kEndingBgOrder;
+  // The art at the design size, grown to cover the virtual screen of a taller or wider one.
+  const float sw = static_cast<float>(std::max(1, engine::Device::screenWidth()));
+  const float sh = static_cast<float>(std::max(1, engine::Device::screenHeight()));
+  const float virtual_h = std::max(static_cast<float>(kUiHeight), kUiWidth * sh / sw);
+  const float virtual_w = virtual_h * sw / sh;
+  const float cover = std::max(virtual_w / kUiWidth, virtual_h / kUiHeight);
+  GameObject* art = dialog_kit::UiObject(w, "art", bg);
+  dialog_kit::AddArt(*art, kEndingBgSprite, {kUiWidth * cover, kUiHeight * cover},
+                     kEndingBgOrder + 1);
+  bg->AddComponent<engine::UIButton>()->hitSize = {kCoverSize, kCoverSize};
+  bg->SetActive(false);
+  return bg;
+}
+
 }  // namespace
 
 void Build(World& w) {
@@ -287,10 +329,7 @@ void Build(World& w) {
     if (engine::Transform* bg = spec->transform().Find("Background"))
       pool->tweet_spec =
           engine::Ref<engine::UISprite>(bg->gameObject().GetComponent<engine::UISprite>());
-  GameObject* ending_bg = w.CreateObject("ending_bg");
-  ending_bg->transform().localPosition = {0, 0, 4};
-  ending_bg->SetActive(false);
-  manager->ending_bg = ending_bg->SelfRef();
+  manager->ending_bg = BuildEndingBackground(w, *manager)->SelfRef();
 }
 
 void Register() {
