@@ -88,9 +88,9 @@ engine::GameObject* BuildEndingTemplate(engine::World& w) {
   ending->clip_ending_2 = engine::Resources::Load<engine::AudioClip>("bgm/ending_2");
   ending->bg = dialog_kit::UiObject(w, "bg", root)->SelfRef();
 
-  // The creature of the final tableau, above the panels.
+  // The creature of the final tableau, under the panels: its rays pass behind the lines.
   ending->sprite =
-      screen_widgets::AddAnimSprite(w, *root, "ending_sprite", kCreature, order + 8, false)
+      screen_widgets::AddAnimSprite(w, *root, "ending_sprite", kCreature, order + 2, false)
           ->SelfRef<KfSprite>();
   ending->ending_text =
       TextPanel(w, *root, "black_panel", "ending_text", -215, kDialoguePanel, &ending->black_panel)
