@@ -52,8 +52,11 @@ constexpr Vector3 kAreaBottom{0, -3.4f, 0};
 constexpr Vector3 kPosBase{0, -2.0f, 0};
 constexpr Vector3 kMainStart{0, -1.4f, 0};
 constexpr Vector3 kEndingPos{0, -0.8f, 0};
-// The gauge art starts at its origin and runs 3.24 units to the right.
-constexpr Vector3 kGaugePos{-1.5f, 2.3f, 0};
+// The gauge art's bar starts at its origin and runs 3.24 units to the right, its heart reaches
+// half a unit to the left: drawn at kGaugeScale with the whole art centred across the screen.
+constexpr float kGaugeScale = 0.9f;
+constexpr float kGaugeArtMiddle = 1.21f;
+constexpr Vector3 kGaugePos{-kGaugeArtMiddle * kGaugeScale, 2.0f, 0};
 constexpr Vector3 kExpTextPos{1.62f, -0.4f, -0.1f};
 // The creatures' units: a food is about 3 units tall in its own units, the main creature
 // about twice that; the containers bring them to the field's scale.
@@ -82,6 +85,14 @@ constexpr const char* kEndingBgSprite = "bg_ending";
 template <class T>
 std::shared_ptr<T> LoadOrNull(const char* path) {
   return engine::Resources::Load<T>(path);
+}
+
+// The height of the UI root's virtual screen: 960, or more on a screen narrower than 9:16,
+// which keeps 540 across.
+float VirtualHeight() {
+  const float sw = static_cast<float>(std::max(1, engine::Device::screenWidth()));
+  const float sh = static_cast<float>(std::max(1, engine::Device::screenHeight()));
+  return std::max(static_cast<float>(kUiHeight), kUiWidth * sh / sw);
 }
 
 // The sprite of an atlas as a textured quad of the given size, with its own material (the
@@ -175,6 +186,7 @@ NimbetMain* BuildMainCreature(World& w, NimbetManager& pool, GameObject& pos_bas
 
 Gauge* BuildGauge(World& w) {
   GameObject* obj = Marker(w, "gauge", kGaugePos);
+  obj->transform().localScale = {kGaugeScale, kGaugeScale, 1};
   KfSprite* sprite = AddSpriteChild(w, *obj);
   sprite->SetAnimation(LoadOrNull<KfAnimation>(kGaugeAnimation));
   GameObject* text_obj = w.CreateObject("exp_text", obj);
@@ -225,7 +237,9 @@ void BuildIcons(World& w, Manager& manager, const std::shared_ptr<engine::UIAtla
   for (int i = 0; i < Manager::ICON_COUNT; ++i) {
     GameObject* icon = w.CreateObject(Manager::ICON_NAMES[i], root);
     icon->SetLayer(kUiLayer);
-    icon->transform().localPosition = {kIconPlaces[i].x, kIconPlaces[i].y, 0};
+    // Anchored to the top of the screen: a taller screen has more virtual pixels above.
+    const float top_shift = (VirtualHeight() - kUiHeight) / 2;
+    icon->transform().localPosition = {kIconPlaces[i].x, kIconPlaces[i].y + top_shift, 0};
     GameObject* bg = w.CreateObject("Background", icon);
     bg->SetLayer(kUiLayer);
     auto* sprite = bg->AddComponent<engine::UISprite>();
@@ -262,7 +276,7 @@ GameObject* BuildEndingBackground(World& w, Manager& manager) {
   // The art at the design size, grown to cover the virtual screen of a taller or wider one.
   const float sw = static_cast<float>(std::max(1, engine::Device::screenWidth()));
   const float sh = static_cast<float>(std::max(1, engine::Device::screenHeight()));
-  const float virtual_h = std::max(static_cast<float>(kUiHeight), kUiWidth * sh / sw);
+  const float virtual_h = VirtualHeight();
   const float virtual_w = virtual_h * sw / sh;
   const float cover = std::max(virtual_w / kUiWidth, virtual_h / kUiHeight);
   GameObject* art = dialog_kit::UiObject(w, "art", bg);

@@ -105,11 +105,20 @@ struct Screen {
 };
 constexpr Screen kScreens[] = {{540, 960}, {720, 1280}, {1080, 2340}, {1536, 2048}};
 
-int Brightness(const std::vector<std::uint8_t>& rgba, int w, int h, float x, float y) {
+struct Pixel {
+  int r, g, b;
+};
+Pixel Color(const std::vector<std::uint8_t>& rgba, int w, int h, float x, float y) {
   int px = std::clamp(static_cast<int>(x), 0, w - 1);
   int py = std::clamp(h - 1 - static_cast<int>(y), 0, h - 1);
   const std::uint8_t* p = &rgba[(static_cast<std::size_t>(py) * w + px) * 4];
-  return (p[0] + p[1] + p[2]) / 3;
+  return {p[0], p[1], p[2]};
+}
+int Brightness(Pixel p) {
+  return (p.r + p.g + p.b) / 3;
+}
+int Distance(Pixel a, Pixel b) {
+  return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
 }
 
 TEST_F(EndingAndBookLayout, TheEndingsNightCoversTheMainScreenAndTakesItsTouches) {
@@ -126,13 +135,27 @@ TEST_F(EndingAndBookLayout, TheEndingsNightCoversTheMainScreenAndTakesItsTouches
     std::vector<Vector2> points = {
         {4, 4}, {sc.w - 4.0f, sc.h - 4.0f}, {sc.w / 2.0f, sc.h / 4.0f}, {sc.w / 2.0f, sc.h - 4.0f}};
     for (int i : {0, 1, 2}) points.push_back(ScreenPoint(*m->icons[i]));
+    renderer->Render(world);
+    std::vector<std::uint8_t> before = renderer->ReadPixels();
     m->SetEndingBgEnabled(true);
     Frames(1);
     renderer->Render(world);
-    std::vector<std::uint8_t> rgba = renderer->ReadPixels();
-    for (Vector2 p : points)
-      EXPECT_LT(Brightness(rgba, renderer->width(), renderer->height(), p.x, p.y), 110)
-          << where << " at " << p.x << "," << p.y << ": the field shows through";
+    std::vector<std::uint8_t> after = renderer->ReadPixels();
+    const int w = renderer->width(), h = renderer->height();
+    // Around each point (the night's moon may happen to match one pixel of an icon).
+    const float d = 0.03f * static_cast<float>(h);
+    for (Vector2 p : points) {
+      int changed = 0;
+      for (Vector2 o :
+           {Vector2{0, 0}, Vector2{d, 0}, Vector2{-d, 0}, Vector2{0, d}, Vector2{0, -d}})
+        if (Distance(Color(before, w, h, p.x + o.x, p.y + o.y),
+                     Color(after, w, h, p.x + o.x, p.y + o.y)) > 90)
+          ++changed;
+      EXPECT_GE(changed, 4) << where << " at " << p.x << "," << p.y
+                            << ": the field or an icon shows through";
+    }
+    // The night is dark where the field was.
+    EXPECT_LT(Brightness(Color(after, w, h, 4, 4)), 90) << where;
     // A touch on a hidden icon lands on the night, not on the icon.
     for (int i : {0, 1, 2}) {
       engine::UIButton* hit = engine::UICamera::Raycast(world, ScreenPoint(*m->icons[i]));
