@@ -154,8 +154,9 @@ engine::GameObject* BuildBookTemplate(engine::World& w) {
   // The page covers the screen and takes every touch meant for what lies below.
   dialog_kit::AddShade(w, *root, order);
   engine::GameObject* page = dialog_kit::UiObject(w, "page", root);
-  dialog_kit::AddPanel(w, *page, {dialog_kit::kDesignWidth - 10, dialog_kit::kDesignHeight - 10},
-                       order);
+  // The page reaches the top and the bottom of a taller screen too.
+  dialog_kit::AddPanel(
+      w, *page, {dialog_kit::kDesignWidth - 10, screen_widgets::VirtualHeight() - 10}, order);
 
   engine::UISprite* face = nullptr;
   BookButton(w, *root, "b_back", {-195, kTopRow}, {120, 80}, kBack, ref, &Book::OnClickBack, &face);
