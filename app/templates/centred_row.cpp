@@ -8,7 +8,8 @@ void CentredRow::Arrange() {
   for (const auto& item : items) {
     engine::GameObject* o = item.get();
     if (!o || !o->activeSelf()) continue;
-    o->transform().localPosition = {x, y, o->transform().localPosition.z};
+    engine::Vector3& p = o->transform().localPosition;
+    if (p.x != x || p.y != y) p = {x, y, p.z};
     x += step;
   }
 }
