@@ -64,6 +64,7 @@ constexpr float kFoodContainerScale = 0.3f;
 constexpr float kMainContainerScale = 0.6f;
 // Animation assets are drawn in pixels; 100 of them make one creature unit.
 constexpr float kSpritePixelScale = 0.01f;
+constexpr engine::Color kSkyTop{0.55f, 0.80f, 1.0f, 1};
 constexpr const char* kLitBackgroundShader = "Kf/NonColorMixAlphaMulMatCol";
 constexpr float kBackgroundWidth = 6.0f, kBackgroundHeight = 10.0f;
 
@@ -301,6 +302,8 @@ void Build(World& w) {
   auto* cam = cam_obj->AddComponent<engine::Camera>();
   cam->orthographicSize = 4;
   cam->cullingMask = ~(1 << kUiLayer);
+  // Where a raised camera looks past the background's top (a 4:3 screen), the sky goes on.
+  cam->backgroundColor = kSkyTop;
 
   auto atlas = LoadOrNull<engine::UIAtlas>(kAtlas);
   GameObject* back = w.CreateObject("back");
