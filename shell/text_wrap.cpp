@@ -125,6 +125,21 @@ std::string TextWrap::Wrap(const std::string& paragraph, engine::Font& font, flo
   return out;
 }
 
+std::string TextWrap::WrapLines(const std::string& text, engine::Font& font, float scale,
+                                float max_width) {
+  std::string out;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = text.find('\n', start);
+    const std::string line = text.substr(start, end == std::string::npos ? end : end - start);
+    out += line.empty() ? line : Wrap(line, font, scale, max_width);
+    if (end == std::string::npos) break;
+    out += '\n';
+    start = end + 1;
+  }
+  return out;
+}
+
 void TextWrap::Set(const std::string& paragraph) {
   paragraph_ = paragraph;
   auto* text = gameObject().GetComponent<engine::TextMesh>();
@@ -141,7 +156,8 @@ void TextWrap::Set(const std::string& paragraph) {
   for (float size = designSize;; size *= kShrinkStep) {
     const bool last = size * kShrinkStep < designSize * kFloor;
     text->characterSize = size;
-    text->text = Wrap(paragraph, *font, size * per_size, maxWidth);
+    text->text = keepBreaks ? WrapLines(paragraph, *font, size * per_size, maxWidth)
+                            : Wrap(paragraph, *font, size * per_size, maxWidth);
     const engine::Rect box = text->textBounds();
     if (last || ((maxHeight <= 0 || box.height <= maxHeight) && box.width <= maxWidth)) break;
   }

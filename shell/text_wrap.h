@@ -21,6 +21,8 @@ class TextWrap : public engine::Component {
   float maxHeight = 0;
   // The character size the screen asks for; 0 takes the text mesh's at the first Set.
   float designSize = 0;
+  // Keep the hand-made breaks (verse, dialogue) and only break again the lines too wide.
+  bool keepBreaks = false;
 
   // Sets paragraph on this object's text mesh, wrapped and sized to fit the box.
   void Set(const std::string& paragraph);
@@ -32,6 +34,9 @@ class TextWrap : public engine::Component {
   // max_width, each glyph advance counting scale local units per font pixel.
   static std::string Wrap(const std::string& paragraph, engine::Font& font, float scale,
                           float max_width);
+  // Each line of text set again on its own into lines no wider than max_width.
+  static std::string WrapLines(const std::string& text, engine::Font& font, float scale,
+                               float max_width);
 
  private:
   std::string paragraph_;

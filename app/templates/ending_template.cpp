@@ -13,6 +13,7 @@
 #include "engine/ui/ui_sprite.h"
 #include "game/data.h"
 #include "shell/ending.h"
+#include "shell/text_wrap.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ constexpr float kIconRow = -410;
 constexpr Vector2 kIcon{104, 104};
 constexpr Vector2 kDialoguePanel{500, 220};
 constexpr Vector2 kTableauPanel{500, 184};
+constexpr float kLineEm = 24;
 // The final form stands between the notice and the tableau's panel.
 constexpr Vector2 kCreature{0, 90};
 constexpr Vector2 kNotice{-140, 392};
@@ -71,9 +73,17 @@ engine::TextMesh* TextPanel(engine::World& w, engine::GameObject& root, const ch
   engine::GameObject* panel = dialog_kit::UiObject(w, panel_name, &root, {0, y, 0});
   dialog_kit::AddPanel(w, *panel, size, order + 5)->color = kDarkFill;
   *panel_out = panel->SelfRef();
-  return screen_widgets::AddBoxText(w, *panel, text_name, {0, 0}, {size.x - 40, size.y - 32}, 24,
-                                    order + 10, TextAnchor::MiddleCenter, TextAlignment::Center,
-                                    kLightText);
+  const Vector2 box{size.x - 40, size.y - 32};
+  engine::TextMesh* text =
+      screen_widgets::AddBoxText(w, *panel, text_name, {0, 0}, box, kLineEm, order + 10,
+                                 TextAnchor::MiddleCenter, TextAlignment::Center, kLightText);
+  // A line too wide for the panel breaks again rather than shrinking (its own breaks stay).
+  auto* wrap = text->gameObject().AddComponent<TextWrap>();
+  wrap->maxWidth = box.x;
+  wrap->maxHeight = box.y;
+  wrap->designSize = kLineEm;
+  wrap->keepBreaks = true;
+  return text;
 }
 
 }  // namespace

@@ -40,6 +40,7 @@
 #include "shell/ending.h"
 #include "shell/manager.h"
 #include "shell/text_tables.h"
+#include "shell/text_wrap.h"
 #include "shell/web_mediator.h"
 #include "tests/shell/offscreen_fixture.h"
 
@@ -251,6 +252,40 @@ TEST_F(EndingAndBookLayout, TheEndingsButtonsWearTheEnglishArtInSpanish) {
       const bool ascii = std::all_of(words.begin(), words.end(),
                                      [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
       EXPECT_EQ(ascii, *c.prefix != 0) << name << " '" << words << "'";
+    }
+    world.Clear();
+  }
+}
+
+// With the game's own texts at 540x960: every ending line, the long credits too, stays in
+// body print on its panel, broken again where it is too wide.
+TEST_F(EndingAndBookLayout, TheEndingsLinesKeepTheirPrintOnTheirPanels) {
+  if (!engine::Font::Default()) GTEST_SKIP() << "no default font here";
+  if (!std::filesystem::exists(DefaultAssetRoot() + "/text/ending.json"))
+    GTEST_SKIP() << "the game's texts are not built here";
+  engine::Device::SetScreenSize(540, 960);
+  for (const char* prefix : {"", "_en", "_es"}) {
+    Data::prefix = prefix;
+    GameObject* root = engine::Templates::Instantiate("prefab/Ending", world);
+    Ending* e = root->GetComponent<Ending>();
+    Frames(1);
+    const engine::Camera& cam = UiCamera();
+    Ending::_text_pos = 0;
+    for (int i = 0; i < Ending::LINE_COUNT; ++i) {
+      engine::TextMesh* t = i < 15 ? e->ending_text.get() : e->ending_2_text.get();
+      const std::string line = e->GetEndingText();
+      auto* wrap = t->gameObject().GetComponent<TextWrap>();
+      ASSERT_NE(wrap, nullptr);
+      wrap->Set(line);
+      Vector3 o = cam.WorldToScreenPoint(t->transform().TransformPoint({0, 0, 0}));
+      Vector3 em = cam.WorldToScreenPoint(t->transform().TransformPoint({0, t->characterSize, 0}));
+      EXPECT_GE(std::abs(em.y - o.y), 20.0f) << "'" << prefix << "' line " << i;
+      auto* panel = t->transform().parent()->gameObject().GetComponent<engine::UISprite>();
+      Rect box = ScreenRect(cam, panel->transform(), panel->localRect());
+      Rect r = ScreenRect(cam, t->transform(), t->textBounds());
+      EXPECT_TRUE(r.xMin() >= box.xMin() && r.xMax() <= box.xMax() && r.yMin() >= box.yMin() &&
+                  r.yMax() <= box.yMax())
+          << "'" << prefix << "' line " << i << " leaves its panel";
     }
     world.Clear();
   }

@@ -62,6 +62,26 @@ TEST(TextWrap, SetsTheParagraphAgainIntoLinesOfTheWidth) {
   }
 }
 
+// Verse and dialogue keep their own breaks; only a line too wide breaks again.
+TEST(TextWrap, KeepingTheBreaksBreaksOnlyTheLinesTooWide) {
+  std::shared_ptr<engine::Font> font = engine::Font::Default();
+  if (!font) GTEST_SKIP() << "no default font here";
+  const float scale = 1.0f / static_cast<float>(font->pixelSize());
+  const struct {
+    const char* text;
+    float letters;
+    const char* want;
+  } cases[] = {
+      {"\"Hello,\nfriend.\"", 20, "\"Hello,\nfriend.\""},
+      {"Sound: made by this synth\nProducer: team", 16,
+       "Sound: made by\nthis synth\nProducer: team"},
+      {"「きこえる？」\n\nうん", 14, "「きこえる？」\n\nうん"},
+      {"あいうえおかきくけこ\nさ", 10, "あいうえお\nかきくけこ\nさ"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(TextWrap::WrapLines(c.text, *font, scale, c.letters / 2), c.want) << c.text;
+}
+
 TEST(TextWrap, KeepsTheAskedPrintWhileItFitsAndShrinksOnlyWhenTooTall) {
   if (!engine::Font::Default()) GTEST_SKIP() << "no default font here";
   engine::World world;
