@@ -73,8 +73,10 @@ constexpr int kUiHeight = 960;
 struct IconPlace {
   float x, y;
 };
+// One row across the top: the three buttons, then the bonus indicator and the reward offer,
+// which show only at times (a second row would stand on the gauge).
 constexpr std::array<IconPlace, Manager::ICON_COUNT> kIconPlaces = {
-    {{-200, 400}, {-80, 400}, {40, 400}, {200, 400}, {200, 260}}};
+    {{-212, 400}, {-106, 400}, {0, 400}, {106, 400}, {212, 400}}};
 constexpr float kIconSize = 100;
 constexpr float kUiWidth = 540;
 // The ending background draws over the icons (50) and under the ending screen.

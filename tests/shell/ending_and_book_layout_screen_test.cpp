@@ -136,6 +136,27 @@ TEST_F(EndingAndBookLayout, TheEndingsNightCoversTheMainScreenAndTakesItsTouches
     std::vector<Vector2> points = {
         {4, 4}, {sc.w - 4.0f, sc.h - 4.0f}, {sc.w / 2.0f, sc.h / 4.0f}, {sc.w / 2.0f, sc.h - 4.0f}};
     for (int i : {0, 1, 2}) points.push_back(ScreenPoint(*m->icons[i]));
+    // No icon, the ones shown only at times included, stands on the gauge.
+    {
+      const engine::Camera* field = engine::Camera::main(world);
+      ASSERT_NE(field, nullptr);
+      engine::Transform* gauge = world.Find("gauge")->transform().Find("sprite");
+      ASSERT_NE(gauge, nullptr);
+      engine::Bounds gb = gauge->gameObject().GetComponent<engine::Renderer>()->bounds();
+      Vector3 lo = field->WorldToScreenPoint(gb.min()), hi = field->WorldToScreenPoint(gb.max());
+      for (int i = 0; i < Manager::ICON_COUNT; ++i) {
+        auto* b = m->icons[i]->GetComponent<engine::UIButton>();
+        Rect r = b ? HitRect(*b) : Rect();
+        if (!b) {
+          Vector2 c = ScreenPoint(*m->icons[i]);
+          const float half = 0.5f * 100 * static_cast<float>(sc.w) / 540;
+          r = Rect(c.x - half, c.y - half, 2 * half, 2 * half);
+        }
+        const bool apart =
+            r.yMin() >= hi.y || r.yMax() <= lo.y || r.xMin() >= hi.x || r.xMax() <= lo.x;
+        EXPECT_TRUE(apart) << where << ": icon " << i << " stands on the gauge";
+      }
+    }
     renderer->Render(world);
     std::vector<std::uint8_t> before = renderer->ReadPixels();
     m->SetEndingBgEnabled(true);
