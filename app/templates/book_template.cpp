@@ -37,6 +37,7 @@ constexpr float kDescLineSpacing = 1.05f;
 constexpr float kLinkRow = -410;
 constexpr float kLinkStep = 86;
 constexpr Vector2 kButton{78, 78};
+constexpr float kInfoFaceScale = 0.82f;
 constexpr Vector2 kArrow{80, 110};
 // Forms are drawn at their asset size times this, inside the page's creature area.
 constexpr float kCreatureAreaScale = 1.0f;
@@ -133,9 +134,11 @@ void BuildLinks(engine::World& w, engine::GameObject& root, Book& book, engine::
   book.retry = add("b_retry", kRetry, &Book::OnClickRetry)->gameObject().SelfRef();
   add("b_review", kReview, &Book::OnClickReview);
   engine::UIButton* tobbin = add("b_tobbin", kTobbin, &Book::OnClickTobbin);
-  book.info_botton = screen_widgets::AddAnimSprite(w, tobbin->gameObject(), "info_botton", {0, 0},
-                                                   screen_widgets::kBookOrder + 25, true)
-                         ->SelfRef<KfSprite>();
+  KfSprite* info = screen_widgets::AddAnimSprite(w, tobbin->gameObject(), "info_botton", {0, 0},
+                                                 screen_widgets::kBookOrder + 25, true);
+  // The animated face is drawn larger than the row's buttons: brought to their size.
+  info->transform().localScale = {kInfoFaceScale, kInfoFaceScale, 1};
+  book.info_botton = info->SelfRef<KfSprite>();
   engine::UIButton* event = add("b_event", kEvent, &Book::OnClickEvent);
   // The event page is the Japanese players' only: elsewhere the button would do nothing.
   if (!Data::prefix.empty()) event->gameObject().SetActive(false);
