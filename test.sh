@@ -22,6 +22,8 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DNIMBET_TESTS=ON -DNIMB
 ninja -C build
 echo "== layering"
 scripts/check-layering.sh build
+echo "== format"
+scripts/check-format.sh
 echo "== tests"
 ctest --test-dir build --output-on-failure -j"$jobs"
 

@@ -5,6 +5,7 @@
 #include "anim/model/kf_timer.h"
 #include "engine/audio/audio_backend.h"
 #include "engine/core/device.h"
+#include "engine/core/sequence_frame_pool.h"
 #include "engine/core/time.h"
 #include "engine/host/files.h"
 #include "engine/host/native_host.h"
@@ -41,6 +42,7 @@ void ResetProcessState() {
   KfTimer::_startTime = 0;
   // Engine.
   engine::Shader::ClearRegistry();
+  engine::SequenceFramePool::Release();
   // The ending dims the scene light; a new process starts with it full.
   engine::RenderSettings::ambientLight = {1, 1, 1, 1};
   engine::Resources::Reset();

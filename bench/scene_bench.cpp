@@ -1,19 +1,23 @@
 // The whole main scene headless: all twenty foods on the field (the bonus ones included) and
 // the main creature chasing one after another. Reports CPU time per frame and heap
 // allocations per frame in steady state; and the scripted game's frames per second over ten
-// minutes of play (taps, knock-downs, absorptions, level-ups).
+// minutes of play (taps, knock-downs, absorptions, level-ups); and the load of a form's
+// animations at a level-up.
 //
 // Assets: NIMBET_BENCH_ASSETS, else build/assets beside the executable. With
 // NIMBET_BENCH_TRAP_ALLOC=1 the first allocation of a measured frame aborts (for a debugger).
 #include <benchmark/benchmark.h>
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "anim/io/kfa_reader.h"
 #include "app/headless_host.h"
 #include "app/main_scene.h"
 #include "app/process_state.h"
@@ -159,10 +163,64 @@ void ScriptedGame(benchmark::State& state) {
       std::strtol(last_dump.c_str() + last_dump.find("\"total_nimbet_count\":") + 21, nullptr, 10));
 }
 
+// A level-up: the new form's animations all load in one frame. Each iteration loads every
+// form's animation files in turn (g_<form>_*.kfa). The slowest form's load (its median and
+// its worst) is the extra time of the frame the form changes in.
+void FormChangeLoad(benchmark::State& state) {
+  namespace fs = std::filesystem;
+  const char* assets = std::getenv("NIMBET_BENCH_ASSETS");
+  const fs::path dir =
+      fs::path(assets && *assets ? assets : DefaultAssetRoot()) / "kfpj" / "Export" / "assets";
+  std::vector<std::vector<std::string>> forms;
+  for (int form = 1; form <= 16; ++form) {
+    std::vector<std::string> files;
+    const std::string prefix = "g_" + std::to_string(form) + "_";
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec)) {
+      const std::string name = e.path().filename().string();
+      if (name.rfind(prefix, 0) == 0 && e.path().extension() == ".kfa")
+        files.push_back(e.path().string());
+    }
+    if (!files.empty()) forms.push_back(std::move(files));
+  }
+  if (forms.empty()) {
+    state.SkipWithError(("no form animations in " + dir.string()).c_str());
+    return;
+  }
+  // Thread CPU time, so that another process taking the core does not count.
+  std::vector<std::vector<double>> ms(forms.size());
+  double files = 0;
+  for (auto _ : state) {
+    for (size_t i = 0; i < forms.size(); ++i) {
+      const double t0 = ThreadCpuSeconds();
+      for (const std::string& path : forms[i]) {
+        auto anim = ReadKfaFile(path);
+        if (!anim) state.SkipWithError(("cannot load " + path).c_str());
+        benchmark::DoNotOptimize(anim);
+      }
+      ms[i].push_back((ThreadCpuSeconds() - t0) * 1e3);
+      files += static_cast<double>(forms[i].size());
+    }
+  }
+  double median_max = 0, worst = 0;
+  for (std::vector<double>& m : ms) {
+    std::sort(m.begin(), m.end());
+    median_max = std::max(median_max, m[m.size() / 2]);
+    worst = std::max(worst, m.back());
+  }
+  state.counters["forms"] = static_cast<double>(forms.size());
+  state.counters["slowest_form_median_ms"] = median_max;
+  state.counters["slowest_form_worst_ms"] = worst;
+  state.counters["ms_per_file"] = benchmark::Counter(
+      files / static_cast<double>(state.iterations()),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 }  // namespace
 
 BENCHMARK(MainScene)->ArgName("mode")->Arg(1)->Arg(0)->Arg(2)->Iterations(20000)->Unit(
     benchmark::kMicrosecond);
+BENCHMARK(FormChangeLoad)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(ScriptedGame)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,71 +1,23 @@
 // Playback cost of animated sprites: every part keys position, angle, scale, opacity and a
 // colour blend, so each step recomposes every part and uploads vertices, colours and the
-// second uv set. Reports ns per part per frame and heap allocations per frame (counted by a
-// replaced global operator new).
+// second uv set. Reports ns per part per frame, heap allocations per frame (counted by a
+// replaced global operator new) and the bytes a part reads per frame (its part object and
+// frame records). Repeat with --benchmark_repetitions.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "anim/model/kf_part_track.h"
+#include "anim/player/kf_part.h"
 #include "anim/player/kf_sprite.h"
+#include "bench/alloc_counter.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/host/files.h"
 #include "tests/anim/player/kf_anim_builder.h"
-
-namespace {
-std::atomic<long long> g_allocs{0};
-}  // namespace
-
-// The replacements are kept out of line: once inlined into a caller, g++ pairs the malloc
-// and free and wrongly reports a mismatched new and delete.
-[[gnu::noinline]] void* operator new(std::size_t n) {
-  g_allocs.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t n) {
-  return operator new(n);
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-  std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
-// The over-aligned forms, so that an allocation of any alignment is counted.
-[[gnu::noinline]] void* operator new(std::size_t n, std::align_val_t al) {
-  g_allocs.fetch_add(1, std::memory_order_relaxed);
-  const std::size_t a = static_cast<std::size_t>(al);
-  if (void* p = std::aligned_alloc(a, (n + a - 1) / a * a + (n ? 0 : a))) return p;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t n, std::align_val_t al) {
-  return operator new(n, al);
-}
-[[gnu::noinline]] void operator delete(void* p, std::align_val_t) noexcept {
-  std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::align_val_t) noexcept {
-  std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-  std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
@@ -90,6 +42,20 @@ std::shared_ptr<KfAnimation> AnimatedParts(int parts) {
         kf_test::Blend(KfColorBlendTarget::Overall, KfColorBlendOperation::Mix, {0, 0, 255, 255}));
   }
   return b.Build();
+}
+
+// The bytes a part's step reads at the least: its part object and its records of the frame.
+double BytesPerPart(const KfAnimation& anim) {
+  const auto tracks = anim.Tracks();
+  if (!tracks || anim.PartList.size() < 2) return 0;
+  double bytes = 0;
+  for (size_t i = 1; i < anim.PartList.size(); ++i) {
+    const KfPartTrack* t = tracks->Part(i);
+    bytes += sizeof(KfPart) + sizeof(KfFrameValues);
+    if (t->offsetColumn() >= 0) bytes += sizeof(KfOffsetFrame);
+    if (t->colorColumn() >= 0) bytes += sizeof(KfColorFrame);
+  }
+  return bytes / static_cast<double>(anim.PartList.size() - 1);
 }
 
 void SpritePlayback(benchmark::State& state) {
@@ -122,6 +88,7 @@ void SpritePlayback(benchmark::State& state) {
   const double ns = std::chrono::duration<double, std::nano>(t1 - t0).count();
   state.counters["ns_per_part"] = ns / (frames * sprites * parts);
   state.counters["allocs_per_frame"] = static_cast<double>(allocs) / frames;
+  state.counters["bytes_per_part"] = BytesPerPart(*anim);
   world.Clear();
   engine::World::SetCurrent(nullptr);
 }
@@ -131,8 +98,8 @@ void SpritePlayback(benchmark::State& state) {
 BENCHMARK(SpritePlayback)
     ->ArgNames({"sprites", "parts"})
     ->Args({100, 20})
+    ->Args({1000, 20})
     ->Args({1, 200})
-    ->Repetitions(5)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
 

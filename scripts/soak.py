@@ -6,6 +6,9 @@
 Run it on the sanitizer build (build/asan) to see reports: any sanitizer report ends the game
 with an error and fails the soak. Memory is the process's resident size at each minute's dump;
 the soak fails when the peak of the last ten minutes is more than 5% above that of the first ten.
+AddressSanitizer keeps freed memory in quarantine (256 MB by default) to catch late uses, which
+grows the resident size until the quarantine is full; the soak keeps it small so that the figure
+shows the game's own memory.
 """
 import argparse
 import os
@@ -45,7 +48,7 @@ def main():
     script = os.path.join(work, "soak.script")
     with open(script, "w") as f:
         f.write(play_script(args.minutes))
-    env = dict(os.environ, ASAN_OPTIONS="detect_leaks=1:abort_on_error=1",
+    env = dict(os.environ, ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:quarantine_size_mb=16",
                UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1")
     proc = subprocess.Popen([args.nimbet, "--headless", "--script", script, "--data-dir",
                              os.path.join(work, "data"), "--clock", "638000000000000000",

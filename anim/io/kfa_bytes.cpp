@@ -26,14 +26,9 @@ void KfaByteWriter::PatchU32(size_t offset, uint32_t v) {
   for (int i = 0; i < 4; ++i) bytes_.at(offset + i) = static_cast<uint8_t>(v >> (8 * i));
 }
 
-bool KfaByteReader::Need(size_t n) {
-  if (!ok()) return false;
-  if (n > remaining()) {
-    // The data stops at the end of the input: that is where it was cut.
-    FailAt(bytes_.size(), "truncated");
-    return false;
-  }
-  return true;
+void KfaByteReader::Truncated() {
+  // The data stops at the end of the input: that is where it was cut.
+  FailAt(bytes_.size(), "truncated");
 }
 
 void KfaByteReader::FailAt(size_t offset, std::string message) {
@@ -41,55 +36,19 @@ void KfaByteReader::FailAt(size_t offset, std::string message) {
   error_ = std::move(message) + " at byte " + std::to_string(offset);
 }
 
-uint8_t KfaByteReader::U8() {
-  if (!Need(1)) return 0;
-  return bytes_[offset_++];
+float KfaByteReader::NonFinite(size_t at) {
+  FailAt(at, "non-finite number");
+  return 0.0f;
 }
 
-uint32_t KfaByteReader::U32() {
-  if (!Need(4)) return 0;
-  uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(bytes_[offset_ + i]) << (8 * i);
-  offset_ += 4;
-  return v;
+void KfaByteReader::BadFlag(size_t at, uint8_t v) {
+  FailAt(at, "bad flag " + std::to_string(v));
 }
 
-int32_t KfaByteReader::I32() {
-  return static_cast<int32_t>(U32());
-}
-
-float KfaByteReader::F32() {
-  uint32_t bits = U32();
-  float v;
-  std::memcpy(&v, &bits, sizeof v);
-  return v;
-}
-
-float KfaByteReader::FiniteF32() {
-  size_t at = offset_;
-  float v = F32();
-  if (!std::isfinite(v)) {
-    FailAt(at, "non-finite number");
-    return 0.0f;
-  }
-  return v;
-}
-
-bool KfaByteReader::Bool() {
-  size_t at = offset_;
-  uint8_t v = U8();
-  if (v > 1) FailAt(at, "bad flag " + std::to_string(v));
-  return v == 1;
-}
-
-int32_t KfaByteReader::I32In(int32_t lo, int32_t hi, std::string_view what) {
-  size_t at = offset_;
-  int32_t v = I32();
-  if (ok() && (v < lo || v > hi)) {
-    FailAt(at, std::string(what) + " " + std::to_string(v) + " out of range");
-    return lo;
-  }
-  return v;
+int32_t KfaByteReader::OutOfRange(size_t at, int32_t v, int32_t lo, std::string_view what) {
+  // A read past the end gives 0, which is out of some ranges: the truncation stands.
+  if (ok()) FailAt(at, std::string(what) + " " + std::to_string(v) + " out of range");
+  return lo;
 }
 
 uint32_t KfaByteReader::Count(size_t min_element_bytes, uint32_t max_count, std::string_view what) {
@@ -125,7 +84,7 @@ CrcTables MakeCrcTables() {
   CrcTables t{};
   for (uint32_t i = 0; i < 256; ++i) {
     uint32_t c = i;
-    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0x82F63B78u ^ (c >> 1) : c >> 1;
     t[0][i] = c;
   }
   for (uint32_t i = 0; i < 256; ++i)
@@ -133,19 +92,48 @@ CrcTables MakeCrcTables() {
   return t;
 }
 
-}  // namespace
-
-uint32_t KfaCrc32(std::span<const uint8_t> bytes, uint32_t crc) {
+// crc is the running register (already inverted).
+uint32_t Crc32cTables(const uint8_t* p, size_t n, uint32_t crc) {
   static const CrcTables t = MakeCrcTables();
-  crc = ~crc;
-  const uint8_t* p = bytes.data();
-  size_t n = bytes.size();
   for (; n >= 8; p += 8, n -= 8) {
-    uint32_t lo =
-        crc ^ (uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24);
+    uint32_t lo = crc ^ KfaLoadU32(p);
     crc = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^
           t[3][p[4]] ^ t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
   }
   for (; n > 0; ++p, --n) crc = t[0][(crc ^ *p) & 0xFF] ^ (crc >> 8);
-  return ~crc;
+  return crc;
+}
+
+#if defined(__x86_64__)
+__attribute__((target("sse4.2"))) uint32_t Crc32cInstruction(const uint8_t* p, size_t n,
+                                                             uint32_t crc) {
+  uint64_t c = crc;
+  for (; n >= 8; p += 8, n -= 8) {
+    uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    c = __builtin_ia32_crc32di(c, word);
+  }
+  auto c32 = static_cast<uint32_t>(c);
+  for (; n > 0; ++p, --n) c32 = __builtin_ia32_crc32qi(c32, *p);
+  return c32;
+}
+
+bool HasCrc32cInstruction() {
+  static const bool has = __builtin_cpu_supports("sse4.2");
+  return has;
+}
+#endif
+
+}  // namespace
+
+uint32_t KfaCrc32c(std::span<const uint8_t> bytes, uint32_t crc) {
+  crc = ~crc;
+#if defined(__x86_64__)
+  if (HasCrc32cInstruction()) return ~Crc32cInstruction(bytes.data(), bytes.size(), crc);
+#endif
+  return ~Crc32cTables(bytes.data(), bytes.size(), crc);
+}
+
+uint32_t KfaCrc32cByTables(std::span<const uint8_t> bytes, uint32_t crc) {
+  return ~Crc32cTables(bytes.data(), bytes.size(), ~crc);
 }

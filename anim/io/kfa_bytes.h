@@ -1,12 +1,19 @@
 // Little-endian byte writer and bounds-checked byte reader for .kfa assets.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// The little-endian u32 at p.
+inline uint32_t KfaLoadU32(const uint8_t* p) {
+  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+}
 
 // Appends little-endian fields to a growing buffer.
 class KfaByteWriter {
@@ -36,19 +43,49 @@ class KfaByteReader {
  public:
   explicit KfaByteReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
 
-  uint8_t U8();
-  uint32_t U32();
-  int32_t I32();
-  float F32();
+  uint8_t U8() { return Need(1) ? bytes_[offset_++] : 0; }
+  uint32_t U32() {
+    if (!Need(4)) return 0;
+    const uint32_t v = KfaLoadU32(bytes_.data() + offset_);
+    offset_ += 4;
+    return v;
+  }
+  int32_t I32() { return static_cast<int32_t>(U32()); }
+  float F32() {
+    const uint32_t bits = U32();
+    float v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+  }
   // A finite float; NaN and infinities are a fault.
-  float FiniteF32();
+  float FiniteF32() {
+    const size_t at = offset_;
+    const float v = F32();
+    return std::isfinite(v) ? v : NonFinite(at);
+  }
   // A flag byte: 0 or 1, anything else is a fault.
-  bool Bool();
+  bool Bool() {
+    const size_t at = offset_;
+    const uint8_t v = U8();
+    if (v > 1) BadFlag(at, v);
+    return v == 1;
+  }
   // An int32 in [lo, hi]; what names the field in the error.
-  int32_t I32In(int32_t lo, int32_t hi, std::string_view what);
+  int32_t I32In(int32_t lo, int32_t hi, std::string_view what) {
+    const size_t at = offset_;
+    const int32_t v = I32();
+    return v >= lo && v <= hi ? v : OutOfRange(at, v, lo, what);
+  }
   // A u32 element count. Each element needs at least min_element_bytes bytes, so a count that
   // could not fit in what is left of the input fails here, before anything is allocated.
   uint32_t Count(size_t min_element_bytes, uint32_t max_count, std::string_view what);
+  // The next n bytes, to be decoded in place (see KfaLoadU32); null when fewer are left.
+  const uint8_t* Take(size_t n) {
+    if (!Need(n)) return nullptr;
+    const uint8_t* p = bytes_.data() + offset_;
+    offset_ += n;
+    return p;
+  }
   // A string written by KfaByteWriter::String, at most max_bytes long.
   std::string String(uint32_t max_bytes, std::string_view what);
 
@@ -65,12 +102,23 @@ class KfaByteReader {
 
  private:
   // True when n more bytes can be read; otherwise records the truncation.
-  bool Need(size_t n);
+  bool Need(size_t n) {
+    if (ok() && n <= remaining()) return true;
+    Truncated();
+    return false;
+  }
+  void Truncated();
+  float NonFinite(size_t at);
+  void BadFlag(size_t at, uint8_t v);
+  int32_t OutOfRange(size_t at, int32_t v, int32_t lo, std::string_view what);
 
   std::span<const uint8_t> bytes_;
   size_t offset_ = 0;
   std::string error_;
 };
 
-// CRC-32 (the zlib polynomial) of bytes, continuing from crc.
-uint32_t KfaCrc32(std::span<const uint8_t> bytes, uint32_t crc = 0);
+// CRC-32C (the Castagnoli polynomial, as in iSCSI) of bytes, continuing from crc. Uses the
+// processor's CRC instruction where there is one.
+uint32_t KfaCrc32c(std::span<const uint8_t> bytes, uint32_t crc = 0);
+// The same by tables alone, for machines without the instruction.
+uint32_t KfaCrc32cByTables(std::span<const uint8_t> bytes, uint32_t crc = 0);

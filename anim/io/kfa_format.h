@@ -1,7 +1,7 @@
 // The .kfa binary asset: a built KfAnimation, little-endian throughout.
 //
 // Header (16 bytes): magic "KFA\x1A", u32 format version, u32 payload length (bytes after the
-// header), u32 CRC-32 of the payload.
+// header), u32 CRC-32C of the payload.
 //
 // Payload:
 //   animation  str name, str OriginalPath, u8 UseScaleFactor, f32 ScaleFactor, i32 FPS,
@@ -17,9 +17,11 @@
 //   track      u32 key count, keys, u32 slot count (0: no array), slots
 //   key        i32 Time, i32 ValueType, u8 has curve [i32 Type, f32 StartT, StartV, EndT,
 //              EndV], value
-//   slot       i32 RefKeyIndex; when -1 the slot's value follows: a plain value as is, or for a
-//              structured kind u8 source (1: the value object of key u32 k of this track,
-//              2: an object of its own that follows)
+//   slots      plain kinds: fixed 8-byte records, i32 RefKeyIndex and 4 value bytes (bool as
+//              u32 0/1; zero when RefKeyIndex is not -1).
+//              structured kinds: u32 count of the objects of their own that follow, then per
+//              slot i32 RefKeyIndex; when -1, u8 source (1: the value object of key u32 k of
+//              this track, 2: an object of its own that follows)
 //   values     bool u8; int i32; float f32;
 //              colour blend: i32 Target, i32 Operation, u32 n, n x u8[4] (R, G, B, A)
 //              palette: u8 Use, i32 Page, u8 Block
@@ -36,7 +38,7 @@
 #include <cstdint>
 
 inline constexpr uint8_t kKfaMagic[4] = {'K', 'F', 'A', 0x1A};
-inline constexpr uint32_t kKfaVersion = 1;
+inline constexpr uint32_t kKfaVersion = 2;
 inline constexpr uint32_t kKfaHeaderBytes = 16;
 
 // Bounds on what a reader accepts; each keeps a damaged or hostile file from making the

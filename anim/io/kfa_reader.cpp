@@ -1,6 +1,8 @@
 #include "anim/io/kfa_reader.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -16,6 +18,9 @@ namespace {
 // Smallest encodings, used to bound counts by the bytes that are left.
 constexpr size_t kMinKeyBytes = 10;  // time, value type, curve flag, one value byte
 constexpr size_t kMinSlotBytes = 4;
+constexpr size_t kPlainSlotBytes = 8;
+// Key index, source byte and the smallest value (a vertex count).
+constexpr size_t kMinOwnValueBytes = 4 + 1 + 4;
 constexpr size_t kMinImageBytes = 16;
 // Name, 14 ints, 21 inheritance params, flags, transparency, frame count, two geometry flags
 // and 21 empty tracks.
@@ -71,28 +76,89 @@ void ReadKeys(KfaByteReader& r, KfKeyAttr attr, std::vector<Key>& keys) {
   }
 }
 
+// A plain slot's value from its record, validated in place; at is its offset.
+void DecodePlain(KfaByteReader& r, const uint8_t* p, size_t at, int32_t, bool& v) {
+  const uint32_t u = KfaLoadU32(p);
+  if (u > 1) r.FailAt(at, "bad flag " + std::to_string(u));
+  v = u == 1;
+}
+
+void DecodePlain(KfaByteReader& r, const uint8_t* p, size_t at, int32_t bound, int32_t& v) {
+  v = static_cast<int32_t>(KfaLoadU32(p));
+  if (bound != kKfaAnyInt && (v < -bound || v > bound)) {
+    r.FailAt(at, "value " + std::to_string(v) + " out of range");
+    v = 0;
+  }
+}
+
+void DecodePlain(KfaByteReader& r, const uint8_t* p, size_t at, int32_t, float& v) {
+  const uint32_t bits = KfaLoadU32(p);
+  std::memcpy(&v, &bits, sizeof v);
+  if (!std::isfinite(v)) {
+    r.FailAt(at, "non-finite number");
+    v = 0;
+  }
+}
+
+// Plain slots are fixed records (i32 key index, 4 value bytes), checked in one sweep.
+template <class Slot>
+void ReadPlainSlots(KfaByteReader& r, KfKeyAttr attr, int32_t last_key, std::vector<Slot>& slots) {
+  const size_t base = r.offset();
+  const uint8_t* p = r.Take(slots.size() * kPlainSlotBytes);
+  if (!p) return;
+  const int32_t bound = IntBoundOf(attr);
+  for (size_t i = 0; i < slots.size(); ++i, p += kPlainSlotBytes) {
+    Slot& s = slots[i];
+    const auto ref = static_cast<int32_t>(KfaLoadU32(p));
+    const size_t at = base + i * kPlainSlotBytes;
+    if (ref < -1 || ref > last_key) {
+      r.FailAt(at, "key index " + std::to_string(ref) + " out of range");
+      return;
+    }
+    s._RefKeyIndex = ref;
+    if (ref != -1) continue;
+    DecodePlain(r, p + 4, at + 4, bound, s._Value);
+    if (!r.ok()) return;
+  }
+}
+
+// Structured slots that hold an object of their own share one block of the counted objects.
 template <class Key, class Slot>
-void ReadSlotValue(KfaByteReader& r, KfKeyAttr attr, const std::vector<Key>& keys, Slot& s) {
+void ReadObjectSlots(KfaByteReader& r, KfKeyAttr attr, const std::vector<Key>& keys,
+                     std::vector<Slot>& slots) {
   using T = typename Slot::ValueKind;
-  if constexpr (Slot::kIsPlain) {
-    KfaReadValue(r, s._Value, IntBoundOf(attr));
-  } else {
-    size_t at = r.offset();
-    uint8_t source = r.U8();
+  const size_t own_at = r.offset();
+  const uint32_t own = r.Count(kMinOwnValueBytes, static_cast<uint32_t>(slots.size()), "own value");
+  if (!r.ok()) return;
+  std::shared_ptr<T[]> block = own > 0 ? std::make_shared<T[]>(own) : nullptr;
+  uint32_t used = 0;
+  const int32_t last_key = static_cast<int32_t>(keys.size()) - 1;
+  for (Slot& s : slots) {
+    const int32_t ref = r.I32In(-1, last_key, "key index");
+    s._RefKeyIndex = ref;
+    if (ref != -1 || !r.ok()) {
+      if (!r.ok()) return;
+      continue;
+    }
+    const size_t at = r.offset();
+    const uint8_t source = r.U8();
     if (source == 1) {
-      size_t index_at = r.offset();
-      uint32_t k = r.U32();
+      const size_t index_at = r.offset();
+      const uint32_t k = r.U32();
       if (r.ok() && k >= keys.size()) r.FailAt(index_at, "key index out of range");
       if (r.ok()) s._Value = keys[k].Value;
+    } else if (source == 2 && used < own) {
+      KfaReadValue(r, block[used], IntBoundOf(attr));
+      s._Value = std::shared_ptr<T>(block, &block[used]);
+      ++used;
     } else if (source == 2) {
-      auto value = std::make_shared<T>();
-      KfaReadValue(r, *value, IntBoundOf(attr));
-      s._Value = std::move(value);
+      r.FailAt(at, "more own values than the " + std::to_string(own) + " counted");
     } else {
       r.FailAt(at, "bad value source " + std::to_string(source));
     }
+    if (!r.ok()) return;
   }
-  s._RefKeyIndex = -1;
+  if (used != own) r.FailAt(own_at, "own value count " + std::to_string(own) + " does not match");
 }
 
 template <class Key, class Slot>
@@ -102,7 +168,8 @@ void ReadTrack(KfaByteReader& r, KfKeyAttr attr, bool flagged, int32_t frame_num
   ReadKeys(r, attr, keys);
   if (r.ok() && flagged != !keys.empty()) r.FailAt(at, "attribute flag does not match its keys");
   at = r.offset();
-  uint32_t n = r.Count(kMinSlotBytes, static_cast<uint32_t>(kKfaMaxFrames), "frame value");
+  const size_t min_bytes = Slot::kIsPlain ? kPlainSlotBytes : kMinSlotBytes;
+  uint32_t n = r.Count(min_bytes, static_cast<uint32_t>(kKfaMaxFrames), "frame value");
   if (!r.ok()) return;
   bool length_ok = flagged ? (n == 1 || n == static_cast<uint32_t>(frame_num)) : n == 0;
   if (!length_ok) {
@@ -110,15 +177,10 @@ void ReadTrack(KfaByteReader& r, KfKeyAttr attr, bool flagged, int32_t frame_num
     return;
   }
   slots.resize(n);
-  const int32_t last_key = static_cast<int32_t>(keys.size()) - 1;
-  for (Slot& s : slots) {
-    int32_t ref = r.I32In(-1, last_key, "key index");
-    if (ref == -1 && r.ok()) {
-      ReadSlotValue(r, attr, keys, s);
-    } else {
-      s._RefKeyIndex = ref;
-    }
-    if (!r.ok()) return;
+  if constexpr (Slot::kIsPlain) {
+    ReadPlainSlots(r, attr, static_cast<int32_t>(keys.size()) - 1, slots);
+  } else {
+    ReadObjectSlots(r, attr, keys, slots);
   }
 }
 
@@ -252,8 +314,12 @@ void ReadHeader(KfaByteReader& r, const KfaReadOptions& options, std::span<const
   }
   size_t at = r.offset();
   uint32_t version = r.U32();
-  if (r.ok() && version != kKfaVersion)
+  if (r.ok() && version >= 1 && version < kKfaVersion) {
+    r.FailAt(at, "format version " + std::to_string(version) + " is older than this build reads (" +
+                     std::to_string(kKfaVersion) + "); import the asset again");
+  } else if (r.ok() && version != kKfaVersion) {
     r.FailAt(at, "format version " + std::to_string(version) + " not supported");
+  }
   at = r.offset();
   uint32_t length = r.U32();
   uint32_t crc = r.U32();
@@ -262,7 +328,7 @@ void ReadHeader(KfaByteReader& r, const KfaReadOptions& options, std::span<const
     r.FailAt(r.size(), "truncated");
   } else if (length < r.remaining()) {
     r.FailAt(kKfaHeaderBytes + static_cast<size_t>(length), "unexpected bytes after the asset");
-  } else if (options.verify_checksum && KfaCrc32(bytes.subspan(kKfaHeaderBytes)) != crc) {
+  } else if (options.verify_checksum && KfaCrc32c(bytes.subspan(kKfaHeaderBytes)) != crc) {
     r.FailAt(at + 4, "checksum mismatch");
   }
 }
@@ -308,19 +374,21 @@ std::shared_ptr<KfAnimation> ReadKfaFile(const std::string& path) {
   std::error_code ec;
   const auto size = fs::file_size(path, ec);
   std::string error;
-  std::vector<uint8_t> bytes;
+  // Not zeroed first: every byte is read over.
+  std::unique_ptr<uint8_t[]> bytes;
   if (ec) {
     error = "cannot read: " + ec.message();
   } else if (size > kKfaMaxFileBytes) {
     error = "file of " + std::to_string(size) + " bytes is too large at byte 0";
   } else {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
-    bytes.resize(static_cast<size_t>(size));
-    if (!f || std::fread(bytes.data(), 1, bytes.size(), f.get()) != bytes.size())
+    bytes.reset(new uint8_t[static_cast<size_t>(size)]);
+    if (!f || std::fread(bytes.get(), 1, static_cast<size_t>(size), f.get()) != size)
       error = "cannot read the file";
   }
   std::shared_ptr<KfAnimation> anim;
-  if (error.empty()) anim = DecodeKfa(bytes, &error);
+  if (error.empty())
+    anim = DecodeKfa(std::span<const uint8_t>(bytes.get(), static_cast<size_t>(size)), &error);
   if (!anim) engine::Log::Error("kfa: " + name + ": " + error);
   return anim;
 }

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <type_traits>
 #include <unordered_map>
 
 #include "anim/io/kfa_bytes.h"
@@ -62,13 +63,27 @@ bool WriteTrack(Encoder& e, const std::vector<Key>& keys, const std::vector<Slot
       key_of_object.emplace(keys[i].Value.get(), static_cast<uint32_t>(i));
   }
   e.w.U32(static_cast<uint32_t>(slots.size()));
-  for (const Slot& s : slots) {
-    e.w.I32(s._RefKeyIndex);
-    if (s._RefKeyIndex != -1) continue;
-    if constexpr (Slot::kIsPlain) {
-      KfaWriteValue(e.w, s._Value);
-    } else {
+  if constexpr (Slot::kIsPlain) {
+    // Fixed eight-byte records, read in one sweep.
+    for (const Slot& s : slots) {
+      e.w.I32(s._RefKeyIndex);
+      if constexpr (std::is_same_v<typename Slot::ValueKind, bool>) {
+        e.w.U32(s._RefKeyIndex == -1 && s._Value ? 1 : 0);
+      } else {
+        KfaWriteValue(e.w, s._RefKeyIndex == -1 ? s._Value : typename Slot::ValueKind{});
+      }
+    }
+  } else {
+    uint32_t own = 0;
+    for (const Slot& s : slots) {
+      if (s._RefKeyIndex != -1) continue;
       if (!s._Value) return e.Fail(label + ": a frame holds no value");
+      if (!key_of_object.contains(s._Value.get())) ++own;
+    }
+    e.w.U32(own);
+    for (const Slot& s : slots) {
+      e.w.I32(s._RefKeyIndex);
+      if (s._RefKeyIndex != -1) continue;
       auto it = key_of_object.find(s._Value.get());
       if (it != key_of_object.end()) {
         e.w.U8(1);
@@ -180,7 +195,7 @@ std::optional<std::vector<uint8_t>> EncodeKfa(const KfAnimation& anim, std::stri
     return std::nullopt;
   }
   std::vector<uint8_t> bytes = e.w.Take();
-  uint32_t crc = KfaCrc32(std::span<const uint8_t>(bytes).subspan(kKfaHeaderBytes));
+  uint32_t crc = KfaCrc32c(std::span<const uint8_t>(bytes).subspan(kKfaHeaderBytes));
   for (int i = 0; i < 4; ++i) {
     bytes[8 + i] = static_cast<uint8_t>(payload >> (8 * i));
     bytes[12 + i] = static_cast<uint8_t>(crc >> (8 * i));

@@ -22,7 +22,15 @@ VoiceId SilentAudio::Start(const std::shared_ptr<AudioClip>& clip, double offset
                            bool loop) {
   if (!clip) return 0;
   VoiceId id = NewVoiceId();
-  voices_[id] = Voice{clip, offset, volume, loop, false};
+  if (spare_.empty()) {
+    voices_[id] = Voice{clip, offset, volume, loop, false};
+    return id;
+  }
+  auto node = std::move(spare_.back());
+  spare_.pop_back();
+  node.key() = id;
+  node.mapped() = Voice{clip, offset, volume, loop, false};
+  voices_.insert(std::move(node));
   return id;
 }
 
@@ -39,7 +47,10 @@ void SilentAudio::Resume(VoiceId voice) {
 }
 
 void SilentAudio::Stop(VoiceId voice) {
-  voices_.erase(voice);
+  auto node = voices_.extract(voice);
+  if (!node) return;
+  node.mapped().clip.reset();  // nothing of a stopped voice is held
+  spare_.push_back(std::move(node));
 }
 
 AudioBackend& Audio::backend() {

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "engine/audio/audio_clip.h"
 
@@ -54,6 +55,9 @@ class SilentAudio : public AudioBackend {
 
  private:
   std::map<VoiceId, Voice> voices_;
+  // The entries of stopped voices, emptied and kept for the next starts: a game starting and
+  // stopping sounds all along allocates nothing once it has had its most voices at once.
+  std::vector<std::map<VoiceId, Voice>::node_type> spare_;
 };
 
 // The backend in use: silent until the host installs another.

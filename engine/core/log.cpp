@@ -27,7 +27,9 @@ LogState& State() {
 void Log::Write(LogLevel level, std::string_view line) {
   LogState& s = State();
   if (s.echo) {
-    const char* tag = level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "";
+    const char* tag = level == LogLevel::Error     ? "error: "
+                      : level == LogLevel::Warning ? "warning: "
+                                                   : "";
     std::fprintf(stderr, "%s%.*s\n", tag, static_cast<int>(line.size()), line.data());
   }
   // A sink may add or remove sinks; iterate over a snapshot.
@@ -47,7 +49,9 @@ void Log::RemoveSink(int id) {
   std::erase_if(v, [id](const SinkEntry& e) { return e.id == id; });
 }
 
-void Log::SetEchoToStderr(bool echo) { State().echo = echo; }
+void Log::SetEchoToStderr(bool echo) {
+  State().echo = echo;
+}
 
 LogCapture::LogCapture() {
   id_ = Log::AddSink([this](LogLevel level, std::string_view text) {
@@ -55,7 +59,9 @@ LogCapture::LogCapture() {
   });
 }
 
-LogCapture::~LogCapture() { Log::RemoveSink(id_); }
+LogCapture::~LogCapture() {
+  Log::RemoveSink(id_);
+}
 
 std::vector<std::string> LogCapture::texts() const {
   std::vector<std::string> out;

@@ -11,7 +11,9 @@ std::uint64_t SplitMix(std::uint64_t& x) {
   z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
   return z ^ (z >> 31);
 }
-std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+std::uint64_t Rotl(std::uint64_t x, int k) {
+  return (x << k) | (x >> (64 - k));
+}
 }  // namespace
 
 void Random::InitState(std::uint64_t seed) {
@@ -37,7 +39,8 @@ int Random::Range(int lo, int hi) {
   // Rejection keeps the distribution uniform.
   std::uint64_t limit = UINT64_MAX - UINT64_MAX % span;
   std::uint64_t r;
-  do r = Next(); while (r >= limit);
+  do r = Next();
+  while (r >= limit);
   return static_cast<int>(lo + static_cast<std::int64_t>(r % span));
 }
 

@@ -16,15 +16,14 @@ class Ref {
   Ref(std::nullptr_t) {}
   Ref(const std::shared_ptr<T>& p) : p_(p) {}
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const std::shared_ptr<U>& p) : p_(std::shared_ptr<T>(p)) {}
+  requires std::is_convertible_v<U*, T*> Ref(const std::shared_ptr<U>& p)
+      : p_(std::shared_ptr<T>(p)) {}
   // From a live raw pointer of an object that is owned by a shared_ptr.
   explicit Ref(T* raw) {
     if (raw) p_ = std::static_pointer_cast<T>(raw->shared_from_this());
   }
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) : p_(other.weak()) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : p_(other.weak()) {}
 
   // The target, or nullptr when absent or destroyed. Valid for the current call on the main
   // thread: the world frees destroyed objects only between frames.

@@ -10,10 +10,13 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <memory>
 #include <utility>
+
+#include "engine/core/sequence_frame_pool.h"
 
 namespace engine {
 
@@ -36,6 +39,10 @@ struct SequenceRecord {
   bool finished = false;  // the top coroutine returned
   bool ended = false;     // finished or cancelled, frame destroyed
   bool cancelled = false;
+
+  // Records come and go with their sequences: kept for reuse as the frames are.
+  static void* operator new(std::size_t n) { return SequenceFramePool::Allocate(n); }
+  static void operator delete(void* p, std::size_t n) noexcept { SequenceFramePool::Free(p, n); }
 };
 
 // Called by the awaiters below; implemented by the world.
@@ -49,6 +56,10 @@ class [[nodiscard]] Sequence {
     SequenceRecord* record = nullptr;
     std::coroutine_handle<> continuation;
     bool failed = false;
+
+    // Frames are kept for reuse: starting a sequence of a size seen before allocates nothing.
+    static void* operator new(std::size_t n) { return SequenceFramePool::Allocate(n); }
+    static void operator delete(void* p, std::size_t n) noexcept { SequenceFramePool::Free(p, n); }
 
     Sequence get_return_object() {
       return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));

@@ -58,8 +58,12 @@ double Time::realtimeSinceStartup() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - kProcessStart).count();
 }
 
-void Time::SetWallClock(std::function<std::int64_t()> now) { WallClock() = std::move(now); }
-void Time::SetRealtimeSource(std::function<double()> now) { RealClock() = std::move(now); }
+void Time::SetWallClock(std::function<std::int64_t()> now) {
+  WallClock() = std::move(now);
+}
+void Time::SetRealtimeSource(std::function<double()> now) {
+  RealClock() = std::move(now);
+}
 
 void Time::Reset() {
   delta_ = 0;

@@ -35,7 +35,8 @@ class Time {
   // Ticks of the local date and time now, from the system clock and time zone.
   static std::int64_t SystemLocalTicks();
   // Ticks of a civil date and time.
-  static std::int64_t TicksFromCivil(int year, int month, int day, int hour, int minute, int second);
+  static std::int64_t TicksFromCivil(int year, int month, int day, int hour, int minute,
+                                     int second);
 
  private:
   static inline float delta_ = 0;

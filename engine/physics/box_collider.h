@@ -7,8 +7,8 @@ namespace engine {
 
 class BoxCollider : public Collider {
  public:
-  Vector3 center;          // local
-  Vector3 size{1, 1, 1};   // local; a zero axis makes a flat box, still hit across its face
+  Vector3 center;         // local
+  Vector3 size{1, 1, 1};  // local; a zero axis makes a flat box, still hit across its face
 
   // The world box: centre and half-axis vectors.
   OrientedBox worldBox() const;

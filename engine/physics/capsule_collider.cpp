@@ -8,8 +8,12 @@
 namespace engine {
 namespace {
 
-float Component3(Vector3 v, int i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); }
-Vector3 Axis(int i) { return i == 0 ? Vector3{1, 0, 0} : (i == 1 ? Vector3{0, 1, 0} : Vector3{0, 0, 1}); }
+float Component3(Vector3 v, int i) {
+  return i == 0 ? v.x : (i == 1 ? v.y : v.z);
+}
+Vector3 Axis(int i) {
+  return i == 0 ? Vector3{1, 0, 0} : (i == 1 ? Vector3{0, 1, 0} : Vector3{0, 0, 1});
+}
 
 }  // namespace
 
@@ -48,8 +52,10 @@ Bounds CapsuleCollider::bounds() const {
 void CapsuleCollider::FitTo(const Bounds& local) {
   Vector3 e = local.extents;
   int axis = 1;
-  if (e.x > e.y && e.x >= e.z) axis = 0;
-  else if (e.z > e.y && e.z > e.x) axis = 2;
+  if (e.x > e.y && e.x >= e.z)
+    axis = 0;
+  else if (e.z > e.y && e.z > e.x)
+    axis = 2;
   float ea = Component3(e, (axis + 1) % 3), eb = Component3(e, (axis + 2) % 3);
   direction = axis;
   center = local.center;

@@ -18,12 +18,16 @@ void DebugDraw::Line(Vector3 from, Vector3 to, Color color, float duration) {
   Lines().push_back({from, to, color, Time::time() + std::max(0.0f, duration)});
 }
 
-std::span<const DebugLine> DebugDraw::lines() { return Lines(); }
+std::span<const DebugLine> DebugDraw::lines() {
+  return Lines();
+}
 
 void DebugDraw::FrameRendered(double now) {
   std::erase_if(Lines(), [now](const DebugLine& l) { return l.endTime <= now; });
 }
 
-void DebugDraw::Clear() { Lines().clear(); }
+void DebugDraw::Clear() {
+  Lines().clear();
+}
 
 }  // namespace engine

@@ -30,6 +30,8 @@ std::span<const GuiLabel> GUI::labels() {
   return std::span<const GuiLabel>(o.slots.data(), o.count);
 }
 
-void GUI::BeginFrame() { overlay().count = 0; }
+void GUI::BeginFrame() {
+  overlay().count = 0;
+}
 
 }  // namespace engine

@@ -46,7 +46,8 @@ bool DecodePng(std::FILE* f, int* w, int* h, std::vector<std::uint8_t>* out, std
     return false;
   }
   PngErrors errors;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &errors, OnPngError, OnPngWarning);
+  png_structp png =
+      png_create_read_struct(PNG_LIBPNG_VER_STRING, &errors, OnPngError, OnPngWarning);
   if (!png) {
     *error = "out of memory";
     return false;
@@ -105,7 +106,8 @@ bool DecodePng(std::FILE* f, int* w, int* h, std::vector<std::uint8_t>* out, std
 bool EncodePng(std::FILE* f, int width, int height, const std::vector<std::uint8_t>& rgba,
                std::string* error) {
   PngErrors errors;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &errors, OnPngError, OnPngWarning);
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, &errors, OnPngError, OnPngWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!png || !info) {
     png_destroy_write_struct(&png, info ? &info : nullptr);
@@ -183,7 +185,8 @@ bool Texture::SavePng(const std::string& file, int width, int height,
   bool ok = EncodePng(f.get(), width, height, rgba, &error);
   if (ok && std::fflush(f.get()) != 0) ok = false, error = "write failed";
   if (std::fclose(f.release()) != 0 && ok) ok = false, error = "write failed";
-  if (ok && std::rename(part.c_str(), file.c_str()) != 0) ok = false, error = "cannot replace the file";
+  if (ok && std::rename(part.c_str(), file.c_str()) != 0)
+    ok = false, error = "cannot replace the file";
   if (!ok) {
     std::remove(part.c_str());
     Log::Error("Texture: cannot save \"" + file + "\": " + error);

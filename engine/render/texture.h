@@ -13,7 +13,9 @@ class Texture {
   Texture() = default;
   // A texture of the given size, all pixels transparent black.
   Texture(std::string name, int width, int height)
-      : name(std::move(name)), width(width), height(height),
+      : name(std::move(name)),
+        width(width),
+        height(height),
         pixels(static_cast<size_t>(width > 0 ? width : 0) * (height > 0 ? height : 0) * 4) {}
   virtual ~Texture() = default;
 

@@ -27,6 +27,12 @@ DefaultState& default_state() {
 
 std::u32string DecodeUtf8(const std::string& s) {
   std::u32string out;
+  DecodeUtf8(s, out);
+  return out;
+}
+
+void DecodeUtf8(const std::string& s, std::u32string& out) {
+  out.clear();
   out.reserve(s.size());
   std::size_t i = 0, n = s.size();
   while (i < n) {
@@ -56,7 +62,6 @@ std::u32string DecodeUtf8(const std::string& s) {
     out.push_back(cp);
     i += len;
   }
-  return out;
 }
 
 Font::~Font() {

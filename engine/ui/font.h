@@ -64,5 +64,7 @@ class Font {
 
 // Decodes UTF-8; malformed bytes become U+FFFD.
 std::u32string DecodeUtf8(const std::string& text);
+// The same into out, reusing its storage.
+void DecodeUtf8(const std::string& text, std::u32string& out);
 
 }  // namespace engine

@@ -53,31 +53,24 @@ const Mesh* TextMesh::drawMesh() const {
 
 namespace {
 
-struct GlyphQuads {
-  std::vector<Vector3> verts;
-  std::vector<Vector2> uvs;
-  std::vector<int> tris;
-  void Add(const Glyph& g, float pen_x, float baseline, float scale) {
-    float x0 = (pen_x + g.left) * scale, x1 = x0 + g.width * scale;
-    float y0 = (baseline + g.bottom) * scale, y1 = y0 + g.height * scale;
-    int base = static_cast<int>(verts.size());
-    verts.insert(verts.end(), {{x0, y1, 0}, {x1, y1, 0}, {x1, y0, 0}, {x0, y0, 0}});
-    const Rect& uv = g.uv;
-    uvs.insert(uvs.end(), {{uv.xMin(), uv.yMax()},
-                           {uv.xMax(), uv.yMax()},
-                           {uv.xMax(), uv.yMin()},
-                           {uv.xMin(), uv.yMin()}});
-    tris.insert(tris.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-  }
-};
+// A glyph's quad at the pen, into the layout's arrays.
+void AddGlyph(const Glyph& g, float pen_x, float baseline, float scale, std::vector<Vector3>& verts,
+              std::vector<Vector2>& uvs, std::vector<int>& tris) {
+  float x0 = (pen_x + g.left) * scale, x1 = x0 + g.width * scale;
+  float y0 = (baseline + g.bottom) * scale, y1 = y0 + g.height * scale;
+  int base = static_cast<int>(verts.size());
+  verts.insert(verts.end(), {{x0, y1, 0}, {x1, y1, 0}, {x1, y0, 0}, {x0, y0, 0}});
+  const Rect& uv = g.uv;
+  uvs.insert(uvs.end(), {{uv.xMin(), uv.yMax()},
+                         {uv.xMax(), uv.yMax()},
+                         {uv.xMax(), uv.yMin()},
+                         {uv.xMin(), uv.yMin()}});
+  tris.insert(tris.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
 
-struct Line {
-  std::size_t begin, end;  // code range, without the line break
-  float width;             // font pixels
-};
-
-std::vector<Line> SplitLines(const std::u32string& codes, Font& f) {
-  std::vector<Line> lines;
+template <class Line>
+void SplitLines(const std::u32string& codes, Font& f, std::vector<Line>& lines) {
+  lines.clear();
   std::size_t start = 0;
   for (std::size_t i = 0; i <= codes.size(); ++i) {
     if (i < codes.size() && codes[i] != U'\n') continue;
@@ -87,7 +80,6 @@ std::vector<Line> SplitLines(const std::u32string& codes, Font& f) {
     lines.push_back({start, i, w});
     start = i + 1;
   }
-  return lines;
 }
 
 }  // namespace
@@ -114,8 +106,11 @@ void TextMesh::Rebuild() const {
   if (!font_ || text.empty()) return;
 
   Font& f = *font_;
-  std::u32string codes = DecodeUtf8(text);
-  std::vector<Line> lines = SplitLines(codes, f);
+  Layout& lay = layout_;
+  DecodeUtf8(text, lay.codes);
+  SplitLines(lay.codes, f, lay.lines);
+  const std::u32string& codes = lay.codes;
+  const std::vector<Line>& lines = lay.lines;
   float em = characterSize * static_cast<float>(fontSize > 0 ? fontSize : 10) / 10.0f;
   float scale = em / static_cast<float>(f.pixelSize());
   float line_h = f.lineHeight() * lineSpacing;
@@ -126,7 +121,9 @@ void TextMesh::Rebuild() const {
   float left = col == 0 ? 0 : col == 1 ? -block_w / 2 : -block_w;
   float top = row == 0 ? 0 : row == 1 ? block_h / 2 : block_h;
   bounds_ = Rect(left * scale, (top - block_h) * scale, block_w * scale, block_h * scale);
-  GlyphQuads quads;
+  lay.verts.clear();
+  lay.uvs.clear();
+  lay.tris.clear();
   for (std::size_t l = 0; l < lines.size(); ++l) {
     float pen_x = left;
     if (alignment == TextAlignment::Center) pen_x += (block_w - lines[l].width) / 2;
@@ -135,14 +132,14 @@ void TextMesh::Rebuild() const {
     for (std::size_t k = lines[l].begin; k < lines[l].end; ++k) {
       if (codes[k] == U'\r') continue;
       const Glyph& g = f.GetGlyph(codes[k]);
-      if (g.present) quads.Add(g, pen_x, baseline, scale);
+      if (g.present) AddGlyph(g, pen_x, baseline, scale, lay.verts, lay.uvs, lay.tris);
       pen_x += g.advance;
     }
   }
-  mesh_.SetVertices(quads.verts);
-  mesh_.SetUV(quads.uvs);
+  mesh_.SetVertices(lay.verts);
+  mesh_.SetUV(lay.uvs);
   mesh_.SetSubMeshCount(1);
-  mesh_.SetTriangles(quads.tris, 0);
+  mesh_.SetTriangles(lay.tris, 0);
 }
 
 }  // namespace engine

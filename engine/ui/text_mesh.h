@@ -3,8 +3,10 @@
 // something changed. Without a font (logged once) it draws nothing.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/math/color.h"
 #include "engine/math/rect.h"
@@ -71,6 +73,21 @@ class TextMesh : public Renderer {
   mutable TextAlignment built_alignment_ = TextAlignment::Left;
   mutable const Font* built_font_ = nullptr;
   mutable bool built_ = false;
+
+  // The layout's working arrays, kept from one build to the next: a text that changes
+  // allocates nothing once it has been as long.
+  struct Line {
+    std::size_t begin, end;  // code range, without the line break
+    float width;             // font pixels
+  };
+  struct Layout {
+    std::u32string codes;
+    std::vector<Line> lines;
+    std::vector<Vector3> verts;
+    std::vector<Vector2> uvs;
+    std::vector<int> tris;
+  };
+  mutable Layout layout_;
 };
 
 }  // namespace engine

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/artgen/sheet.h"
+#include "tools/artgen/pixel_rect.h"
 
 namespace artgen {
 

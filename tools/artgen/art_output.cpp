@@ -1,6 +1,7 @@
 #include "tools/artgen/art_output.h"
 
 #include "tools/artgen/png_out.h"
+#include "tools/artgen/sheet.h"
 
 namespace artgen {
 

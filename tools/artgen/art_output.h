@@ -4,16 +4,19 @@
 // writes nothing (a contact sheet alone).
 #pragma once
 
-#include <cairo.h>
-
 #include <map>
 #include <string>
 #include <vector>
 
 #include "tools/artgen/anim_doc.h"
-#include "tools/artgen/sheet.h"
+#include "tools/artgen/pixel_rect.h"
+
+// Cairo's own declaration, so users of this header need not see Cairo.
+typedef struct _cairo_surface cairo_surface_t;
 
 namespace artgen {
+
+class Sheet;
 
 // Animation resources live under this folder of the asset root.
 inline constexpr const char* kAnimFolder = "kfpj/Export/assets/";

@@ -1,18 +1,11 @@
 #include "tools/artgen/artgen_app.h"
 
-#include <filesystem>
-#include <functional>
-#include <set>
-
+#include "tools/artgen/art_jobs.h"
 #include "tools/artgen/art_output.h"
 #include "tools/artgen/contact_sheet.h"
-#include "tools/artgen/creature_sets.h"
+#include "tools/artgen/resource_check.h"
 #include "tools/artgen/resource_list.h"
-#include "tools/artgen/screen_art.h"
 #include "tools/artgen/text_paint.h"
-#if ARTGEN_HAS_SOUND
-#include "tools/artgen/sound/sound_synth.h"
-#endif
 
 namespace artgen {
 namespace {
@@ -61,92 +54,6 @@ std::string Parse(const std::vector<std::string>& args, Options* o) {
   return "";
 }
 
-struct Job {
-  std::string name;
-  std::function<bool(ArtOutput&, const std::string& assets, std::string*)> run;
-};
-
-std::vector<Job> Jobs() {
-  std::vector<Job> jobs;
-  for (int n = 1; n <= 13; ++n)
-    jobs.push_back(
-        {"g_" + std::to_string(n), [n](ArtOutput& o, const std::string&, std::string* e) {
-           return MakeCreatureSet(n, o, e);
-         }});
-  jobs.push_back({"ending", [](ArtOutput& o, const std::string&, std::string* e) {
-                    return MakeEndingAnims(o, e);
-                  }});
-  jobs.push_back({"gauges", [](ArtOutput& o, const std::string&, std::string* e) {
-                    return MakeGaugeAnims(o, e);
-                  }});
-  jobs.push_back(
-      {"ui", [](ArtOutput& o, const std::string&, std::string* e) { return MakeUiAtlas(o, e); }});
-  jobs.push_back({"sounds", [](ArtOutput&, const std::string& assets, std::string* e) {
-#if ARTGEN_HAS_SOUND
-                    return assets.empty() || WriteSounds(assets, e);
-#else
-                    (void)assets;
-                    (void)e;
-                    return true;
-#endif
-                  }});
-  return jobs;
-}
-
-#if ARTGEN_HAS_SOUND
-bool ClipExists(const std::string& assets, const std::string& path) {
-  for (const char* ext : {".wav", ".ogg"})
-    if (std::filesystem::exists(assets + "/" + path + ext)) return true;
-  return false;
-}
-#endif
-
-// Every listed resource artgen makes must be there, and everything it made must be listed.
-bool CheckAgainstList(const std::vector<ResourceEntry>& list, const ArtOutput& out,
-                      const std::string& assets, std::string* error) {
-  std::set<std::string> listed_anims;
-  std::set<std::pair<std::string, std::string>> listed_sprites;
-  for (const ResourceEntry& e : list) {
-    const std::string where = "resource list line " + std::to_string(e.line) + ": ";
-    switch (e.kind) {
-      case ResourceKind::Anim:
-        listed_anims.insert(e.path);
-        if (!out.anims().count(e.path)) return *error = where + e.path + " was not made", false;
-        break;
-      case ResourceKind::Absent:
-        if (out.anims().count(e.path))
-          return *error = where + e.path + " is listed as absent but was made", false;
-        break;
-      case ResourceKind::Atlas:
-        if (!out.atlases().count(e.path)) return *error = where + e.path + " was not made", false;
-        break;
-      case ResourceKind::Sprite: {
-        listed_sprites.insert({e.path, e.sprite});
-        auto a = out.atlases().find(e.path);
-        if (a == out.atlases().end() || !a->second.count(e.sprite))
-          return *error = where + "sprite " + e.sprite + " is not on " + e.path, false;
-        break;
-      }
-      case ResourceKind::Clip:
-#if ARTGEN_HAS_SOUND
-        if (!assets.empty() && !ClipExists(assets, e.path))
-          return *error = where + "clip " + e.path + " was not made", false;
-#else
-        (void)assets;
-#endif
-        break;
-    }
-  }
-  for (const auto& [resource, doc] : out.anims())
-    if (!listed_anims.count(resource))
-      return *error = resource + " was made but the resource list does not name it", false;
-  for (const auto& [atlas, sprites] : out.atlases())
-    for (const auto& [name, rect] : sprites)
-      if (!listed_sprites.count({atlas, name}))
-        return *error = "sprite " + name + " of " + atlas + " is not in the resource list", false;
-  return true;
-}
-
 int Run(const std::vector<std::string>& args, std::string* message) {
   Options o;
   if (std::string bad = Parse(args, &o); !bad.empty()) {
@@ -168,21 +75,16 @@ int Run(const std::vector<std::string>& args, std::string* message) {
     *message = "artgen: " + error;
     return 1;
   }
-  ArtOutput out(o.out, o.assets);
-  bool found = o.only.empty();
-  for (const Job& job : Jobs()) {
-    if (!o.only.empty() && job.name != o.only) continue;
-    found = true;
-    if (!job.run(out, o.assets, &error)) {
-      *message = "artgen: " + job.name + ": " + (error.empty() ? out.error() : error);
-      return 1;
-    }
-  }
-  if (!found) {
+  if (!o.only.empty() && !IsArtJob(o.only)) {
     *message = "artgen: no job named " + o.only + "\n" + kUsage;
     return 2;
   }
-  if (o.only.empty() && !o.list.empty() && !CheckAgainstList(list, out, o.assets, &error)) {
+  ArtOutput out(o.out, o.assets);
+  if (!MakeArt(out, o.assets, o.only, &error)) {
+    *message = "artgen: " + error;
+    return 1;
+  }
+  if (o.only.empty() && !o.list.empty() && !CheckResourceList(list, out, o.assets, &error)) {
     *message = "artgen: " + error;
     return 1;
   }

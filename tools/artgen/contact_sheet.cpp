@@ -6,6 +6,7 @@
 #include "tools/artgen/paint.h"
 #include "tools/artgen/png_out.h"
 #include "tools/artgen/preview.h"
+#include "tools/artgen/sheet.h"
 #include "tools/artgen/text_paint.h"
 
 namespace artgen {

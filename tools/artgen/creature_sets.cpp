@@ -3,6 +3,7 @@
 #include "tools/artgen/creature_art.h"
 #include "tools/artgen/creature_motion.h"
 #include "tools/artgen/forms.h"
+#include "tools/artgen/sheet.h"
 
 namespace artgen {
 

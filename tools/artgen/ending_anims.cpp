@@ -8,6 +8,7 @@
 #include "tools/artgen/ending_pictures.h"
 #include "tools/artgen/forms.h"
 #include "tools/artgen/screen_art.h"
+#include "tools/artgen/sheet.h"
 #include "tools/artgen/ui_pictures.h"
 
 namespace artgen {

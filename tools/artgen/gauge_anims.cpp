@@ -4,6 +4,7 @@
 
 #include "tools/artgen/motion.h"
 #include "tools/artgen/screen_art.h"
+#include "tools/artgen/sheet.h"
 #include "tools/artgen/ui_pictures.h"
 
 namespace artgen {

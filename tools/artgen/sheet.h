@@ -9,13 +9,9 @@
 #include <string>
 #include <vector>
 
-namespace artgen {
+#include "tools/artgen/pixel_rect.h"
 
-struct PixelRect {
-  int x = 0, y = 0, w = 0, h = 0;
-  int right() const { return x + w; }
-  int bottom() const { return y + h; }
-};
+namespace artgen {
 
 class Sheet {
  public:

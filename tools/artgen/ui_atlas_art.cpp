@@ -6,6 +6,7 @@
 
 #include "tools/artgen/screen_art.h"
 #include "tools/artgen/screen_pictures.h"
+#include "tools/artgen/sheet.h"
 #include "tools/artgen/ui_pictures.h"
 
 namespace artgen {

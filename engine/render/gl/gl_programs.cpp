@@ -122,7 +122,8 @@ GlProgramSet::~GlProgramSet() {
 bool GlProgramSet::Compile(GlProgram& p, std::string* error) {
   GLuint vs = CompileStage(GL_VERTEX_SHADER, GlShaderSource(GL_VERTEX_SHADER, p.variant), error);
   if (!vs) return false;
-  GLuint fs = CompileStage(GL_FRAGMENT_SHADER, GlShaderSource(GL_FRAGMENT_SHADER, p.variant), error);
+  GLuint fs =
+      CompileStage(GL_FRAGMENT_SHADER, GlShaderSource(GL_FRAGMENT_SHADER, p.variant), error);
   if (!fs) {
     gl::DeleteShader(vs);
     return false;

@@ -83,9 +83,25 @@ INSTANTIATE_TEST_SUITE_P(
                   "name of 2147483647 bytes is too long at byte 2"}),
     [](const testing::TestParamInfo<FieldCase>& i) { return std::string(i.param.name); });
 
-TEST(KfaBytes, Crc32MatchesTheZlibCheckValue) {
-  const std::string s = "123456789";
-  EXPECT_EQ(KfaCrc32(std::span(reinterpret_cast<const uint8_t*>(s.data()), s.size())), 0xCBF43926u);
+TEST(KfaBytes, Crc32cMatchesTheCheckValueAndContinues) {
+  const std::string check = "123456789";
+  const auto check_bytes = std::span(reinterpret_cast<const uint8_t*>(check.data()), check.size());
+  EXPECT_EQ(KfaCrc32c(check_bytes), 0xE3069283u);
+  EXPECT_EQ(KfaCrc32cByTables(check_bytes), 0xE3069283u);
+  // Lengths around the 8-byte steps, and a sum continued over two pieces, agree both ways.
+  std::vector<uint8_t> data(100);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 37 + 11);
+  const auto all = std::span<const uint8_t>(data);
+  for (size_t n : {0u, 1u, 7u, 8u, 9u, 15u, 16u, 17u, 63u, 100u}) {
+    SCOPED_TRACE(n);
+    const uint32_t whole = KfaCrc32c(all.first(n));
+    EXPECT_EQ(KfaCrc32cByTables(all.first(n)), whole);
+    const size_t cut = n / 3;
+    EXPECT_EQ(KfaCrc32c(all.subspan(cut, n - cut), KfaCrc32c(all.first(cut))), whole);
+    EXPECT_EQ(KfaCrc32cByTables(all.subspan(cut, n - cut), KfaCrc32cByTables(all.first(cut))),
+              whole);
+  }
+  EXPECT_NE(KfaCrc32c(all.first(16)), KfaCrc32c(all.subspan(1, 16)));
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ std::vector<uint8_t> Seal(const std::vector<uint8_t>& payload) {
   for (uint8_t b : kKfaMagic) w.U8(b);
   w.U32(kKfaVersion);
   w.U32(static_cast<uint32_t>(payload.size()));
-  w.U32(KfaCrc32(payload));
+  w.U32(KfaCrc32c(payload));
   std::vector<uint8_t> out = w.Take();
   out.insert(out.end(), payload.begin(), payload.end());
   return out;
@@ -229,6 +229,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "drawn part without texture coordinates"},
         Mutation{"NaN", [](KfAnimation& a) { Body(a).AngleKeys[1].Value = std::nanf(""); },
                  "non-finite number"},
+        Mutation{"NaNFrameValue",
+                 [](KfAnimation& a) { Body(a).AngleValues[4].SetValue(std::nanf("")); },
+                 "non-finite number"},
+        Mutation{"FrameValueRange",
+                 [](KfAnimation& a) { Body(a).ImageOffsetWValues[3].SetValue(-(1 << 27)); },
+                 "value -134217728 out of range"},
+        Mutation{"FrameKeyIndex",
+                 [](KfAnimation& a) { Body(a).PartsColValues[2]._RefKeyIndex = 5; },
+                 "key index 5 out of range"},
         Mutation{"CurveType",
                  [](KfAnimation& a) {
                    Body(a).PosXKeys[0]._Curve->Type = static_cast<KfInterpolationType>(7);
@@ -250,7 +259,8 @@ TEST(KfaReader, HeaderFaults) {
   };
   const Case cases[] = {
       {[](auto& b) { b[0] = 'X'; }, "not a .kfa file at byte 0"},
-      {[](auto& b) { b[4] = 2; }, "format version 2 not supported at byte 4"},
+      {[](auto& b) { b[4] = 9; }, "format version 9 not supported at byte 4"},
+      {[](auto& b) { b[4] = 0; }, "format version 0 not supported at byte 4"},
       {[](auto& b) { b.back() ^= 1; }, "checksum mismatch at byte 12"},
       {[&](auto& b) { b.push_back(0); },
        "unexpected bytes after the asset at byte " + std::to_string(good.size())},
@@ -318,6 +328,19 @@ TEST_F(KfaFile, AFaultyFileLogsOneLineNamingTheFileAndOffset) {
   ASSERT_EQ(log.lines().size(), 1u);
   EXPECT_EQ(log.lines()[0].level, engine::LogLevel::Error);
   EXPECT_EQ(log.lines()[0].text, "kfa: g_1_walk_run_kfa.kfa: truncated at byte 812");
+}
+
+TEST_F(KfaFile, AnOlderFormatIsRefusedNamingTheFileAndWhatToDo) {
+  std::vector<uint8_t> bytes = Encode(*kfa_test::MakeAnimation());
+  bytes[4] = static_cast<uint8_t>(kKfaVersion - 1);
+  const std::string path = Write("hero_old.kfa", bytes);
+  engine::LogCapture log;
+  EXPECT_FALSE(ReadKfaFile(path));
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0].text,
+            "kfa: hero_old.kfa: format version " + std::to_string(kKfaVersion - 1) +
+                " is older than this build reads (" + std::to_string(kKfaVersion) +
+                "); import the asset again at byte 4");
 }
 
 TEST_F(KfaFile, OversizedAndMissingFiles) {

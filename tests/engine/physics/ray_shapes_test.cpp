@@ -80,7 +80,8 @@ TEST(RayBox, RotatedScaledAndSkewedBoxes) {
   ShapeHit h;
   ASSERT_TRUE(RayBox(Ray({-10, 0, 0}, {1, 0, 0}), turned, kInf, &h));
   EXPECT_NEAR(h.distance, 10 - std::sqrt(2.0f), 1e-4f);
-  EXPECT_TRUE(RayBox(Ray({1.3f, 0, -10}, {0, 0, 1}), turned, kInf, &h)) << "inside the turned corner";
+  EXPECT_TRUE(RayBox(Ray({1.3f, 0, -10}, {0, 0, 1}), turned, kInf, &h))
+      << "inside the turned corner";
   EXPECT_FALSE(RayBox(Ray({1.3f, 1.3f, -10}, {0, 0, 1}), turned, kInf, &h))
       << "inside the unturned box but outside the turned one";
 
@@ -146,8 +147,11 @@ TEST(RayCapsule, Cases) {
       {"up the axis", Ray({0, -10, 0}, {0, 1, 0}), true, 8.5f, {0, -1, 0}},
       {"parallel, beside", Ray({0.7f, 10, 0}, {0, -1, 0}), false, 0, {}},
       {"from inside", Ray({0, 0, 0.2f}, {0, 0, 1}), true, 0, {}},
-      {"slanted through the corner region", Ray({-10, 1.2f, 0}, {1, 0, 0}),
-       true, 10 - std::sqrt(0.25f - 0.04f), {}},
+      {"slanted through the corner region",
+       Ray({-10, 1.2f, 0}, {1, 0, 0}),
+       true,
+       10 - std::sqrt(0.25f - 0.04f),
+       {}},
   };
   for (const Case& c : cases) {
     ShapeHit h;

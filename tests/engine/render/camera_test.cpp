@@ -41,7 +41,8 @@ TEST_F(CameraTest, ScreenEdgesMapToTheOrthographicBox) {
   // Centre, top-right and bottom-left corners of a 540 x 960 screen, 10 units ahead.
   ExpectNear(cam->ScreenToWorldPoint({270, 480, 10}), {0, 0, 0}, 1e-5f, "centre");
   ExpectNear(cam->ScreenToWorldPoint({540, 960, 10}), {5 * 540.0f / 960, 5, 0}, 1e-5f, "top right");
-  ExpectNear(cam->ScreenToWorldPoint({0, 0, 0}), {-5 * 540.0f / 960, -5, -10}, 1e-5f, "bottom left");
+  ExpectNear(cam->ScreenToWorldPoint({0, 0, 0}), {-5 * 540.0f / 960, -5, -10}, 1e-5f,
+             "bottom left");
   EXPECT_FLOAT_EQ(cam->aspect(), 540.0f / 960);
 }
 

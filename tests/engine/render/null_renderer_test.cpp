@@ -72,7 +72,7 @@ TEST_F(NullRendererTest, CountsTheDrawsOfEveryCamera) {
 }
 
 TEST_F(NullRendererTest, DebugLinesLastTheirDuration) {
-  DebugDraw::Line({0, 0, 0}, {1, 0, 0}, Color(1, 0, 0, 1));        // one frame
+  DebugDraw::Line({0, 0, 0}, {1, 0, 0}, Color(1, 0, 0, 1));         // one frame
   DebugDraw::Line({0, 0, 0}, {0, 1, 0}, Color(0, 1, 0, 1), 0.04f);  // until 0.04 s
   ASSERT_EQ(DebugDraw::lines().size(), 2u);
   EXPECT_EQ(DebugDraw::lines()[0].color, Color(1, 0, 0, 1));

@@ -20,8 +20,9 @@ class TextureTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir = std::filesystem::temp_directory_path() /
-          ("render_texture_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-           "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+          ("render_texture_test_" +
+           std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir);
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
@@ -54,7 +55,8 @@ TEST_F(TextureTest, UnreadableFilesGiveNoTextureAndOneLine) {
   {
     // A PNG signature followed by garbage.
     std::ofstream cut(Path("cut.png"), std::ios::binary);
-    const unsigned char sig[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H'};
+    const unsigned char sig[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a,
+                                 '\n', 0,   0,   0,   13,   'I',  'H'};
     cut.write(reinterpret_cast<const char*>(sig), sizeof sig);
   }
   for (const char* name : {"missing.png", "bad.png", "cut.png"}) {

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "tests/engine/render/alloc_counter.h"
 
 namespace engine {
 namespace {
@@ -35,6 +38,39 @@ TEST_F(TextMeshTest, LineBreaksStackLinesAndCharacterSizeScales) {
 
   one->characterSize = 2;
   EXPECT_NEAR(one->textBounds().width, 2 * a.width, 1e-4);
+}
+
+// A text changing among values it has shown before is laid out again without allocating, and
+// reads as a new text mesh with that text.
+TEST_F(TextMeshTest, ChangingTextLaysOutAgainInPlace) {
+  const std::vector<std::string> texts = {"12/30\nLv 3", "7", "", "123/456\n\n\u00f1", "Lv 12"};
+  TextMesh* t = Make(texts[0]);
+  for (const std::string& s : texts) {
+    t->text = s;
+    t->drawMesh();  // every length seen, every glyph drawn once
+  }
+  long allocations = 0;
+  for (int round = 0; round < 3; ++round) {
+    for (const std::string& s : texts) {
+      SCOPED_TRACE(s);
+      {
+        test::CountAllocations count;
+        t->text = s;
+        t->drawMesh();
+        allocations += count.count();
+      }
+      const TextMesh* fresh = Make(s);
+      const Mesh& a = *t->drawMesh();
+      const Mesh& b = *fresh->drawMesh();
+      EXPECT_EQ(a.vertices(), b.vertices());
+      EXPECT_EQ(a.uv(), b.uv());
+      EXPECT_EQ(a.subMeshCount(), b.subMeshCount());
+      EXPECT_EQ(a.GetTriangles(0), b.GetTriangles(0));
+      EXPECT_EQ(t->textBounds().width, fresh->textBounds().width);
+      EXPECT_EQ(t->textBounds().height, fresh->textBounds().height);
+    }
+  }
+  EXPECT_EQ(allocations, 0);
 }
 
 TEST_F(TextMeshTest, JapaneseAndSpanishHaveGlyphs) {
@@ -92,6 +128,9 @@ TEST(Utf8, MalformedBytesBecomeReplacementCharacters) {
   EXPECT_EQ(DecodeUtf8("\xE3\x81"), U"\uFFFD\uFFFD");
   EXPECT_EQ(DecodeUtf8("\xC0\xAF"), U"\uFFFD\uFFFD");            // overlong
   EXPECT_EQ(DecodeUtf8("\xED\xA0\x80"), U"\uFFFD\uFFFD\uFFFD");  // surrogate
+  std::u32string out = U"left over from before";
+  DecodeUtf8("a\xC3\xB1\xE3\x81", out);
+  EXPECT_EQ(out, U"a\u00f1\uFFFD\uFFFD");
 }
 
 }  // namespace

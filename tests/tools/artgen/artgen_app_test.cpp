@@ -8,6 +8,9 @@
 #include <map>
 #include <sstream>
 
+#include "tools/artgen/art_jobs.h"
+#include "tools/artgen/resource_check.h"
+
 namespace artgen {
 namespace {
 
@@ -104,24 +107,35 @@ TEST_F(ArtgenTest, RefusesToFinishWhenTheListAndTheArtDisagree) {
   ASSERT_NE(full.find(walk), std::string::npos);
   std::string without_walk = full;
   without_walk.erase(without_walk.find(walk), walk.size());
+  // The tool itself: a listed animation it does not make stops it.
+  fs::path missing = dir / "missing.txt";
+  std::ofstream(missing) << full + "anim kfpj/Export/assets/g_3_dance_run_kfa\n";
+  std::string message;
+  EXPECT_EQ(Run("missing", missing.string(), &message), 1);
+  EXPECT_NE(message.find("g_3_dance_run_kfa was not made"), std::string::npos) << message;
+  // The same check, against one run made in memory.
+  ArtOutput out("", "");
+  std::string error;
+  ASSERT_TRUE(MakeArt(out, "", "", &error)) << error;
   struct Case {
     const char* name;
     std::string list;
     const char* mentions;
   } cases[] = {
-      {"missing", full + "anim kfpj/Export/assets/g_3_dance_run_kfa\n",
-       "g_3_dance_run_kfa was not made"},
+      {"complete", full, ""},
       {"unlisted", without_walk, "g_3_walk_run_kfa was made but the resource list does not"},
       {"absent", without_walk + "absent kfpj/Export/assets/g_3_walk_run_kfa\n",
        "listed as absent but was made"},
       {"sprite", full + "sprite ui/main b_dance\n", "sprite b_dance is not on ui/main"},
+      {"atlas", full + "atlas ui/other\n", "ui/other was not made"},
   };
   for (const Case& c : cases) {
-    fs::path list = dir / (std::string(c.name) + ".txt");
-    std::ofstream(list) << c.list;
-    std::string message;
-    EXPECT_EQ(Run(c.name, list.string(), &message), 1) << c.name;
-    EXPECT_NE(message.find(c.mentions), std::string::npos) << c.name << ": " << message;
+    std::vector<ResourceEntry> list;
+    ASSERT_TRUE(ParseResourceList(c.list, &list, &error)) << c.name << ": " << error;
+    error.clear();
+    bool ok = CheckResourceList(list, out, "", &error);
+    EXPECT_EQ(ok, *c.mentions == 0) << c.name << ": " << error;
+    EXPECT_NE(error.find(c.mentions), std::string::npos) << c.name << ": " << error;
   }
 }
 

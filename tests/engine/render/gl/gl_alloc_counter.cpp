@@ -25,19 +25,41 @@ void* operator new[](std::size_t n) {
   if (void* p = Allocate(n)) return p;
   throw std::bad_alloc();
 }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return Allocate(n); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return Allocate(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+  return Allocate(n);
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+  return Allocate(n);
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+  std::free(p);
+}
 
 namespace test {
 
-long AllocationCount() { return g_allocs.load(); }
-CountAllocations::CountAllocations() : start_(g_allocs.load()) { g_counting.fetch_add(1); }
-CountAllocations::~CountAllocations() { g_counting.fetch_sub(1); }
+long AllocationCount() {
+  return g_allocs.load();
+}
+CountAllocations::CountAllocations() : start_(g_allocs.load()) {
+  g_counting.fetch_add(1);
+}
+CountAllocations::~CountAllocations() {
+  g_counting.fetch_sub(1);
+}
 
 }  // namespace test
