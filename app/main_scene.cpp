@@ -1,5 +1,6 @@
 #include "app/main_scene.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -8,8 +9,10 @@
 #include "anim/player/kf_sprite.h"
 #include "app/bonus_window_check.h"
 #include "app/templates.h"
+#include "app/templates/dialog_kit.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/device.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
@@ -49,8 +52,11 @@ constexpr Vector3 kAreaBottom{0, -3.4f, 0};
 constexpr Vector3 kPosBase{0, -2.0f, 0};
 constexpr Vector3 kMainStart{0, -1.4f, 0};
 constexpr Vector3 kEndingPos{0, -0.8f, 0};
-// The gauge art starts at its origin and runs 3.24 units to the right.
-constexpr Vector3 kGaugePos{-1.5f, 2.3f, 0};
+// The gauge art's bar starts at its origin and runs 3.24 units to the right, its heart reaches
+// half a unit to the left: drawn at kGaugeScale with the whole art centred across the screen.
+constexpr float kGaugeScale = 0.9f;
+constexpr float kGaugeArtMiddle = 1.21f;
+constexpr Vector3 kGaugePos{-kGaugeArtMiddle * kGaugeScale, 2.0f, 0};
 constexpr Vector3 kExpTextPos{1.62f, -0.4f, -0.1f};
 // The creatures' units: a food is about 3 units tall in its own units, the main creature
 // about twice that; the containers bring them to the field's scale.
@@ -58,6 +64,8 @@ constexpr float kFoodContainerScale = 0.3f;
 constexpr float kMainContainerScale = 0.6f;
 // Animation assets are drawn in pixels; 100 of them make one creature unit.
 constexpr float kSpritePixelScale = 0.01f;
+constexpr engine::Color kSkyTop{0.55f, 0.80f, 1.0f, 1};
+constexpr const char* kLitBackgroundShader = "Kf/NonColorMixAlphaMulMatCol";
 constexpr float kBackgroundWidth = 6.0f, kBackgroundHeight = 10.0f;
 
 // UI in virtual pixels of a 960-high root.
@@ -65,13 +73,29 @@ constexpr int kUiHeight = 960;
 struct IconPlace {
   float x, y;
 };
+// One row across the top: the three buttons, then the bonus indicator and the reward offer,
+// which show only at times (a second row would stand on the gauge).
 constexpr std::array<IconPlace, Manager::ICON_COUNT> kIconPlaces = {
-    {{-200, 400}, {-80, 400}, {40, 400}, {200, 400}, {200, 260}}};
+    {{-212, 400}, {-106, 400}, {0, 400}, {106, 400}, {212, 400}}};
 constexpr float kIconSize = 100;
+constexpr float kUiWidth = 540;
+// The ending background draws over the icons (50) and under the ending screen.
+constexpr int kEndingBgOrder = 200;
+constexpr float kCoverSize = 8000;  // wider and taller than any virtual screen
+constexpr engine::Color kNight{0.07f, 0.07f, 0.15f, 1};
+constexpr const char* kEndingBgSprite = "bg_ending";
 
 template <class T>
 std::shared_ptr<T> LoadOrNull(const char* path) {
   return engine::Resources::Load<T>(path);
+}
+
+// The height of the UI root's virtual screen: 960, or more on a screen narrower than 9:16,
+// which keeps 540 across.
+float VirtualHeight() {
+  const float sw = static_cast<float>(std::max(1, engine::Device::screenWidth()));
+  const float sh = static_cast<float>(std::max(1, engine::Device::screenHeight()));
+  return std::max(static_cast<float>(kUiHeight), kUiWidth * sh / sw);
 }
 
 // The sprite of an atlas as a textured quad of the given size, with its own material (the
@@ -87,6 +111,9 @@ void AddBackground(GameObject& obj, const std::shared_ptr<engine::UIAtlas>& atla
     material = atlas->material()->Clone();
     if (const engine::UIAtlasSprite* s = atlas->GetSprite(kBackgroundSprite)) uv = s->uv;
   }
+  // A shader that follows the scene's light, so the field darkens with the creatures when the
+  // ending dims it.
+  if (auto lit = engine::Shader::Find(kLitBackgroundShader)) material->shader = lit;
   std::array<engine::Vector2, 4> uvs = {engine::Vector2{uv.x, uv.y + uv.height},
                                         {uv.x + uv.width, uv.y + uv.height},
                                         {uv.x + uv.width, uv.y},
@@ -162,6 +189,7 @@ NimbetMain* BuildMainCreature(World& w, NimbetManager& pool, GameObject& pos_bas
 
 Gauge* BuildGauge(World& w) {
   GameObject* obj = Marker(w, "gauge", kGaugePos);
+  obj->transform().localScale = {kGaugeScale, kGaugeScale, 1};
   KfSprite* sprite = AddSpriteChild(w, *obj);
   sprite->SetAnimation(LoadOrNull<KfAnimation>(kGaugeAnimation));
   GameObject* text_obj = w.CreateObject("exp_text", obj);
@@ -212,7 +240,9 @@ void BuildIcons(World& w, Manager& manager, const std::shared_ptr<engine::UIAtla
   for (int i = 0; i < Manager::ICON_COUNT; ++i) {
     GameObject* icon = w.CreateObject(Manager::ICON_NAMES[i], root);
     icon->SetLayer(kUiLayer);
-    icon->transform().localPosition = {kIconPlaces[i].x, kIconPlaces[i].y, 0};
+    // Anchored to the top of the screen: a taller screen has more virtual pixels above.
+    const float top_shift = (VirtualHeight() - kUiHeight) / 2;
+    icon->transform().localPosition = {kIconPlaces[i].x, kIconPlaces[i].y + top_shift, 0};
     GameObject* bg = w.CreateObject("Background", icon);
     bg->SetLayer(kUiLayer);
     auto* sprite = bg->AddComponent<engine::UISprite>();
@@ -231,6 +261,35 @@ void BuildIcons(World& w, Manager& manager, const std::shared_ptr<engine::UIAtla
   }
 }
 
+// The night behind the ending's lines and its final tableau: above the field, its creatures,
+// the gauge and the icons, below the ending screen. It covers the whole screen on any aspect
+// ratio and takes the touches meant for the icons it hides.
+GameObject* BuildEndingBackground(World& w, Manager& manager) {
+  GameObject* root = nullptr;
+  if (GameObject* icon = manager.icons[0].get())
+    if (engine::Transform* parent = icon->transform().parent()) root = &parent->gameObject();
+  GameObject* bg = dialog_kit::UiObject(w, "ending_bg", root);
+  GameObject* night = dialog_kit::UiObject(w, "night", bg);
+  auto* fill = night->AddComponent<engine::UISprite>();
+  fill->atlas = dialog_kit::SolidAtlas();
+  fill->spriteName = "solid";
+  fill->width = fill->height = kCoverSize;
+  fill->color = kNight;
+  fill->sortingOrder = kEndingBgOrder;
+  // The art at the design size, grown to cover the virtual screen of a taller or wider one.
+  const float sw = static_cast<float>(std::max(1, engine::Device::screenWidth()));
+  const float sh = static_cast<float>(std::max(1, engine::Device::screenHeight()));
+  const float virtual_h = VirtualHeight();
+  const float virtual_w = virtual_h * sw / sh;
+  const float cover = std::max(virtual_w / kUiWidth, virtual_h / kUiHeight);
+  GameObject* art = dialog_kit::UiObject(w, "art", bg);
+  dialog_kit::AddArt(*art, kEndingBgSprite, {kUiWidth * cover, kUiHeight * cover},
+                     kEndingBgOrder + 1);
+  bg->AddComponent<engine::UIButton>()->hitSize = {kCoverSize, kCoverSize};
+  bg->SetActive(false);
+  return bg;
+}
+
 }  // namespace
 
 void Build(World& w) {
@@ -245,6 +304,8 @@ void Build(World& w) {
   auto* cam = cam_obj->AddComponent<engine::Camera>();
   cam->orthographicSize = 4;
   cam->cullingMask = ~(1 << kUiLayer);
+  // Where a raised camera looks past the background's top (a 4:3 screen), the sky goes on.
+  cam->backgroundColor = kSkyTop;
 
   auto atlas = LoadOrNull<engine::UIAtlas>(kAtlas);
   GameObject* back = w.CreateObject("back");
@@ -287,10 +348,7 @@ void Build(World& w) {
     if (engine::Transform* bg = spec->transform().Find("Background"))
       pool->tweet_spec =
           engine::Ref<engine::UISprite>(bg->gameObject().GetComponent<engine::UISprite>());
-  GameObject* ending_bg = w.CreateObject("ending_bg");
-  ending_bg->transform().localPosition = {0, 0, 4};
-  ending_bg->SetActive(false);
-  manager->ending_bg = ending_bg->SelfRef();
+  manager->ending_bg = BuildEndingBackground(w, *manager)->SelfRef();
 }
 
 void Register() {

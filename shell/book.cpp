@@ -20,6 +20,7 @@
 #include "shell/query.h"
 #include "shell/text_fit.h"
 #include "shell/text_tables.h"
+#include "shell/text_wrap.h"
 #include "shell/web_mediator.h"
 
 namespace {
@@ -102,7 +103,9 @@ void Book::Open(Manager* m) {
   if (Data::level < Data::LEVEL_MAX - 1) Hide(retry.get());
   SetNimbet(page);
   if (!Data::prefix.empty() && desc) {
-    if (auto* fit = desc->gameObject().GetComponent<TextFit>())
+    if (auto* wrap = desc->gameObject().GetComponent<TextWrap>())
+      wrap->ScaleDesignSize(kLatinDescScale);
+    else if (auto* fit = desc->gameObject().GetComponent<TextFit>())
       fit->ScaleDesignSize(kLatinDescScale);
     else
       desc->characterSize *= kLatinDescScale;
@@ -172,7 +175,13 @@ void Book::SetValiableText(int level) {
   if (status) status->text = StatusText(Data::prefix, level);
   if (turn) turn->text = TurnText(Data::prefix, Data::game_turn);
   if (counter) counter->text = CounterText(Data::prefix, Data::total_nimbet_count);
-  if (desc) desc->text = GetNimbetDesc(level);
+  if (desc) {
+    // A panel that sets its paragraph again to its own width, or the lines as written.
+    if (auto* wrap = desc->gameObject().GetComponent<TextWrap>())
+      wrap->Set(GetNimbetDesc(level));
+    else
+      desc->text = GetNimbetDesc(level);
+  }
   for (engine::TextMesh* t : {status.get(), turn.get(), counter.get(), desc.get()})
     TextFit::FitOn(t);
 }

@@ -20,6 +20,7 @@
 #include "shell/query.h"
 #include "shell/text_fit.h"
 #include "shell/text_tables.h"
+#include "shell/text_wrap.h"
 
 namespace {
 
@@ -109,6 +110,17 @@ void SetBackground(const engine::Ref<engine::GameObject>& icon, const std::strin
   engine::Transform* child = o->transform().Find("Background");
   if (!child) return;
   if (auto* s = child->gameObject().GetComponent<engine::UISprite>()) s->spriteName = name;
+}
+
+// A line on its panel: broken again where it is too wide for a panel that sets its lines, or
+// shrunk to fit.
+void ShowLine(engine::TextMesh& text, const std::string& line) {
+  if (auto* wrap = text.gameObject().GetComponent<TextWrap>()) {
+    wrap->Set(line);
+    return;
+  }
+  text.text = line;
+  TextFit::FitOn(&text);
 }
 
 std::shared_ptr<const KfAnimation> LoadAnimation(const std::string& name) {
@@ -412,14 +424,12 @@ void Ending::PanelOff() {
 
 void Ending::Line() {
   if (!ending_text) return;
-  ending_text->text = GetEndingText();
-  TextFit::FitOn(ending_text.get());
+  ShowLine(*ending_text, GetEndingText());
 }
 
 void Ending::Line2() {
   if (!ending_2_text) return;
-  ending_2_text->text = GetEndingText();
-  TextFit::FitOn(ending_2_text.get());
+  ShowLine(*ending_2_text, GetEndingText());
 }
 
 void Ending::Clear() {

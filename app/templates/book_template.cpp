@@ -3,10 +3,13 @@
 #include <string>
 
 #include "anim/player/kf_sprite.h"
+#include "app/templates/centred_row.h"
 #include "app/templates/dialog_kit.h"
 #include "app/templates/screen_templates.h"
 #include "app/templates/screen_widgets.h"
+#include "game/data.h"
 #include "shell/book.h"
+#include "shell/text_wrap.h"
 
 namespace {
 
@@ -21,11 +24,20 @@ constexpr float kMarkerY = 318;
 constexpr float kCreatureY = 180;
 constexpr float kStatsY = 30;
 constexpr Vector2 kStatsPanel{510, 112};
-constexpr float kGaugeY = -56;
-constexpr float kDescY = -214;
-constexpr Vector2 kDescPanel{512, 250};
-constexpr float kLinkRow = -406;
-constexpr Vector2 kButton{80, 80};
+constexpr float kGaugeX = -80;
+constexpr float kGaugeY = -74;
+constexpr float kCompX = 240;
+constexpr float kDescY = -228;
+constexpr Vector2 kDescPanel{512, 228};
+// Body print of the description: at least 20 pixels on a 540x960 screen in every language
+// (the Latin ones print it at 0.83 of this).
+constexpr float kDescEm = 28;
+constexpr float kDescMargin = 12;
+constexpr float kDescLineSpacing = 1.05f;
+constexpr float kLinkRow = -410;
+constexpr float kLinkStep = 86;
+constexpr Vector2 kButton{78, 78};
+constexpr float kInfoFaceScale = 0.82f;
 constexpr Vector2 kArrow{80, 110};
 // Forms are drawn at their asset size times this, inside the page's creature area.
 constexpr float kCreatureAreaScale = 1.0f;
@@ -87,37 +99,52 @@ void BuildStats(engine::World& w, engine::GameObject& root, Book& book) {
 void BuildDescription(engine::World& w, engine::GameObject& root, Book& book) {
   const int order = screen_widgets::kBookOrder;
   book.comp_gauge =
-      screen_widgets::AddAnimSprite(w, root, "comp_gauge", {-70, kGaugeY}, order + 12, false)
+      screen_widgets::AddAnimSprite(w, root, "comp_gauge", {kGaugeX, kGaugeY}, order + 12, false)
           ->SelfRef<KfSprite>();
-  book.comp = InkText(w, root, "comp", {245, kGaugeY}, {130, 44}, 32, TextAnchor::MiddleRight,
+  book.comp = InkText(w, root, "comp", {kCompX, kGaugeY}, {110, 44}, 32, TextAnchor::MiddleRight,
                       TextAlignment::Right)
                   ->SelfRef<engine::TextMesh>();
   engine::GameObject* panel = dialog_kit::UiObject(w, "desc_panel", &root, {0, kDescY, 0});
   dialog_kit::AddPanel(w, *panel, kDescPanel, order + 5);
-  book.desc = InkText(w, *panel, "desc", {-kDescPanel.x / 2 + 9, kDescPanel.y / 2 - 10},
-                      {kDescPanel.x - 18, kDescPanel.y - 20}, 24, TextAnchor::UpperLeft,
-                      TextAlignment::Left)
-                  ->SelfRef<engine::TextMesh>();
+  // The paragraph is set again to the panel's width at a readable size.
+  engine::TextMesh* desc = dialog_kit::AddText(
+      w, *panel, "desc", {-kDescPanel.x / 2 + kDescMargin, kDescPanel.y / 2 - kDescMargin, 0}, "",
+      kDescEm, order + 15);
+  desc->anchor = TextAnchor::UpperLeft;
+  desc->alignment = TextAlignment::Left;
+  desc->lineSpacing = kDescLineSpacing;
+  auto* wrap = desc->gameObject().AddComponent<TextWrap>();
+  wrap->maxWidth = kDescPanel.x - 2 * kDescMargin;
+  wrap->maxHeight = kDescPanel.y - 2 * kDescMargin;
+  wrap->designSize = kDescEm;
+  book.desc = desc->SelfRef<engine::TextMesh>();
 }
 
-// Retry, review, other apps, event, the maker's apps, the maker's account.
+// Retry, review, other apps, event, the maker's apps, the maker's account: a row centred on
+// the buttons shown (retry only at the last form, the event only in Japanese).
 void BuildLinks(engine::World& w, engine::GameObject& root, Book& book, engine::Ref<Book> ref) {
-  const float step = 90, x0 = -225;
-  book.retry =
-      BookButton(w, root, "b_retry", {x0, kLinkRow}, kButton, kRetry, ref, &Book::OnClickRetry)
-          ->gameObject()
-          .SelfRef();
-  BookButton(w, root, "b_review", {x0 + step, kLinkRow}, kButton, kReview, ref,
-             &Book::OnClickReview);
-  engine::UIButton* tobbin = BookButton(w, root, "b_tobbin", {x0 + 2 * step, kLinkRow}, kButton,
-                                        kTobbin, ref, &Book::OnClickTobbin);
-  book.info_botton = screen_widgets::AddAnimSprite(w, tobbin->gameObject(), "info_botton", {0, 0},
-                                                   screen_widgets::kBookOrder + 25, true)
-                         ->SelfRef<KfSprite>();
-  BookButton(w, root, "b_event", {x0 + 3 * step, kLinkRow}, kButton, kEvent, ref,
-             &Book::OnClickEvent);
-  BookButton(w, root, "b_game", {x0 + 4 * step, kLinkRow}, kButton, kGame, ref, &Book::OnClickGame);
-  BookButton(w, root, "b_info", {x0 + 5 * step, kLinkRow}, kButton, kInfo, ref, &Book::OnClickInfo);
+  auto* row = root.AddComponent<CentredRow>();
+  row->step = kLinkStep;
+  row->y = kLinkRow;
+  auto add = [&](const char* name, const Label& label, void (Book::*op)()) {
+    engine::UIButton* b = BookButton(w, root, name, {0, kLinkRow}, kButton, label, ref, op);
+    row->items.push_back(b->gameObject().SelfRef());
+    return b;
+  };
+  book.retry = add("b_retry", kRetry, &Book::OnClickRetry)->gameObject().SelfRef();
+  add("b_review", kReview, &Book::OnClickReview);
+  engine::UIButton* tobbin = add("b_tobbin", kTobbin, &Book::OnClickTobbin);
+  KfSprite* info = screen_widgets::AddAnimSprite(w, tobbin->gameObject(), "info_botton", {0, 0},
+                                                 screen_widgets::kBookOrder + 25, true);
+  // The animated face is drawn larger than the row's buttons: brought to their size.
+  info->transform().localScale = {kInfoFaceScale, kInfoFaceScale, 1};
+  book.info_botton = info->SelfRef<KfSprite>();
+  engine::UIButton* event = add("b_event", kEvent, &Book::OnClickEvent);
+  // The event page is the Japanese players' only: elsewhere the button would do nothing.
+  if (!Data::prefix.empty()) event->gameObject().SetActive(false);
+  add("b_game", kGame, &Book::OnClickGame);
+  add("b_info", kInfo, &Book::OnClickInfo);
+  row->Arrange();
 }
 
 }  // namespace
@@ -130,8 +157,9 @@ engine::GameObject* BuildBookTemplate(engine::World& w) {
   // The page covers the screen and takes every touch meant for what lies below.
   dialog_kit::AddShade(w, *root, order);
   engine::GameObject* page = dialog_kit::UiObject(w, "page", root);
-  dialog_kit::AddPanel(w, *page, {dialog_kit::kDesignWidth - 10, dialog_kit::kDesignHeight - 10},
-                       order);
+  // The page reaches the top and the bottom of a taller screen too.
+  dialog_kit::AddPanel(
+      w, *page, {dialog_kit::kDesignWidth - 10, screen_widgets::VirtualHeight() - 10}, order);
 
   engine::UISprite* face = nullptr;
   BookButton(w, *root, "b_back", {-195, kTopRow}, {120, 80}, kBack, ref, &Book::OnClickBack, &face);

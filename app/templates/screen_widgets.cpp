@@ -1,8 +1,11 @@
 #include "app/templates/screen_widgets.h"
 
+#include <algorithm>
+
 #include "anim/player/kf_sprite.h"
 #include "app/templates/dialog_kit.h"
 #include "app/templates/face_fallback.h"
+#include "engine/core/device.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/ui_sprite.h"
@@ -65,6 +68,12 @@ engine::GameObject* AddIconButton(engine::World& w, engine::GameObject& parent,
   fallback->stand_in = stand_in->SelfRef();
   FitStandInLabel(*obj, size);
   return obj;
+}
+
+float VirtualHeight() {
+  const float sw = static_cast<float>(std::max(1, engine::Device::screenWidth()));
+  const float sh = static_cast<float>(std::max(1, engine::Device::screenHeight()));
+  return std::max(dialog_kit::kDesignHeight, dialog_kit::kDesignWidth * sh / sw);
 }
 
 void FitStandInLabel(engine::GameObject& button, engine::Vector2 size) {

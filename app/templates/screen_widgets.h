@@ -38,6 +38,10 @@ engine::GameObject* AddIconButton(engine::World& w, engine::GameObject& parent,
                                   engine::Vector2 size, int order, const std::string& label,
                                   std::function<void()> on_click);
 
+// The height of the UI root's virtual screen: the design's 960, or more on a screen narrower
+// than the design, which keeps 540 across.
+float VirtualHeight();
+
 // Shrinks the stand-in label of a button made by the dialog kit (or by AddIconButton) to stay
 // inside its plate of the given size.
 void FitStandInLabel(engine::GameObject& button, engine::Vector2 size);

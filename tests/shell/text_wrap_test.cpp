@@ -1,0 +1,113 @@
+#include "shell/text_wrap.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/ui/font.h"
+#include "engine/ui/text_mesh.h"
+
+namespace {
+
+std::vector<std::string> SplitLines(const std::string& s) {
+  std::vector<std::string> out;
+  std::stringstream in(s);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+float Width(engine::Font& f, const std::string& line, float scale) {
+  float w = 0;
+  for (char32_t c : engine::DecodeUtf8(line)) w += f.GetGlyph(c).advance;
+  return w * scale;
+}
+
+// Set again to a width of a given count of half-width letters (IPA Gothic is fixed pitch:
+// a Latin letter is half an em, a Japanese character a whole one).
+TEST(TextWrap, SetsTheParagraphAgainIntoLinesOfTheWidth) {
+  std::shared_ptr<engine::Font> font = engine::Font::Default();
+  if (!font) GTEST_SKIP() << "no default font here";
+  const float scale = 1.0f / static_cast<float>(font->pixelSize());  // one unit per em
+  const struct {
+    const char* paragraph;
+    float letters;  // the width in half-width letters
+    std::vector<std::string> lines;
+  } cases[] = {
+      // The hand-made breaks go; words keep whole and lines fill up to the width.
+      {"one two\nthree four five\nsix", 7, {"one two", "three", "four", "five", "six"}},
+      {"one two\nthree four five\nsix", 10, {"one two", "three four", "five six"}},
+      {"alpha beta", 50, {"alpha beta"}},
+      // A word longer than the width stands alone on its line.
+      {"a extraordinarily b", 5, {"a", "extraordinarily", "b"}},
+      // Spaces around a break are not doubled.
+      {"end. \nNext", 20, {"end. Next"}},
+      // Japanese breaks anywhere, but never before a closing mark nor after an opening one.
+      {"あいう\nえお", 6, {"あいう", "えお"}},
+      {"あい。う", 4, {"あ", "い。", "う"}},
+      {"あ「いう」", 4, {"あ", "「い", "う」"}},
+      {"あいうえ", 5, {"あい", "うえ"}},
+  };
+  for (const auto& c : cases) {
+    const float ems = c.letters / 2;
+    std::string got = TextWrap::Wrap(c.paragraph, *font, scale, ems);
+    EXPECT_EQ(SplitLines(got), c.lines) << c.paragraph << " at " << c.letters;
+    for (const std::string& line : SplitLines(got)) {
+      if (line.find(' ') != std::string::npos) {
+        EXPECT_LE(Width(*font, line, scale), ems + 1e-4f) << line;
+      }
+    }
+  }
+}
+
+// Verse and dialogue keep their own breaks; only a line too wide breaks again.
+TEST(TextWrap, KeepingTheBreaksBreaksOnlyTheLinesTooWide) {
+  std::shared_ptr<engine::Font> font = engine::Font::Default();
+  if (!font) GTEST_SKIP() << "no default font here";
+  const float scale = 1.0f / static_cast<float>(font->pixelSize());
+  const struct {
+    const char* text;
+    float letters;
+    const char* want;
+  } cases[] = {
+      {"\"Hello,\nfriend.\"", 20, "\"Hello,\nfriend.\""},
+      {"Sound: made by this synth\nProducer: team", 16,
+       "Sound: made by\nthis synth\nProducer: team"},
+      {"「きこえる？」\n\nうん", 14, "「きこえる？」\n\nうん"},
+      {"あいうえおかきくけこ\nさ", 10, "あいうえお\nかきくけこ\nさ"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(TextWrap::WrapLines(c.text, *font, scale, c.letters / 2), c.want) << c.text;
+}
+
+TEST(TextWrap, KeepsTheAskedPrintWhileItFitsAndShrinksOnlyWhenTooTall) {
+  if (!engine::Font::Default()) GTEST_SKIP() << "no default font here";
+  engine::World world;
+  auto* text = world.CreateObject("desc")->AddComponent<engine::TextMesh>();
+  auto* wrap = text->gameObject().AddComponent<TextWrap>();
+  wrap->maxWidth = 200;
+  wrap->maxHeight = 100;
+  wrap->designSize = 20;
+  // Twenty letters of 10 units fill a line; two lines of 20-unit print fit the height.
+  wrap->Set("aaaa bbbb\ncccc dddd eeee ffff");
+  EXPECT_FLOAT_EQ(text->characterSize, 20);
+  EXPECT_EQ(SplitLines(text->text), (std::vector<std::string>{"aaaa bbbb cccc dddd", "eeee ffff"}));
+  EXPECT_LE(text->textBounds().width, 200);
+  // Far more words than three lines hold: smaller print, still inside the box.
+  std::string many;
+  for (int i = 0; i < 60; ++i) many += "word ";
+  wrap->Set(many);
+  EXPECT_LT(text->characterSize, 20);
+  EXPECT_GT(text->characterSize, 8);
+  EXPECT_LE(text->textBounds().height, 100);
+  EXPECT_LE(text->textBounds().width, 200);
+  // A language's smaller print sets the last paragraph again.
+  wrap->Set("aaaa bbbb cccc");
+  wrap->ScaleDesignSize(0.5f);
+  EXPECT_FLOAT_EQ(text->characterSize, 10);
+  EXPECT_EQ(text->text, "aaaa bbbb cccc");
+}
+
+}  // namespace
