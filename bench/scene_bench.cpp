@@ -23,6 +23,7 @@
 #include "app/process_state.h"
 #include "app/script_runner.h"
 #include "bench/alloc_counter.h"
+#include "bench/game_bench_setup.h"
 #include "engine/core/log.h"
 #include "engine/store/store.h"
 #include "game/nimbet.h"
@@ -30,25 +31,6 @@
 #include "game/nimbet_manager.h"
 
 namespace {
-
-double ThreadCpuSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-AppFlags BenchFlags(const std::string& name) {
-  AppFlags f;
-  f.headless = true;
-  f.data_dir = (std::filesystem::temp_directory_path() / ("nimbet_scene_bench_" + name)).string();
-  std::filesystem::remove_all(f.data_dir);
-  const char* assets = std::getenv("NIMBET_BENCH_ASSETS");
-  if (assets && *assets) f.asset_root = assets;
-  f.clock_ticks = 638000000000000000;
-  f.seed = 1;
-  f.lang = "en";
-  return f;
-}
 
 // Every slot comes back at once: ordinary timers long past, every bonus flag set.
 void StoreAllFoodsBack(const std::string& data_dir) {
@@ -82,7 +64,7 @@ void MainScene(benchmark::State& state) {
   const bool chase = state.range(0) == 1;
   const bool hold = state.range(0) == 2;
   engine::Log::SetEchoToStderr(false);
-  AppFlags flags = BenchFlags("scene");
+  AppFlags flags = BenchFlags("scene_bench", "scene", "en");
   std::filesystem::create_directories(flags.data_dir);
   StoreAllFoodsBack(flags.data_dir);
   auto host = std::make_unique<HeadlessHost>(flags);
@@ -144,7 +126,7 @@ void ScriptedGame(benchmark::State& state) {
   double frames = 0, seconds = 0;
   std::string last_dump;
   for (auto _ : state) {
-    AppFlags flags = BenchFlags("script");
+    AppFlags flags = BenchFlags("scene_bench", "script", "en");
     std::ostringstream out, err;
     ScriptRunner runner(flags, out, err);
     const auto t0 = std::chrono::steady_clock::now();

@@ -18,6 +18,7 @@
 #include "app/main_scene.h"
 #include "app/process_state.h"
 #include "bench/alloc_counter.h"
+#include "bench/game_bench_setup.h"
 #include "engine/core/log.h"
 #include "engine/store/store.h"
 #include "game/game_main.h"
@@ -26,26 +27,6 @@
 #include "shell/manager.h"
 
 namespace {
-
-double ThreadCpuSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-AppFlags BenchFlags(const std::string& name) {
-  AppFlags f;
-  f.headless = true;
-  f.data_dir = (std::filesystem::temp_directory_path() / ("nimbet_screens_bench_" + name)).string();
-  std::filesystem::remove_all(f.data_dir);
-  std::filesystem::create_directories(f.data_dir);
-  const char* assets = std::getenv("NIMBET_BENCH_ASSETS");
-  if (assets && *assets) f.asset_root = assets;
-  f.clock_ticks = 638000000000000000;
-  f.seed = 1;
-  f.lang = "ja";
-  return f;
-}
 
 std::unique_ptr<HeadlessHost> StartWith(const AppFlags& flags, int ending_phase) {
   {
@@ -82,7 +63,7 @@ void WholeEnding(benchmark::State& state) {
   constexpr int kFrames = 200 * 60;
   FrameCount count;
   for (auto _ : state) {
-    AppFlags flags = BenchFlags("ending");
+    AppFlags flags = BenchFlags("screens_bench", "ending", "ja");
     auto host = StartWith(flags, 1);
     if (!host) {
       state.SkipWithError("the headless host did not start");
@@ -102,7 +83,7 @@ void WholeEnding(benchmark::State& state) {
 
 void OpenBook(benchmark::State& state) {
   engine::Log::SetEchoToStderr(false);
-  AppFlags flags = BenchFlags("book");
+  AppFlags flags = BenchFlags("screens_bench", "book", "ja");
   auto host = StartWith(flags, 0);
   if (!host) {
     state.SkipWithError("the headless host did not start");

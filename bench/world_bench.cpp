@@ -12,37 +12,11 @@
 #include <utility>
 #include <vector>
 
+#include "bench/alloc_counter.h"
 #include "engine/core/component.h"
 #include "engine/core/log.h"
 #include "engine/core/sequence.h"
 #include "engine/core/world.h"
-
-namespace {
-std::atomic<long long> g_allocs{0};
-}  // namespace
-
-// Kept out of line: once inlined into a caller, g++ pairs the malloc and free and wrongly
-// reports a mismatched new and delete.
-[[gnu::noinline]] void* operator new(std::size_t n) {
-  g_allocs.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t n) {
-  return operator new(n);
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-  std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
