@@ -81,6 +81,7 @@ void KfSprite::EnsureMeshComponent() {
 }
 
 void KfSprite::DeleteTransformChildren() {
+  if (_boundsPending) ResolveBounds();
   _mesh.reset();
   BindMeshArrays();
   if (engine::MeshFilter* mf = _meshFilter.get()) mf->SetMesh(nullptr);
@@ -110,6 +111,7 @@ void KfSprite::ClearForNoAnimation() {
   _materials.clear();
   _tracks.reset();
   _row = FrameRow{};
+  if (_boundsPending) ResolveBounds();
   if (_mesh) _spareMesh = std::move(_mesh);
   BindMeshArrays();
   _vertexCount = 0;

@@ -184,7 +184,7 @@ class KfSprite : public engine::Component {
   // World-space box around the drawn mesh, as of the last vertex upload (the placement of
   // that moment is kept; the box itself is worked out at the first read).
   const engine::Bounds& bounds() const {
-    if (_boundsMesh) ResolveBounds();
+    if (_boundsPending) ResolveBounds();
     return _bounds;
   }
   // Recomputes the mesh's bounds and normals and the world box; refits the collider.
@@ -343,10 +343,10 @@ class KfSprite : public engine::Component {
   std::shared_ptr<const KfAnimationTracks> _tracks;
   FrameRow _row;
 
-  // The world box, or (while _boundsMesh is set) the mesh and placement it is to be taken
-  // from at the next read.
+  // The world box, or (while _boundsPending is set) to be taken from _mesh and _boundsMatrix at
+  // the next read. Whatever lets go of _mesh resolves a pending box first.
   mutable engine::Bounds _bounds;
-  mutable std::shared_ptr<const engine::Mesh> _boundsMesh;
+  mutable bool _boundsPending = false;
   engine::Matrix4x4 _boundsMatrix;
   // The local placement _boundsMatrix was made from, when the node had no parent.
   bool _boundsPlaced = false;

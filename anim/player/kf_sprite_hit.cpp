@@ -39,7 +39,7 @@ void KfSprite::UpdateBounds(bool recalculateBounds) {
     const engine::MeshFilter* filter = _meshFilter.get();
     source = filter ? filter->mesh().get() : r->drawMesh();
   }
-  _boundsMesh.reset();
+  _boundsPending = false;
   if (!source || source->vertexCount() == 0) {
     _bounds = engine::Bounds(transform().position(), engine::Vector3{});
   } else if (source == mesh) {
@@ -55,7 +55,7 @@ void KfSprite::UpdateBounds(bool recalculateBounds) {
       _boundsRotation = t.localRotation;
       _boundsScale = t.localScale;
     }
-    _boundsMesh = _mesh;
+    _boundsPending = true;
   } else {
     _bounds = engine::TransformBounds(source->bounds(), transform().localToWorldMatrix());
   }
@@ -63,9 +63,8 @@ void KfSprite::UpdateBounds(bool recalculateBounds) {
 }
 
 void KfSprite::ResolveBounds() const {
-  const std::shared_ptr<const engine::Mesh> mesh = std::move(_boundsMesh);
-  _boundsMesh.reset();
-  _bounds = engine::TransformBounds(mesh->bounds(), _boundsMatrix);
+  _boundsPending = false;
+  if (_mesh) _bounds = engine::TransformBounds(_mesh->bounds(), _boundsMatrix);
 }
 
 void KfSprite::LookUpColliders() {
