@@ -12,11 +12,17 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DNIMBET_TESTS=OFF -DNIM
 ninja -C build
 # Without a display there is no window to open: a bot plays the headless demo instead.
 video="${SDL_VIDEODRIVER:-}"
-if { [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; } || [ "$video" = offscreen ] || [ "$video" = dummy ]; then
+reason=""
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  reason="DISPLAY and WAYLAND_DISPLAY are unset"
+elif [ "$video" = offscreen ] || [ "$video" = dummy ]; then
+  reason="SDL_VIDEODRIVER=$video"
+fi
+if [ -n "$reason" ]; then
   case " $* " in
     *" --headless "* | *" --demo"* | *" --help "* | *" -h "*) ;;
     *)
-      echo "run.sh: no display (DISPLAY and WAYLAND_DISPLAY unset, or SDL_VIDEODRIVER=$video), so no window: running the headless demo, which writes its screenshots into the data folder's demo/ instead."
+      echo "run.sh: no display ($reason), so no window: running the headless demo, which writes its screenshots into the data folder's demo/ instead."
       exec build/bin/nimbet --demo "$@"
       ;;
   esac
