@@ -344,8 +344,8 @@ void Build(World& w) {
 
   BuildIcons(w, *manager, atlas);
   // The bonus-window indicator is the art of the fourth icon.
-  if (GameObject* spec = manager->icons[Manager::ICON_TWEET_SPEC].get())
-    if (engine::Transform* bg = spec->transform().Find("Background"))
+  if (GameObject* indicator = manager->icons[Manager::ICON_TWEET_SPEC].get())
+    if (engine::Transform* bg = indicator->transform().Find("Background"))
       pool->tweet_spec =
           engine::Ref<engine::UISprite>(bg->gameObject().GetComponent<engine::UISprite>());
   manager->ending_bg = BuildEndingBackground(w, *manager)->SelfRef();

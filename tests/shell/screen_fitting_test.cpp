@@ -9,9 +9,9 @@
 #include "engine/ui/ui_root.h"
 #include "engine/ui/ui_sprite.h"
 #include "shell/adjust_object.h"
-#include "shell/aspects.h"
 #include "shell/custom_text.h"
 #include "shell/manager.h"
+#include "shell/ratio_corrections.h"
 #include "shell/ui_root_scale.h"
 
 namespace {
@@ -61,7 +61,7 @@ TEST_F(ScreenFitting, AspectsFitsCamerasWithBarsAndRescalesTheAnchor) {
     auto* cam = cam_obj->AddComponent<engine::Camera>();
     GameObject* anchor = world.CreateObject("anchor");
     anchor->transform().localScale = {2, 3, 4};
-    GameObject* obj = world.CreateObject("aspects");
+    GameObject* obj = world.CreateObject("ratio");
     obj->SetActive(false);  // fields first, creation step when shown
     auto* a = obj->AddComponent<Aspects>();
     a->portrait = c.portrait;
@@ -79,7 +79,7 @@ TEST_F(ScreenFitting, AspectsFitsCamerasWithBarsAndRescalesTheAnchor) {
 TEST_F(ScreenFitting, AspectsWithoutCamerasLeavesEverythingAsItWas) {
   Device::SetScreenSize(1080, 1920);
   GameObject* anchor = world.CreateObject("anchor");
-  GameObject* obj = world.CreateObject("aspects");
+  GameObject* obj = world.CreateObject("ratio");
   obj->SetActive(false);
   auto* a = obj->AddComponent<Aspects>();
   a->anchor = anchor->SelfRef();

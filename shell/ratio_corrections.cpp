@@ -1,4 +1,4 @@
-#include "shell/aspects.h"
+#include "shell/ratio_corrections.h"
 
 #include <algorithm>
 #include <string>
