@@ -101,9 +101,10 @@ Table LoadTable(const char* file, Parse parse) {
   return table;
 }
 
-}  // namespace
-
-bool TextTables::ParseEnding(const std::string& text, Ending& out, std::string* error) {
+// Both tables hold one entry per language; each is read even after another failed, so one bad
+// language leaves the others usable.
+template <class Tables>
+bool ParseLanguages(const std::string& text, Tables& out, std::string* error) {
   out = {};
   auto doc = ParseObject(text, error);
   if (!doc) return false;
@@ -113,14 +114,14 @@ bool TextTables::ParseEnding(const std::string& text, Ending& out, std::string* 
   return ok;
 }
 
+}  // namespace
+
+bool TextTables::ParseEnding(const std::string& text, Ending& out, std::string* error) {
+  return ParseLanguages(text, out, error);
+}
+
 bool TextTables::ParseBook(const std::string& text, Book& out, std::string* error) {
-  out = {};
-  auto doc = ParseObject(text, error);
-  if (!doc) return false;
-  bool ok = ReadLanguage(*doc, "ja", out.ja, error);
-  ok = ReadLanguage(*doc, "en", out.en, error) && ok;
-  ok = ReadLanguage(*doc, "es", out.es, error) && ok;
-  return ok;
+  return ParseLanguages(text, out, error);
 }
 
 const TextTables::Ending& TextTables::EndingTexts() {

@@ -264,19 +264,8 @@ void DrawMouth(cairo_t* cr, const FormStyle& f, int cell, double w, double h) {
 
 void DrawCheeks(cairo_t* cr, double w, double h, double spacing) {
   for (double side : {-1.0, 1.0}) {
-    cairo_save(cr);
     double cx = w / 2 + side * spacing / 2, cy = h / 2, rx = (w - spacing) / 2 - m, ry = h / 2 - m;
-    cairo_translate(cr, cx, cy);
-    cairo_scale(cr, rx, ry);
-    cairo_pattern_t* g = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
-    cairo_pattern_add_color_stop_rgba(g, 0, 1.0, 0.45, 0.55, 0.6);
-    cairo_pattern_add_color_stop_rgba(g, 1, 1.0, 0.45, 0.55, 0);
-    cairo_set_source(cr, g);
-    cairo_new_path(cr);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-    cairo_fill(cr);
-    cairo_pattern_destroy(g);
-    cairo_restore(cr);
+    FillRadialEllipse(cr, cx, cy, rx, ry, 0, {{0, 1.0, 0.45, 0.55, 0.6}, {1, 1.0, 0.45, 0.55, 0}});
   }
 }
 

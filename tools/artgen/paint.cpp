@@ -125,15 +125,14 @@ void ShadeAndOutline(cairo_t* cr, Rgb base, double outline_width) {
   cairo_stroke(cr);
 }
 
-void Highlight(cairo_t* cr, double cx, double cy, double rx, double ry, double alpha) {
+void FillRadialEllipse(cairo_t* cr, double cx, double cy, double rx, double ry, double angle,
+                       std::initializer_list<RadialStop> stops) {
   cairo_save(cr);
   cairo_translate(cr, cx, cy);
-  cairo_rotate(cr, -0.5);
+  if (angle != 0) cairo_rotate(cr, angle);
   cairo_scale(cr, rx, ry);
   cairo_pattern_t* g = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
-  cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, alpha);
-  cairo_pattern_add_color_stop_rgba(g, 0.6, 1, 1, 1, alpha * 0.8);
-  cairo_pattern_add_color_stop_rgba(g, 1, 1, 1, 1, 0);
+  for (const RadialStop& s : stops) cairo_pattern_add_color_stop_rgba(g, s.at, s.r, s.g, s.b, s.a);
   cairo_set_source(cr, g);
   cairo_new_path(cr);
   cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
@@ -142,20 +141,15 @@ void Highlight(cairo_t* cr, double cx, double cy, double rx, double ry, double a
   cairo_restore(cr);
 }
 
+void Highlight(cairo_t* cr, double cx, double cy, double rx, double ry, double alpha) {
+  FillRadialEllipse(cr, cx, cy, rx, ry, -0.5,
+                    {{0, 1, 1, 1, alpha}, {0.6, 1, 1, 1, alpha * 0.8}, {1, 1, 1, 1, 0}});
+}
+
 void SoftShadow(cairo_t* cr, double cx, double cy, double rx, double ry, double alpha) {
-  cairo_save(cr);
-  cairo_translate(cr, cx, cy);
-  cairo_scale(cr, rx, ry);
-  cairo_pattern_t* g = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
-  cairo_pattern_add_color_stop_rgba(g, 0, 0.1, 0.08, 0.2, alpha);
-  cairo_pattern_add_color_stop_rgba(g, 0.7, 0.1, 0.08, 0.2, alpha * 0.8);
-  cairo_pattern_add_color_stop_rgba(g, 1, 0.1, 0.08, 0.2, 0);
-  cairo_set_source(cr, g);
-  cairo_new_path(cr);
-  cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-  cairo_fill(cr);
-  cairo_pattern_destroy(g);
-  cairo_restore(cr);
+  FillRadialEllipse(
+      cr, cx, cy, rx, ry, 0,
+      {{0, 0.1, 0.08, 0.2, alpha}, {0.7, 0.1, 0.08, 0.2, alpha * 0.8}, {1, 0.1, 0.08, 0.2, 0}});
 }
 
 void Glow(cairo_t* cr, double cx, double cy, double radius, Rgb c, double alpha) {

@@ -5,6 +5,7 @@
 
 #include <cairo.h>
 
+#include <initializer_list>
 #include <vector>
 
 namespace artgen {
@@ -42,6 +43,14 @@ void ShadeAndOutline(cairo_t* cr, Rgb base, double outline_width = 3.0);
 void Shade(cairo_t* cr, Rgb base);
 // The dark outline colour of a base colour.
 Rgb OutlineOf(Rgb base);
+// One colour stop of a radial gradient: at 0 (centre) to 1 (edge), colour and opacity.
+struct RadialStop {
+  double at, r, g, b, a;
+};
+// Fills the ellipse of radii rx, ry about (cx, cy), turned by angle (radians), with a radial
+// gradient from its centre outward.
+void FillRadialEllipse(cairo_t* cr, double cx, double cy, double rx, double ry, double angle,
+                       std::initializer_list<RadialStop> stops);
 // A small soft white gloss ellipse.
 void Highlight(cairo_t* cr, double cx, double cy, double rx, double ry, double alpha = 0.65);
 // A soft ellipse of shadow (alpha about 0.25 at its centre).
