@@ -22,8 +22,8 @@ void RequireCount(size_t need, size_t start, size_t end, const char* what) {
   }
 }
 
-template <class T>
-std::string ListText(const std::vector<T>& items) {
+template <class List>
+std::string ListText(const List& items) {
   std::string s = "[";
   for (size_t i = 0; i < items.size(); ++i) {
     if (i) s += ", ";
@@ -41,7 +41,7 @@ std::string Bool(bool b) {
 // --- KfColorBlendKeyValue ---
 
 KfColorBlendKeyValue::KfColorBlendKeyValue(int32_t colorsNum)
-    : Colors(KfColorRef::CreateArray(colorsNum)) {}
+    : Colors(colorsNum > 0 ? static_cast<size_t>(colorsNum) : 0) {}
 
 KfColorBlendKeyValue& KfColorBlendKeyValue::Interpolate(const KfCurveParams& curve, float time,
                                                         const KfColorBlendKeyValue& start,
@@ -145,7 +145,7 @@ KfValueObject& KfPaletteKeyValue::Interpolate(const KfCurveParams& curve, float 
 // --- KfVertexKeyValue ---
 
 KfVertexKeyValue::KfVertexKeyValue(int32_t verticesNum)
-    : Vertices(KfPoint::CreateArray(verticesNum)) {}
+    : Vertices(verticesNum > 0 ? static_cast<size_t>(verticesNum) : 0) {}
 
 KfVertexKeyValue& KfVertexKeyValue::Interpolate(const KfCurveParams& curve, float time,
                                                 const KfVertexKeyValue& start,

@@ -5,20 +5,20 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "anim/model/kf_enums.h"
+#include "anim/model/kf_inline_array.h"
 #include "anim/model/kf_value.h"
 #include "anim/model/kf_value_records.h"
 #include "engine/math/vector.h"
 
 // With target Vertex the part uses Colors[0..3], one per corner; with Overall, Colors[0] for
-// all four. Colors is empty when absent.
+// all four. Colors is empty when absent; up to four colours are held inline.
 class KfColorBlendKeyValue final : public KfInterpolatable, public KfAttrValueInterface {
  public:
   KfColorBlendTarget Target = KfColorBlendTarget::None;
   KfColorBlendOperation Operation = KfColorBlendOperation::Mix;
-  std::vector<KfColorRef> Colors;
+  KfInlineArray<KfColorRef, 4> Colors;
 
   // colorsNum zero colours (none for colorsNum <= 0), target None, operation Mix.
   explicit KfColorBlendKeyValue(int32_t colorsNum = 0);
@@ -67,10 +67,10 @@ class KfPaletteKeyValue final : public KfInterpolatable, public KfAttrValueInter
 };
 
 // Offsets of the quad corners in asset coordinates (y down), in corner order.
-// Vertices is empty when absent.
+// Vertices is empty when absent; the four corners are held inline.
 class KfVertexKeyValue final : public KfInterpolatable, public KfAttrValueInterface {
  public:
-  std::vector<KfPoint> Vertices;
+  KfInlineArray<KfPoint, 4> Vertices;
 
   // verticesNum zero points (none for verticesNum <= 0).
   explicit KfVertexKeyValue(int32_t verticesNum = 0);
