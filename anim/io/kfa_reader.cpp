@@ -57,8 +57,14 @@ void ReadKeys(KfaByteReader& r, KfKeyAttr attr, std::vector<Key>& keys) {
   using T = typename Key::ValueKind;
   uint32_t n = r.Count(kMinKeyBytes, kKfaMaxKeyTime + 1u, "key");
   keys.resize(n);
+  // The value objects of structured keys share one block.
+  std::shared_ptr<T[]> block;
+  if constexpr (!Key::kIsPlain) {
+    if (n > 0) block = std::make_shared<T[]>(n);
+  }
   int32_t previous = -1;
-  for (Key& k : keys) {
+  for (size_t i = 0; i < keys.size(); ++i) {
+    Key& k = keys[i];
     size_t at = r.offset();
     k._Time = r.I32In(0, kKfaMaxKeyTime, "key frame");
     if (r.ok() && k._Time <= previous) r.FailAt(at, "key frames out of order");
@@ -68,9 +74,8 @@ void ReadKeys(KfaByteReader& r, KfKeyAttr attr, std::vector<Key>& keys) {
     if constexpr (Key::kIsPlain) {
       KfaReadValue(r, k.Value, IntBoundOf(attr));
     } else {
-      auto value = std::make_shared<T>();
-      KfaReadValue(r, *value, IntBoundOf(attr));
-      k.Value = std::move(value);
+      KfaReadValue(r, block[i], IntBoundOf(attr));
+      k.Value = std::shared_ptr<T>(block, &block[i]);
     }
     if (!r.ok()) return;
   }
