@@ -92,9 +92,14 @@ CrcTables MakeCrcTables() {
   return t;
 }
 
+const CrcTables& Tables() {
+  static const CrcTables t = MakeCrcTables();
+  return t;
+}
+
 // crc is the running register (already inverted).
 uint32_t Crc32cTables(const uint8_t* p, size_t n, uint32_t crc) {
-  static const CrcTables t = MakeCrcTables();
+  const CrcTables& t = Tables();
   for (; n >= 8; p += 8, n -= 8) {
     uint32_t lo = crc ^ KfaLoadU32(p);
     crc = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^
@@ -105,14 +110,67 @@ uint32_t Crc32cTables(const uint8_t* p, size_t n, uint32_t crc) {
 }
 
 #if defined(__x86_64__)
+// The instruction takes three cycles but can start one every cycle, so three lanes of a block
+// run side by side and are joined afterwards.
+constexpr size_t kLaneBytes = 4096;
+
+// The register after kLaneBytes zero bytes, as four byte tables: the register is linear in its
+// start value, so each byte of the start value contributes its own table entry.
+using LaneShift = std::array<std::array<uint32_t, 256>, 4>;
+
+LaneShift MakeLaneShift() {
+  // column[i]: the register after the shift when it started as bit i alone. One zero byte
+  // first, then the shift doubled until it spans a lane.
+  const CrcTables& t = Tables();
+  std::array<uint32_t, 32> column;
+  for (int i = 0; i < 32; ++i) {
+    const uint32_t c = uint32_t{1} << i;
+    column[i] = t[0][c & 0xFF] ^ (c >> 8);
+  }
+  auto apply = [](const std::array<uint32_t, 32>& m, uint32_t v) {
+    uint32_t out = 0;
+    for (int i = 0; v != 0; ++i, v >>= 1)
+      if (v & 1) out ^= m[i];
+    return out;
+  };
+  for (size_t bytes = 1; bytes < kLaneBytes; bytes *= 2) {
+    std::array<uint32_t, 32> twice;
+    for (int i = 0; i < 32; ++i) twice[i] = apply(column, column[i]);
+    column = twice;
+  }
+  LaneShift shift{};
+  for (int k = 0; k < 4; ++k)
+    for (uint32_t b = 0; b < 256; ++b) shift[k][b] = apply(column, b << (8 * k));
+  return shift;
+}
+
+uint32_t ShiftOverLane(uint32_t crc) {
+  static const LaneShift s = MakeLaneShift();
+  return s[0][crc & 0xFF] ^ s[1][(crc >> 8) & 0xFF] ^ s[2][(crc >> 16) & 0xFF] ^ s[3][crc >> 24];
+}
+
+__attribute__((target("sse4.2"))) uint64_t Crc32cWord(uint64_t crc, const uint8_t* p) {
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return __builtin_ia32_crc32di(crc, word);
+}
+
 __attribute__((target("sse4.2"))) uint32_t Crc32cInstruction(const uint8_t* p, size_t n,
                                                              uint32_t crc) {
   uint64_t c = crc;
-  for (; n >= 8; p += 8, n -= 8) {
-    uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    c = __builtin_ia32_crc32di(c, word);
+  for (; n >= 3 * kLaneBytes; p += 3 * kLaneBytes, n -= 3 * kLaneBytes) {
+    // Lanes 1 and 2 start from zero; the register is linear, so shifting lane 0's result over
+    // the next lane and adding lane 1's gives the register after both, and so on.
+    uint64_t c1 = 0, c2 = 0;
+    for (size_t i = 0; i < kLaneBytes; i += 8) {
+      c = Crc32cWord(c, p + i);
+      c1 = Crc32cWord(c1, p + kLaneBytes + i);
+      c2 = Crc32cWord(c2, p + 2 * kLaneBytes + i);
+    }
+    c = ShiftOverLane(ShiftOverLane(static_cast<uint32_t>(c)) ^ static_cast<uint32_t>(c1)) ^
+        static_cast<uint32_t>(c2);
   }
+  for (; n >= 8; p += 8, n -= 8) c = Crc32cWord(c, p);
   auto c32 = static_cast<uint32_t>(c);
   for (; n > 0; ++p, --n) c32 = __builtin_ia32_crc32qi(c32, *p);
   return c32;

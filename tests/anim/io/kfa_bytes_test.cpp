@@ -88,11 +88,13 @@ TEST(KfaBytes, Crc32cMatchesTheCheckValueAndContinues) {
   const auto check_bytes = std::span(reinterpret_cast<const uint8_t*>(check.data()), check.size());
   EXPECT_EQ(KfaCrc32c(check_bytes), 0xE3069283u);
   EXPECT_EQ(KfaCrc32cByTables(check_bytes), 0xE3069283u);
-  // Lengths around the 8-byte steps, and a sum continued over two pieces, agree both ways.
-  std::vector<uint8_t> data(100);
-  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 37 + 11);
+  // Lengths around the 8-byte steps and the instruction's blocks of three 4 KiB lanes, and a
+  // sum continued over two pieces, agree both ways.
+  std::vector<uint8_t> data(40000);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 37 + (i >> 9) + 11);
   const auto all = std::span<const uint8_t>(data);
-  for (size_t n : {0u, 1u, 7u, 8u, 9u, 15u, 16u, 17u, 63u, 100u}) {
+  for (size_t n :
+       {0u, 1u, 7u, 8u, 9u, 15u, 16u, 17u, 63u, 100u, 12287u, 12288u, 12297u, 24583u, 40000u}) {
     SCOPED_TRACE(n);
     const uint32_t whole = KfaCrc32c(all.first(n));
     EXPECT_EQ(KfaCrc32cByTables(all.first(n)), whole);
