@@ -1,11 +1,33 @@
 #include "anim/io/kfa_values.h"
 
+#include <cmath>
+#include <cstring>
+
 #include "anim/io/kfa_format.h"
 
 namespace {
 
 int32_t ReadBoundedInt(KfaByteReader& r, int32_t bound, std::string_view what) {
   return bound == kKfaAnyInt ? r.I32() : r.I32In(-bound, bound, what);
+}
+
+// ReadBoundedInt of the field at p, taken at byte offset at and decoded in place.
+int32_t LoadBoundedInt(KfaByteReader& r, const uint8_t* p, size_t at, int32_t bound,
+                       std::string_view what) {
+  const auto v = static_cast<int32_t>(KfaLoadU32(p));
+  if (bound == kKfaAnyInt || (v >= -bound && v <= bound)) return v;
+  r.FailAt(at, std::string(what) + " " + std::to_string(v) + " out of range");
+  return -bound;
+}
+
+// A finite float from the field at p, taken at byte offset at.
+float LoadFinite(KfaByteReader& r, const uint8_t* p, size_t at) {
+  const uint32_t bits = KfaLoadU32(p);
+  float v;
+  std::memcpy(&v, &bits, sizeof v);
+  if (std::isfinite(v)) return v;
+  r.FailAt(at, "non-finite number");
+  return 0.0f;
 }
 
 void WritePoint(KfaByteWriter& w, const KfPoint& p) {
@@ -92,13 +114,20 @@ void KfaWriteValue(KfaByteWriter& w, const KfPoint& v) {
 
 std::optional<KfCurveParams> KfaReadCurve(KfaByteReader& r) {
   if (!r.Bool()) return std::nullopt;
+  const size_t at = r.offset();
+  const uint8_t* p = r.Take(20);
+  if (!p) return std::nullopt;
   KfCurveParams c;
-  c.Type = static_cast<KfInterpolationType>(
-      r.I32In(0, static_cast<int32_t>(KfInterpolationType::Num) - 1, "curve type"));
-  c.StartT = r.FiniteF32();
-  c.StartV = r.FiniteF32();
-  c.EndT = r.FiniteF32();
-  c.EndV = r.FiniteF32();
+  const auto type = static_cast<int32_t>(KfaLoadU32(p));
+  if (type < 0 || type >= static_cast<int32_t>(KfInterpolationType::Num)) {
+    r.FailAt(at, "curve type " + std::to_string(type) + " out of range");
+    return std::nullopt;
+  }
+  c.Type = static_cast<KfInterpolationType>(type);
+  c.StartT = LoadFinite(r, p + 4, at + 4);
+  c.StartV = LoadFinite(r, p + 8, at + 8);
+  c.EndT = LoadFinite(r, p + 12, at + 12);
+  c.EndV = LoadFinite(r, p + 16, at + 16);
   return c;
 }
 
@@ -129,12 +158,15 @@ void KfaReadValue(KfaByteReader& r, KfColorBlendKeyValue& v, int32_t) {
     r.FailAt(at, "colour blend with " + std::to_string(n) + " colours");
     return;
   }
+  const uint8_t* p = r.Take(size_t{4} * n);
+  if (!p) return;
   v.Colors.resize(n);
   for (KfColorRef& c : v.Colors) {
-    c.R = r.U8();
-    c.G = r.U8();
-    c.B = r.U8();
-    c.A = r.U8();
+    c.R = p[0];
+    c.G = p[1];
+    c.B = p[2];
+    c.A = p[3];
+    p += 4;
   }
 }
 
@@ -152,8 +184,15 @@ void KfaReadValue(KfaByteReader& r, KfVertexKeyValue& v, int32_t int_bound) {
     r.FailAt(at, "vertex value with " + std::to_string(n) + " corners");
     return;
   }
+  const size_t base = r.offset();
+  const uint8_t* p = r.Take(size_t{8} * n);
+  if (!p) return;
   v.Vertices.resize(n);
-  for (KfPoint& p : v.Vertices) KfaReadValue(r, p, int_bound);
+  for (size_t i = 0; i < n && r.ok(); ++i) {
+    const size_t at = base + 8 * i;
+    v.Vertices[i].X = LoadBoundedInt(r, p + 8 * i, at, int_bound, "point");
+    v.Vertices[i].Y = LoadBoundedInt(r, p + 8 * i + 4, at + 4, int_bound, "point");
+  }
 }
 
 void KfaReadValue(KfaByteReader& r, KfUserDataKeyValue& v, int32_t) {
