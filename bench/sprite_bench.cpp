@@ -61,6 +61,9 @@ double BytesPerPart(const KfAnimation& anim) {
 void SpritePlayback(benchmark::State& state) {
   const int sprites = static_cast<int>(state.range(0));
   const int parts = static_cast<int>(state.range(1));
+  // Steps per second: at 60 a 30 fps animation shows each frame for two steps; at 30 every
+  // step shows a new frame.
+  const float stepsPerSecond = state.range(2) > 0 ? static_cast<float>(state.range(2)) : 60.0f;
   engine::Application::SetPlaying(true);
   engine::World world;
   engine::World::SetCurrent(&world);
@@ -73,7 +76,7 @@ void SpritePlayback(benchmark::State& state) {
     list.push_back(s);
   }
   auto frame = [&] {
-    engine::Time::BeginFrame(1.0f / 60.0f);
+    engine::Time::BeginFrame(1.0f / stepsPerSecond);
     for (KfSprite* s : list) s->UpdateAlways();
   };
   for (int i = 0; i < 120; ++i) frame();  // every array and sub-mesh has its size now
@@ -96,10 +99,13 @@ void SpritePlayback(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(SpritePlayback)
-    ->ArgNames({"sprites", "parts"})
-    ->Args({100, 20})
-    ->Args({1000, 20})
-    ->Args({1, 200})
+    ->ArgNames({"sprites", "parts", "steps_per_s"})
+    ->Args({100, 20, 60})
+    ->Args({1000, 20, 60})
+    ->Args({1, 200, 60})
+    ->Args({100, 20, 30})
+    ->Args({1000, 20, 30})
+    ->Args({1, 200, 30})
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
 

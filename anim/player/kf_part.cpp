@@ -63,6 +63,7 @@ KfPart::KfPart(KfSprite& manager, int32_t index, std::shared_ptr<const KfPartRes
         for (int i = 0; i < 4; ++i) _orgVertices[i] = r.OrgVertices[i];
       _vertPositions = _orgVertices;
       _hasCorners = true;
+      TakeResource();  // the announcements of keyed corners depend on having corners
       break;
     case KfPartType::Root:
       _rootPivot = Vector3(-static_cast<float>(r.PosX(0)), static_cast<float>(r.PosY(0)), 0);
@@ -94,6 +95,7 @@ KfPart::KfPart(KfSprite& manager, int32_t index, std::shared_ptr<const KfPartRes
     _hasTransparency = r.HasTrancparency || (_parent && r.Inherits(KfKeyAttr::Trans));
     SetAlphaValue(r.Trans(0));
     _material = _imageFile ? _imageFile->GetMaterial(_shaderType) : nullptr;
+    _hasMaterial = _material != nullptr;
   }
   Update(out, true);
   const int32_t v = _vIndex;
@@ -120,6 +122,7 @@ const KfImageFile* KfPart::Image() const {
 
 void KfPart::SetMaterialSlot() {
   KfPartOutput& out = _mgr->PartOutput(KfSprite::PartKey());
+  _hasMaterial = _material != nullptr;
   if (_subMeshIndex < 0 || static_cast<size_t>(_subMeshIndex) >= out.materials.size()) return;
   out.materials[_subMeshIndex] = _material;
   out.matChanged = true;
@@ -132,6 +135,7 @@ void KfPart::SetColorBlendType(KfColorBlendOperation value) {
   const KfImageFile* image = Image();
   _material = image ? image->GetMaterial(_shaderType) : nullptr;
   SetMaterialSlot();
+  Touched();
 }
 
 void KfPart::WriteAlpha(float value, KfPartOutput& out) {
@@ -150,9 +154,19 @@ void KfPart::WriteAlpha(float value, KfPartOutput& out) {
 
 void KfPart::SetAlphaValue(float value) {
   WriteAlpha(value, _mgr->PartOutput(KfSprite::PartKey()));
+  Touched();
+}
+
+void KfPart::Touched() {
+  _mgr->PartChanged(KfSprite::PartKey());
 }
 
 void KfPart::Show(bool v) {
+  ShowTriangles(v);
+  Touched();
+}
+
+void KfPart::ShowTriangles(bool v) {
   _visible = v;
   engine::Mesh* mesh = _mgr->PartOutput(KfSprite::PartKey()).mesh;
   if (!mesh || _subMeshIndex < 0) return;
@@ -163,7 +177,7 @@ void KfPart::Show(bool v) {
 
 void KfPart::SetToSubmeshArray(int32_t index) {
   _subMeshIndex = index;
-  Show(_visible);
+  ShowTriangles(_visible);
 }
 
 int32_t KfPart::CompareTo(const KfPart& other) const {
@@ -186,6 +200,11 @@ void KfPart::TakeResource() {
   _valueColumn = _track ? _track->column() : 0;
   _offsetColumn = _track ? _track->offsetColumn() : -1;
   _colorColumn = _track ? _track->colorColumn() : -1;
+  _shownValues = nullptr;
+  const bool cornersKeyed = _hasCorners && KfAny(_keyed & KfKeyAttrFlags::Vertex);
+  _stepBits = (KfAny(_keyed & KfKeyAttrFlags::Pos) || cornersKeyed ? kRepeatVert : 0) |
+              (cornersKeyed ? kRepeatNormals : 0) |
+              (KfAny(_keyed & (KfKeyAttrFlags::User | KfKeyAttrFlags::Sound)) ? kEventKeys : 0);
   _inherit = (r.Inherits(KfKeyAttr::Trans) ? kInheritsTrans : 0) |
              (r.Inherits(KfKeyAttr::ScaleX) ? kInheritsScaleX : 0) |
              (r.Inherits(KfKeyAttr::ScaleY) ? kInheritsScaleY : 0) |
@@ -224,6 +243,16 @@ void KfPart::Update(KfPartOutput& out, bool initialize) {
     c = hasColor ? &_scratchColor : nullptr;
     o = hasOffsets ? &_scratchOffsets : nullptr;
   }
+  // The records are the animation's and never change: the same records under the same
+  // serial give the same pose (a 30 fps animation on a 60 Hz display shows each frame twice).
+  const uint32_t serial = s.ComposeSerial(KfSprite::PartKey());
+  if (v == _shownValues && serial == _shownSerial && !out.uvChanged) {
+    RepeatStep(out, initialize);
+    return;
+  }
+  // A step from evaluated values (or the one made while building) is never repeated.
+  _shownValues = v != &_scratchFrame && !initialize ? v : nullptr;
+  _shownSerial = serial;
 
   if (v->prio != _priority) {
     _priority = v->prio;
@@ -263,7 +292,20 @@ void KfPart::Update(KfPartOutput& out, bool initialize) {
     UpdateMatrix(out);
     if (_hasTransform) SyncTransform();
   }
-  if (initialize) return;
+  if (!initialize && (_stepBits & kEventKeys)) FireListenedKeys();
+}
+
+[[gnu::always_inline]] inline void KfPart::RepeatStep(KfPartOutput& out, bool initialize) {
+  const uint8_t bits = _stepBits;
+  if (bits & kRepeatVert) out.vertChanged = true;
+  if (bits & kRepeatNormals) out.normalsChanged = true;
+  if (bits & kRepeatColor) out.colorChanged = true;
+  if (out.vertChanged && _hasTransform) SyncTransform();
+  if (!initialize && (_stepBits & kEventKeys)) FireListenedKeys();
+}
+
+void KfPart::FireListenedKeys() {
+  const KfKeyAttrFlags keyed = _takenRes == _res.get() && _track ? _keyed : _res->_hasAttrFlags;
   if (KfAny(keyed & KfKeyAttrFlags::User) && OnUserDataKey.Any()) _OnEvent(KfKeyAttr::User);
   if (KfAny(keyed & KfKeyAttrFlags::Sound) && OnSoundKey.Any()) _OnEvent(KfKeyAttr::Sound);
 }
@@ -281,7 +323,7 @@ void KfPart::Update(KfPartOutput& out, bool initialize) {
     want = _parent->_visible;
   else
     want = !(v.flags & KfFrameValues::kHide);
-  if (want != _visible) Show(want);
+  if (want != _visible) ShowTriangles(want);
 }
 
 [[gnu::always_inline]] inline void KfPart::UpdateColorBlend(const KfColorFrame* c,
@@ -301,6 +343,7 @@ void KfPart::Update(KfPartOutput& out, bool initialize) {
     op = _colorBlendType;
   }
   _colorBlendKeyValue = v;
+  _stepBits = v ? _stepBits | kRepeatColor : _stepBits & ~kRepeatColor;
   if (op != _colorBlendType) {
     SetColorBlendType(op);
     // The new shader takes opacity from another place.
@@ -312,7 +355,7 @@ void KfPart::Update(KfPartOutput& out, bool initialize) {
                                                          KfPartOutput& out) {
   float a = v.trans;
   const bool inherits = _inherit & kInheritsTrans;
-  if (_parent && inherits) a *= _parent->_material ? _parent->_alpha : _parent->KeyTrans(f);
+  if (_parent && inherits) a *= _parent->_hasMaterial ? _parent->_alpha : _parent->KeyTrans(f);
   if (a != _alpha) WriteAlpha(a, out);
 }
 
@@ -530,6 +573,7 @@ engine::Transform* KfPart::CreateTransform() {
   _transform = node->SelfRef();
   _hasTransform = true;
   SyncTransform();
+  Touched();
   return &node->transform();
 }
 
@@ -545,6 +589,7 @@ std::shared_ptr<engine::Material> KfPart::IndividualizeMaterial(bool mulMatColor
     _individualMaterial->shader = KfShaderManager::Get(static_cast<KfShaderType>(t), false);
   }
   SetMaterialSlot();
+  Touched();
   return _individualMaterial;
 }
 
@@ -552,6 +597,7 @@ void KfPart::ChangeMaterial(std::shared_ptr<engine::Material> mat) {
   if (!_originalMaterial) _originalMaterial = _material;
   _material = std::move(mat);
   SetMaterialSlot();
+  Touched();
 }
 
 void KfPart::RevertChangedMaterial() {
@@ -559,6 +605,7 @@ void KfPart::RevertChangedMaterial() {
   _individualMaterial.reset();
   _material = _originalMaterial;
   SetMaterialSlot();
+  Touched();
 }
 
 void KfPart::DeleteResources() {

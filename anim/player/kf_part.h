@@ -50,11 +50,19 @@ class KfPart {
 
  public:
   std::shared_ptr<const KfPartRes> _res;  // replaced by KfSprite::ReplaceAnimation
+
+ private:
+  // The records the last step showed and the sprite's compose serial then: a step showing the
+  // same records under the same serial would change nothing (null: the next step runs whole).
+  const KfFrameValues* _shownValues = nullptr;
+
+ public:
   int32_t _priority = 0;
   int32_t _vIndex = 0;  // (index - 1) * 4; -4 for the root
   float _alpha = 0;
 
  private:
+  uint32_t _shownSerial = 0;
   // Grows each time the matrix is composed; the serials the matrix was composed with.
   uint32_t _matrixSerial = 0;
   uint32_t _composedParentSerial = 0;
@@ -65,6 +73,9 @@ class KfPart {
 
  private:
   KfPartType _type = KfPartType::Normal;
+  // Copies from _track: the attributes with keys and the part's columns in the records.
+  KfKeyAttrFlags _keyed = KfKeyAttrFlags::None;
+  int32_t _valueColumn = 0, _offsetColumn = -1, _colorColumn = -1;
 
  public:
   bool _visible = false;
@@ -78,6 +89,7 @@ class KfPart {
   bool _hasCorners = false;  // Normal and Bound parts
   bool _broken = false;      // the parent was missing at construction
   bool _hasTransform = false;
+  bool _hasMaterial = false;  // whether _material is set, for the children's opacity
   // Inheritance switches of _res read every frame.
   enum : uint8_t {
     kInheritsTrans = 1,
@@ -90,9 +102,10 @@ class KfPart {
   uint8_t _inherit = 0;
   // The position, scale, rotation or corners changed since the matrix was composed.
   bool _poseChanged = true;
-  // Copies from _track: the attributes with keys and the part's columns in the records.
-  KfKeyAttrFlags _keyed = KfKeyAttrFlags::None;
-  int32_t _valueColumn = 0, _offsetColumn = -1, _colorColumn = -1;
+  // What a step announces even when nothing changed: the positions (a keyed position or
+  // corner), the normals (keyed corners) and the colours (a colour blend key in force); and
+  // whether the part has user-data or sound keys, whose listeners a step calls.
+  uint8_t _stepBits = 0;  // of kRepeatVert, kRepeatNormals, kRepeatColor, kEventKeys
 
  public:
   engine::Vector3 _pos;
@@ -101,7 +114,6 @@ class KfPart {
   engine::Quaternion _quaternion;
   // The blend key applied last frame; only whether it is present is read.
   const KfColorBlendKeyValue* _colorBlendKeyValue = nullptr;
-  std::shared_ptr<engine::Material> _material;
   // Part space to sprite space. The matrix turns about z and keeps z, so six entries say it
   // all: x' = m0 x + m4 y + m12, y' = m1 x + m5 y + m13.
   struct Pivot {
@@ -113,6 +125,7 @@ class KfPart {
   int32_t _index = 0;
   int32_t _subMeshIndex = 0;
   engine::Vector3 _originOffset;
+  std::shared_ptr<engine::Material> _material;
 
  public:
   KeyframeCallbackList OnUserDataKey;
@@ -150,6 +163,15 @@ class KfPart {
   void Prefetch() const {
     const char* p = reinterpret_cast<const char*>(this);
     for (size_t line = 0; line < kHotBytes; line += 64) __builtin_prefetch(p + line);
+  }
+  // What repeating the last step would announce (kRepeat*), or kMustStep when the next step
+  // must run whatever it shows: it evaluated its values, or has a scene node to keep in step
+  // or key listeners to call.
+  enum : uint8_t { kRepeatVert = 1, kRepeatNormals = 2, kRepeatColor = 4, kEventKeys = 8 };
+  static constexpr uint8_t kMustStep = 16;
+  uint8_t RepeatBits() const {
+    const bool must = !_shownValues || _hasTransform || (_stepBits & kEventKeys);
+    return must ? kMustStep : _stepBits;
   }
   // Puts the triangles into the part's sub-mesh (true) or empties it (false).
   void Show(bool v);
@@ -241,6 +263,14 @@ class KfPart {
  private:
   bool IsRootPart() const { return _isRoot; }
   bool HasSlice() const { return _vIndex >= 0; }
+  // The announcements and key events of a step that changes nothing.
+  void RepeatStep(KfPartOutput& out, bool initialize);
+  // Every part of the sprite takes a whole step next time: something outside the records
+  // changed a part.
+  void Touched();
+  // Puts the triangles in or takes them out (the part's own step; Show also calls Touched).
+  void ShowTriangles(bool v);
+  void FireListenedKeys();
   void UpdateVisibility(const KfFrameValues& v);
   void UpdateColorBlend(const KfColorFrame* c, KfPartOutput& out);
   void UpdateOpacity(int32_t f, const KfFrameValues& v, KfPartOutput& out);

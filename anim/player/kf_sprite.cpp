@@ -56,6 +56,7 @@ void KfSprite::OnDestroy() {
 
 void KfSprite::ReleaseParts() {
   ++_buildGeneration;
+  _shownLoop = ShownLoop{};
   // A key callback may rebuild or destroy the sprite while its parts are updating: those
   // stay alive until the loop has ended.
   if (_partLoopDepth > 0)
@@ -111,6 +112,7 @@ void KfSprite::ClearForNoAnimation() {
   _materials.clear();
   _tracks.reset();
   _row = FrameRow{};
+  _shownLoop = ShownLoop{};
   if (_boundsPending) ResolveBounds();
   if (_mesh) _spareMesh = std::move(_mesh);
   BindMeshArrays();
@@ -145,6 +147,7 @@ void KfSprite::Init() {
   _partsNum = static_cast<int32_t>(_partResList.size());
   _tracks = _animation->Tracks();
   _row = FrameRow{};  // new tracks may take the old ones' address
+  _shownLoop = ShownLoop{};
   const size_t slots = _partsNum > 1 ? static_cast<size_t>(_partsNum - 1) : 0;
   _materials.assign(slots, nullptr);
   _vertexCount = slots * 4;
@@ -292,6 +295,7 @@ void KfSprite::ReplaceAnimation(std::shared_ptr<const KfAnimation> anm) {
   _partsNum = static_cast<int32_t>(_partResList.size());
   _tracks = _animation->Tracks();
   _row = FrameRow{};  // new tracks may take the old ones' address
+  _shownLoop = ShownLoop{};
   for (size_t i = 0; i < _parts.size() && i < _partResList.size(); ++i)
     if (_parts[i]) {
       _parts[i]->_res = _partResList[i];
@@ -396,19 +400,24 @@ void KfSprite::UpdateAlways() {
     }
   }
   EnsureMeshArrays();
-  _flipsImageOnly = _animation->hvFlipForImageOnly;
+  const bool imageOnly = _animation->hvFlipForImageOnly;
+  if (hFlip != _stepHFlip || vFlip != _stepVFlip || imageOnly != _flipsImageOnly) {
+    ++_composeSerial;
+    _stepHFlip = hFlip;
+    _stepVFlip = vFlip;
+  }
+  _flipsImageOnly = imageOnly;
   const uint32_t generation = _buildGeneration;
   const uint32_t resets = _resetSerial;
-  ++_partLoopDepth;
-  // A key callback may rebuild the sprite; the loop then stops (the rebuild showed its pose).
-  for (size_t i = 0; i < _parts.size() && generation == _buildGeneration; ++i) {
-    if (i + 1 < _parts.size()) _parts[i + 1]->Prefetch();
-    _parts[i]->Update(_out, false);
-  }
-  --_partLoopDepth;
-  if (_partLoopDepth == 0 && !_retiredParts.empty()) {
-    for (auto& p : _retiredParts) _partPool.Release(std::move(p));
-    _retiredParts.clear();
+  const FrameRow& row = FrameShown();
+  if (_shownLoop.repeatable && row.index == _shownLoop.index && row.tracks == _shownLoop.tracks &&
+      _composeSerial == _shownLoop.serial && !_out.uvChanged) {
+    // Every part would repeat its last step: only the announcements are made again.
+    if (_shownLoop.bits & KfPart::kRepeatVert) _out.vertChanged = true;
+    if (_shownLoop.bits & KfPart::kRepeatNormals) _out.normalsChanged = true;
+    if (_shownLoop.bits & KfPart::kRepeatColor) _out.colorChanged = true;
+  } else {
+    StepParts(generation);
   }
   // A key callback that rebuilt the sprite ended the loop; the rebuild showed its pose.
   if (generation != _buildGeneration) return;
@@ -425,6 +434,33 @@ void KfSprite::UpdateAlways() {
   // made between updates does: that update fires the frame's keys and moves on.
   if (!_isPlaying || reset || !_animation) return;
   Advance(dt);
+}
+
+void KfSprite::StepParts(uint32_t generation) {
+  const FrameRow& row = FrameShown();
+  _shownLoop = ShownLoop{row.index, row.tracks, _composeSerial, 0, false};
+  const uint32_t resets = _resetSerial;
+  uint8_t bits = 0;
+  ++_partLoopDepth;
+  // A key callback may rebuild the sprite; the loop then stops (the rebuild showed its pose).
+  for (size_t i = 0; i < _parts.size() && generation == _buildGeneration; ++i) {
+    if (i + 1 < _parts.size()) _parts[i + 1]->Prefetch();
+    KfPart& part = *_parts[i];
+    part.Update(_out, false);
+    if (generation == _buildGeneration) bits |= part.RepeatBits();
+  }
+  --_partLoopDepth;
+  if (_partLoopDepth == 0 && !_retiredParts.empty()) {
+    for (auto& p : _retiredParts) _partPool.Release(std::move(p));
+    _retiredParts.clear();
+  }
+  // The loop can be repeated when every part can, and nothing a callback did changed the
+  // frame shown or the serial.
+  const FrameRow& now = FrameShown();
+  _shownLoop.bits = bits;
+  _shownLoop.repeatable = !(bits & KfPart::kMustStep) && generation == _buildGeneration &&
+                          resets == _resetSerial && now.index == _shownLoop.index &&
+                          now.tracks == _shownLoop.tracks && _composeSerial == _shownLoop.serial;
 }
 
 void KfSprite::Upload() {

@@ -216,12 +216,7 @@ class KfSprite : public engine::Component {
     int32_t index = 0;  // KfFrameIndex of the frame
     KfAnimationTracks::Row records;
   };
-  const FrameRow& CurrentRow(PartKey) {
-    uint32_t bits;
-    std::memcpy(&bits, &_animeFrame, sizeof bits);
-    if (bits != _row.frameBits || _row.tracks != _tracks.get()) RefreshRow();
-    return _row;
-  }
+  const FrameRow& CurrentRow(PartKey) { return FrameShown(); }
   // What the parts write, its arrays bound to the mesh's storage. The playback step hands it
   // to every part's update; a part changed from outside a step takes it here.
   KfPartOutput& PartOutput(PartKey) {
@@ -237,8 +232,11 @@ class KfSprite : public engine::Component {
   KfPart* Sprite(PartKey, int32_t index) const;
   // The animation's hvFlipForImageOnly, as of this update.
   bool FlipsImageOnly(PartKey) const { return _flipsImageOnly; }
-  // Grows when every part must recompose its matrix even from unchanged inputs.
+  // Grows when every part must recompose its matrix even from unchanged inputs, and when
+  // something outside the records changed a part (or the sprite's flips): every part then
+  // takes a whole step.
   uint32_t ComposeSerial(PartKey) const { return _composeSerial; }
+  void PartChanged(PartKey) { ++_composeSerial; }
   // Calls visit(frame) for each frame of the play range whose keys the next part update
   // fires, in playing order: the frame shown after a reset, else the frames the last advance
   // passed, at most one length of the range. Frames outside the range never fire.
@@ -272,6 +270,15 @@ class KfSprite : public engine::Component {
   void ResolveBounds() const;
   void LookUpColliders();
   void RefreshRow();
+  const FrameRow& FrameShown() {
+    uint32_t bits;
+    std::memcpy(&bits, &_animeFrame, sizeof bits);
+    if (bits != _row.frameBits || _row.tracks != _tracks.get()) RefreshRow();
+    return _row;
+  }
+  // Runs every part's step (the loop a key callback may cut short by rebuilding the sprite)
+  // and notes whether the next update could merely repeat it.
+  void StepParts(uint32_t generation);
   // Points the output's arrays at the mesh's storage (and its materials at the sprite's).
   // Something outside the sprite that resized the mesh's arrays gets them back at the
   // sprite's size (with a warning), and the next update rewrites the positions and texture
@@ -336,12 +343,23 @@ class KfSprite : public engine::Component {
   KfPartOutput _out;
   // The animation's hvFlipForImageOnly, as of this update.
   bool _flipsImageOnly = false;
+  // The flips of the last update; a change has every part take a whole step.
+  bool _stepHFlip = false, _stepVFlip = false;
   // Grows when every part must recompose its matrix even from unchanged inputs.
   uint32_t _composeSerial = 0;
   // Per-frame records of the animation's parts, shared by every sprite playing it. Whoever
   // replaces it has every part take its resource again (their tracks come from it).
   std::shared_ptr<const KfAnimationTracks> _tracks;
   FrameRow _row;
+  // The last loop over the parts: the frame and serial it showed, what repeating it would
+  // announce, and whether every part could repeat its step (see KfPart::RepeatBits).
+  struct ShownLoop {
+    int32_t index = 0;
+    const KfAnimationTracks* tracks = nullptr;
+    uint32_t serial = 0;
+    uint8_t bits = 0;
+    bool repeatable = false;
+  } _shownLoop;
 
   // The world box, or (while _boundsPending is set) to be taken from _mesh and _boundsMatrix at
   // the next read. Whatever lets go of _mesh resolves a pending box first.

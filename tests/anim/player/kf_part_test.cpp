@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -241,6 +242,52 @@ TEST_F(KfPartTest, OnlyChangedArraysAreUploaded) {
   EXPECT_EQ(m.trianglesVersion(), tri);
   EXPECT_EQ(renderer->materialsVersion(), mat);
   EXPECT_FLOAT_EQ(m.vertices()[0].x, 40 - 8);
+}
+
+// A 30 fps animation on a 60 Hz display shows each frame for two steps. The second step
+// announces what the first did every frame (a keyed position, a blend key in force), and what
+// was changed between the two steps from outside the records still shows.
+TEST_F(KfPartTest, AFrameShownTwiceAnnouncesAgainAndTakesChangesMadeBetween) {
+  AnimBuilder b(10, 9);
+  int p = b.AddPart("p", KfPartType::Normal, 0);
+  b.Key<KfIntKeyFrame>(p, A::PosX, 0, 0).Key<KfIntKeyFrame>(p, A::PosX, 9, 90);
+  b.Key<KfFloatKeyFrame>(p, A::Trans, 0, 0.5f);
+  b.Key<KfColorBlendKeyFrame>(
+      p, A::PartsCol, 0,
+      Blend(KfColorBlendTarget::Overall, KfColorBlendOperation::Mix, {0, 255, 0, 255}));
+  struct Case {
+    const char* name;
+    std::function<void(KfSprite&)> between;
+    std::function<void(const KfSprite&)> check;
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [](KfSprite&) {}, [](const KfSprite&) {}},
+      {"a sprite flip", [](KfSprite& s) { s.hFlip = true; },
+       [](const KfSprite& s) { EXPECT_FLOAT_EQ(s.mesh()->vertices()[0].x, -(30 - 8)); }},
+      {"an opacity set from outside", [p](KfSprite& s) { s.GetPart(p)->SetAlphaValue(0.25f); },
+       [](const KfSprite& s) { EXPECT_FLOAT_EQ(s.mesh()->uv2()[0].y, 0.5f); }},
+      {"vertices written from outside",
+       [](KfSprite& s) {
+         auto v = const_cast<engine::Mesh*>(s.mesh())->vertexStorage();
+         v[0] = Vector3(7, 7, 7);
+         s.UpdateVertex();
+       },
+       [](const KfSprite& s) { EXPECT_FLOAT_EQ(s.mesh()->vertices()[0].x, 30 - 8); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KfSprite* s = MakeSprite(b.Build());
+    ShowFrame(*s, 3);
+    const engine::Mesh& m = *s->mesh();
+    EXPECT_FLOAT_EQ(m.vertices()[0].x, 30 - 8);
+    const auto vert = m.verticesVersion(), col = m.colorsVersion();
+    c.between(*s);
+    ShowFrame(*s, 3.5f);
+    EXPECT_EQ(m.verticesVersion(), vert + 1);
+    EXPECT_EQ(m.colorsVersion(), col + 1);
+    EXPECT_EQ(m.colors()[0], Color(0, 1, 0, 1));
+    c.check(*s);
+  }
 }
 
 // The parts write straight into the mesh's arrays; a mesh resized behind the sprite's back
