@@ -14,23 +14,25 @@ class Ref {
  public:
   Ref() = default;
   Ref(std::nullptr_t) {}
-  Ref(const std::shared_ptr<T>& p) : p_(p) {}
+  Ref(const std::shared_ptr<T>& p) : p_(p), raw_(p.get()) {}
   template <class U>
   requires std::is_convertible_v<U*, T*> Ref(const std::shared_ptr<U>& p)
-      : p_(std::shared_ptr<T>(p)) {}
+      : p_(std::shared_ptr<T>(p)), raw_(p.get()) {}
   // From a live raw pointer of an object that is owned by a shared_ptr.
   explicit Ref(T* raw) {
-    if (raw) p_ = std::static_pointer_cast<T>(raw->shared_from_this());
+    if (!raw) return;
+    p_ = std::static_pointer_cast<T>(raw->shared_from_this());
+    raw_ = raw;
   }
   template <class U>
-  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : p_(other.weak()) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+      : p_(other.weak()), raw_(other.raw()) {}
 
   // The target, or nullptr when absent or destroyed. Valid for the current call on the main
-  // thread: the world frees destroyed objects only between frames.
-  T* get() const {
-    T* raw = p_.lock().get();
-    return raw && raw->IsAlive() ? raw : nullptr;
-  }
+  // thread: the world frees destroyed objects only between frames. Handles are used on the
+  // main thread only, so a target that is not expired is still there (no lock, no atomic
+  // write: a sprite asks its handles several times a frame).
+  T* get() const { return raw_ && !p_.expired() && raw_->IsAlive() ? raw_ : nullptr; }
   T* operator->() const {
     T* raw = get();
     assert(raw && "dereferencing an absent handle");
@@ -41,8 +43,13 @@ class Ref {
   bool operator==(const Ref& o) const { return get() == o.get(); }
   bool operator==(const T* o) const { return get() == o; }
   bool operator==(std::nullptr_t) const { return get() == nullptr; }
-  void reset() { p_.reset(); }
+  void reset() {
+    p_.reset();
+    raw_ = nullptr;
+  }
   const std::weak_ptr<T>& weak() const { return p_; }
+  // The pointer the handle was made from, whether or not its target is still there.
+  T* raw() const { return raw_; }
   std::shared_ptr<T> lock() const { return get() ? p_.lock() : nullptr; }
 
   template <class U>
@@ -52,6 +59,7 @@ class Ref {
 
  private:
   std::weak_ptr<T> p_;
+  T* raw_ = nullptr;
 };
 
 }  // namespace engine
