@@ -81,49 +81,68 @@ void ReadKeys(KfaByteReader& r, KfKeyAttr attr, std::vector<Key>& keys) {
   }
 }
 
-// A plain slot's value from its record, validated in place; at is its offset.
-void DecodePlain(KfaByteReader& r, const uint8_t* p, size_t at, int32_t, bool& v) {
+// A plain slot's value decoded from its record's 4 value bytes at p; false when the bytes are
+// no value of the kind (integers outside [lo, hi]).
+bool DecodePlain(const uint8_t* p, int32_t, int32_t, bool& v) {
   const uint32_t u = KfaLoadU32(p);
-  if (u > 1) r.FailAt(at, "bad flag " + std::to_string(u));
   v = u == 1;
+  return u <= 1;
 }
 
-void DecodePlain(KfaByteReader& r, const uint8_t* p, size_t at, int32_t bound, int32_t& v) {
+bool DecodePlain(const uint8_t* p, int32_t lo, int32_t hi, int32_t& v) {
   v = static_cast<int32_t>(KfaLoadU32(p));
-  if (bound != kKfaAnyInt && (v < -bound || v > bound)) {
-    r.FailAt(at, "value " + std::to_string(v) + " out of range");
-    v = 0;
-  }
+  return v >= lo && v <= hi;
 }
 
-void DecodePlain(KfaByteReader& r, const uint8_t* p, size_t at, int32_t, float& v) {
+bool DecodePlain(const uint8_t* p, int32_t, int32_t, float& v) {
   const uint32_t bits = KfaLoadU32(p);
   std::memcpy(&v, &bits, sizeof v);
-  if (!std::isfinite(v)) {
-    r.FailAt(at, "non-finite number");
-    v = 0;
-  }
+  return std::isfinite(v);
 }
 
-// Plain slots are fixed records (i32 key index, 4 value bytes), checked in one sweep.
+// Why DecodePlain refused the bytes at p.
+std::string PlainFault(const uint8_t* p, bool) {
+  return "bad flag " + std::to_string(KfaLoadU32(p));
+}
+std::string PlainFault(const uint8_t* p, int32_t) {
+  return "value " + std::to_string(static_cast<int32_t>(KfaLoadU32(p))) + " out of range";
+}
+std::string PlainFault(const uint8_t*, float) {
+  return "non-finite number";
+}
+
+// Plain slots are fixed records (i32 key index, 4 value bytes), decoded and checked in one
+// sweep; only a file with a fault is gone over again to find the first one.
 template <class Slot>
 void ReadPlainSlots(KfaByteReader& r, KfKeyAttr attr, int32_t last_key, std::vector<Slot>& slots) {
   const size_t base = r.offset();
   const uint8_t* p = r.Take(slots.size() * kPlainSlotBytes);
   if (!p) return;
   const int32_t bound = IntBoundOf(attr);
-  for (size_t i = 0; i < slots.size(); ++i, p += kPlainSlotBytes) {
+  const int32_t lo = bound == kKfaAnyInt ? INT32_MIN : -bound;
+  bool valid = true;
+  for (size_t i = 0; i < slots.size(); ++i) {
     Slot& s = slots[i];
-    const auto ref = static_cast<int32_t>(KfaLoadU32(p));
+    const uint8_t* record = p + i * kPlainSlotBytes;
+    const auto ref = static_cast<int32_t>(KfaLoadU32(record));
+    valid &= ref >= -1 && ref <= last_key;
+    s._RefKeyIndex = ref;
+    if (ref == -1) valid &= DecodePlain(record + 4, lo, bound, s._Value);
+  }
+  if (valid) return;
+  for (size_t i = 0; i < slots.size(); ++i) {
+    const uint8_t* record = p + i * kPlainSlotBytes;
     const size_t at = base + i * kPlainSlotBytes;
+    const auto ref = static_cast<int32_t>(KfaLoadU32(record));
+    typename Slot::StoredValue v{};
     if (ref < -1 || ref > last_key) {
       r.FailAt(at, "key index " + std::to_string(ref) + " out of range");
       return;
     }
-    s._RefKeyIndex = ref;
-    if (ref != -1) continue;
-    DecodePlain(r, p + 4, at + 4, bound, s._Value);
-    if (!r.ok()) return;
+    if (ref == -1 && !DecodePlain(record + 4, lo, bound, v)) {
+      r.FailAt(at + 4, PlainFault(record + 4, v));
+      return;
+    }
   }
 }
 

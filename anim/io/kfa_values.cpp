@@ -1,6 +1,5 @@
 #include "anim/io/kfa_values.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "anim/io/kfa_format.h"
@@ -11,23 +10,15 @@ int32_t ReadBoundedInt(KfaByteReader& r, int32_t bound, std::string_view what) {
   return bound == kKfaAnyInt ? r.I32() : r.I32In(-bound, bound, what);
 }
 
-// ReadBoundedInt of the field at p, taken at byte offset at and decoded in place.
-int32_t LoadBoundedInt(KfaByteReader& r, const uint8_t* p, size_t at, int32_t bound,
-                       std::string_view what) {
-  const auto v = static_cast<int32_t>(KfaLoadU32(p));
-  if (bound == kKfaAnyInt || (v >= -bound && v <= bound)) return v;
-  r.FailAt(at, std::string(what) + " " + std::to_string(v) + " out of range");
-  return -bound;
+// Whether the float bits are a finite number.
+bool IsFiniteBits(uint32_t bits) {
+  return (bits & 0x7F800000u) != 0x7F800000u;
 }
 
-// A finite float from the field at p, taken at byte offset at.
-float LoadFinite(KfaByteReader& r, const uint8_t* p, size_t at) {
-  const uint32_t bits = KfaLoadU32(p);
+float FloatOf(uint32_t bits) {
   float v;
   std::memcpy(&v, &bits, sizeof v);
-  if (std::isfinite(v)) return v;
-  r.FailAt(at, "non-finite number");
-  return 0.0f;
+  return v;
 }
 
 void WritePoint(KfaByteWriter& w, const KfPoint& p) {
@@ -117,17 +108,29 @@ std::optional<KfCurveParams> KfaReadCurve(KfaByteReader& r) {
   const size_t at = r.offset();
   const uint8_t* p = r.Take(20);
   if (!p) return std::nullopt;
-  KfCurveParams c;
   const auto type = static_cast<int32_t>(KfaLoadU32(p));
+  uint32_t bits[4];
+  bool finite = true;
+  for (int i = 0; i < 4; ++i) {
+    bits[i] = KfaLoadU32(p + 4 + 4 * i);
+    finite &= IsFiniteBits(bits[i]);
+  }
   if (type < 0 || type >= static_cast<int32_t>(KfInterpolationType::Num)) {
     r.FailAt(at, "curve type " + std::to_string(type) + " out of range");
     return std::nullopt;
   }
+  if (!finite) {
+    int i = 0;
+    while (IsFiniteBits(bits[i])) ++i;
+    r.FailAt(at + 4 + 4 * static_cast<size_t>(i), "non-finite number");
+    return std::nullopt;
+  }
+  KfCurveParams c;
   c.Type = static_cast<KfInterpolationType>(type);
-  c.StartT = LoadFinite(r, p + 4, at + 4);
-  c.StartV = LoadFinite(r, p + 8, at + 8);
-  c.EndT = LoadFinite(r, p + 12, at + 12);
-  c.EndV = LoadFinite(r, p + 16, at + 16);
+  c.StartT = FloatOf(bits[0]);
+  c.StartV = FloatOf(bits[1]);
+  c.EndT = FloatOf(bits[2]);
+  c.EndV = FloatOf(bits[3]);
   return c;
 }
 
@@ -188,10 +191,22 @@ void KfaReadValue(KfaByteReader& r, KfVertexKeyValue& v, int32_t int_bound) {
   const uint8_t* p = r.Take(size_t{8} * n);
   if (!p) return;
   v.Vertices.resize(n);
-  for (size_t i = 0; i < n && r.ok(); ++i) {
-    const size_t at = base + 8 * i;
-    v.Vertices[i].X = LoadBoundedInt(r, p + 8 * i, at, int_bound, "point");
-    v.Vertices[i].Y = LoadBoundedInt(r, p + 8 * i + 4, at + 4, int_bound, "point");
+  // Every coordinate is decoded and checked in one sweep; only a fault sends the reader over
+  // them again for the first one out of range.
+  const int32_t lo = int_bound == kKfaAnyInt ? INT32_MIN : -int_bound;
+  bool inside = true;
+  for (size_t i = 0; i < n; ++i) {
+    KfPoint& point = v.Vertices[i];
+    point.X = static_cast<int32_t>(KfaLoadU32(p + 8 * i));
+    point.Y = static_cast<int32_t>(KfaLoadU32(p + 8 * i + 4));
+    inside &= point.X >= lo && point.X <= int_bound && point.Y >= lo && point.Y <= int_bound;
+  }
+  for (size_t i = 0; !inside && i < 2 * n; ++i) {
+    const auto c = static_cast<int32_t>(KfaLoadU32(p + 4 * i));
+    if (c < lo || c > int_bound) {
+      r.FailAt(base + 4 * i, "point " + std::to_string(c) + " out of range");
+      return;
+    }
   }
 }
 

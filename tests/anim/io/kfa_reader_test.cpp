@@ -243,6 +243,9 @@ INSTANTIATE_TEST_SUITE_P(
                    Body(a).PosXKeys[0]._Curve->Type = static_cast<KfInterpolationType>(7);
                  },
                  "curve type 7 out of range"},
+        Mutation{"CurveNaN",
+                 [](KfAnimation& a) { Body(a).PosXKeys[0]._Curve->EndV = std::nanf(""); },
+                 "non-finite number"},
         Mutation{"ImageOffsetRange",
                  [](KfAnimation& a) { Body(a).ImageOffsetXKeys[0].Value = 1 << 27; },
                  "value 134217728 out of range"},
