@@ -17,8 +17,9 @@
 //   track      u32 key count, keys, u32 slot count (0: no array), slots
 //   key        i32 Time, i32 ValueType, u8 has curve [i32 Type, f32 StartT, StartV, EndT,
 //              EndV], value
-//   slots      plain kinds: fixed 8-byte records, i32 RefKeyIndex and 4 value bytes (bool as
-//              u32 0/1; zero when RefKeyIndex is not -1).
+//   slots      plain kinds: u32 run count, runs of (i32 RefKeyIndex, u32 slot count) that
+//              cover the slots in order, then 4 value bytes per slot (bool as u32 0/1; zero
+//              when RefKeyIndex is not -1).
 //              structured kinds: u32 count of the objects of their own that follow, then per
 //              slot i32 RefKeyIndex; when -1, u8 source (1: the value object of key u32 k of
 //              this track, 2: an object of its own that follows)
@@ -38,7 +39,7 @@
 #include <cstdint>
 
 inline constexpr uint8_t kKfaMagic[4] = {'K', 'F', 'A', 0x1A};
-inline constexpr uint32_t kKfaVersion = 2;
+inline constexpr uint32_t kKfaVersion = 3;
 inline constexpr uint32_t kKfaHeaderBytes = 16;
 
 // Bounds on what a reader accepts; each keeps a damaged or hostile file from making the

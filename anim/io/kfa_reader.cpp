@@ -18,7 +18,8 @@ namespace {
 // Smallest encodings, used to bound counts by the bytes that are left.
 constexpr size_t kMinKeyBytes = 10;  // time, value type, curve flag, one value byte
 constexpr size_t kMinSlotBytes = 4;
-constexpr size_t kPlainSlotBytes = 8;
+constexpr size_t kPlainSlotBytes = 4;
+constexpr size_t kRunBytes = 8;
 // Key index, source byte and the smallest value (a vertex count).
 constexpr size_t kMinOwnValueBytes = 4 + 1 + 4;
 constexpr size_t kMinImageBytes = 16;
@@ -111,36 +112,57 @@ std::string PlainFault(const uint8_t*, float) {
   return "non-finite number";
 }
 
-// Plain slots are fixed records (i32 key index, 4 value bytes), decoded and checked in one
-// sweep; only a file with a fault is gone over again to find the first one.
+// Plain slots: runs of equal key indices, then every slot's 4 value bytes. The runs are
+// checked as they are read; the values are decoded and checked in one sweep per run, and only
+// a file with a fault is gone over again to find the first one.
 template <class Slot>
 void ReadPlainSlots(KfaByteReader& r, KfKeyAttr attr, int32_t last_key, std::vector<Slot>& slots) {
-  const size_t base = r.offset();
-  const uint8_t* p = r.Take(slots.size() * kPlainSlotBytes);
-  if (!p) return;
+  const size_t n = slots.size();
+  // An attribute without keys has no array and so no runs.
+  if (n == 0) return;
+  const size_t runs_at = r.offset();
+  const uint32_t run_count = r.Count(kRunBytes, static_cast<uint32_t>(n), "run");
+  const uint8_t* runs = r.Take(size_t{run_count} * kRunBytes);
+  const size_t values_at = r.offset();
+  const uint8_t* values = r.Take(n * kPlainSlotBytes);
+  if (!r.ok()) return;
   const int32_t bound = IntBoundOf(attr);
   const int32_t lo = bound == kKfaAnyInt ? INT32_MIN : -bound;
   bool valid = true;
-  for (size_t i = 0; i < slots.size(); ++i) {
-    Slot& s = slots[i];
-    const uint8_t* record = p + i * kPlainSlotBytes;
-    const auto ref = static_cast<int32_t>(KfaLoadU32(record));
-    valid &= ref >= -1 && ref <= last_key;
-    s._RefKeyIndex = ref;
-    if (ref == -1) valid &= DecodePlain(record + 4, lo, bound, s._Value);
-  }
-  if (valid) return;
-  for (size_t i = 0; i < slots.size(); ++i) {
-    const uint8_t* record = p + i * kPlainSlotBytes;
-    const size_t at = base + i * kPlainSlotBytes;
-    const auto ref = static_cast<int32_t>(KfaLoadU32(record));
-    typename Slot::StoredValue v{};
+  size_t next = 0;
+  for (uint32_t k = 0; k < run_count; ++k) {
+    const uint8_t* run = runs + size_t{k} * kRunBytes;
+    const size_t at = runs_at + 4 + size_t{k} * kRunBytes;
+    const auto ref = static_cast<int32_t>(KfaLoadU32(run));
+    const uint32_t length = KfaLoadU32(run + 4);
     if (ref < -1 || ref > last_key) {
       r.FailAt(at, "key index " + std::to_string(ref) + " out of range");
       return;
     }
-    if (ref == -1 && !DecodePlain(record + 4, lo, bound, v)) {
-      r.FailAt(at + 4, PlainFault(record + 4, v));
+    if (length == 0 || length > n - next) {
+      r.FailAt(at + 4, length == 0
+                           ? std::string("empty run")
+                           : "run of " + std::to_string(length) + " frames past the value array");
+      return;
+    }
+    const size_t end = next + length;
+    for (size_t i = next; i < end; ++i) slots[i]._RefKeyIndex = ref;
+    if (ref == -1) {
+      for (size_t i = next; i < end; ++i)
+        valid &= DecodePlain(values + i * kPlainSlotBytes, lo, bound, slots[i]._Value);
+    }
+    next = end;
+  }
+  if (next != n) {
+    r.FailAt(runs_at,
+             "runs cover " + std::to_string(next) + " of " + std::to_string(n) + " frames");
+    return;
+  }
+  for (size_t i = 0; !valid && i < n; ++i) {
+    typename Slot::StoredValue v{};
+    const uint8_t* p = values + i * kPlainSlotBytes;
+    if (slots[i]._RefKeyIndex == -1 && !DecodePlain(p, lo, bound, v)) {
+      r.FailAt(values_at + i * kPlainSlotBytes, PlainFault(p, v));
       return;
     }
   }

@@ -38,6 +38,23 @@ std::string PartLabel(const KfPartRes& part, size_t index) {
   return "part " + std::to_string(index) + " '" + part.Name + "'";
 }
 
+// The slots' key indices as runs of equal ones: u32 run count, then (i32 index, u32 length).
+template <class Slot>
+void WriteRuns(KfaByteWriter& w, const std::vector<Slot>& slots) {
+  const size_t count_at = w.size();
+  w.U32(0);
+  uint32_t runs = 0;
+  for (size_t i = 0; i < slots.size();) {
+    size_t end = i + 1;
+    while (end < slots.size() && slots[end]._RefKeyIndex == slots[i]._RefKeyIndex) ++end;
+    w.I32(slots[i]._RefKeyIndex);
+    w.U32(static_cast<uint32_t>(end - i));
+    ++runs;
+    i = end;
+  }
+  w.PatchU32(count_at, runs);
+}
+
 template <class Key, class Slot>
 bool WriteTrack(Encoder& e, const std::vector<Key>& keys, const std::vector<Slot>& slots,
                 const std::string& label) {
@@ -64,9 +81,9 @@ bool WriteTrack(Encoder& e, const std::vector<Key>& keys, const std::vector<Slot
   }
   e.w.U32(static_cast<uint32_t>(slots.size()));
   if constexpr (Slot::kIsPlain) {
-    // Fixed eight-byte records, read in one sweep.
+    if (!slots.empty()) WriteRuns(e.w, slots);
+    // Fixed 4-byte values, read in one sweep.
     for (const Slot& s : slots) {
-      e.w.I32(s._RefKeyIndex);
       if constexpr (std::is_same_v<typename Slot::ValueKind, bool>) {
         e.w.U32(s._RefKeyIndex == -1 && s._Value ? 1 : 0);
       } else {

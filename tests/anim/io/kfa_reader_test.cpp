@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -277,6 +278,38 @@ TEST(KfaReader, HeaderFaults) {
   for (const Case& c : cases) {
     std::vector<uint8_t> bytes = good;
     c.change(bytes);
+    std::string error;
+    EXPECT_FALSE(DecodeKfa(bytes, &error));
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+// A plain value array is stored as runs of equal key indices; runs that do not cover it
+// exactly are refused where they go wrong.
+TEST(KfaReader, RunsMustCoverTheValueArray) {
+  const std::vector<uint8_t> good = Encode(*kfa_test::MakeAnimation());
+  // The body's PosX array: 10 slots in 2 runs, frames 0-7 of their own, 8-9 showing key 1:
+  // slot count, run count, then (key index, length) twice.
+  const std::vector<uint8_t> pos_x = {10, 0, 0, 0, 2, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF,
+                                      8,  0, 0, 0, 1, 0, 0, 0, 2,    0,    0,    0};
+  const auto found = std::search(good.begin(), good.end(), pos_x.begin(), pos_x.end());
+  ASSERT_NE(found, good.end());
+  const size_t runs_at = static_cast<size_t>(found - good.begin()) + 4;
+  struct Case {
+    size_t patch_at;
+    uint8_t value;
+    std::string error;
+  } cases[] = {
+      {runs_at + 16, 1, "runs cover 9 of 10 frames at byte " + std::to_string(runs_at)},
+      {runs_at + 16, 3,
+       "run of 3 frames past the value array at byte " + std::to_string(runs_at + 16)},
+      {runs_at + 8, 0, "empty run at byte " + std::to_string(runs_at + 8)},
+      {runs_at + 12, 2, "key index 2 out of range at byte " + std::to_string(runs_at + 12)},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bytes = good;
+    bytes[c.patch_at] = c.value;
+    Reseal(bytes);
     std::string error;
     EXPECT_FALSE(DecodeKfa(bytes, &error));
     EXPECT_EQ(error, c.error);
