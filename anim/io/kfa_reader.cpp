@@ -66,11 +66,26 @@ void ReadKeys(KfaByteReader& r, KfKeyAttr attr, std::vector<Key>& keys) {
   int32_t previous = -1;
   for (size_t i = 0; i < keys.size(); ++i) {
     Key& k = keys[i];
-    size_t at = r.offset();
-    k._Time = r.I32In(0, kKfaMaxKeyTime, "key frame");
-    if (r.ok() && k._Time <= previous) r.FailAt(at, "key frames out of order");
-    previous = k._Time;
-    k._ValueType = ReadEnum<KfKeyValueType>(r, "key value type");
+    // Frame number and value type, taken together and checked in place.
+    const size_t at = r.offset();
+    const uint8_t* head = r.Take(8);
+    if (!head) return;
+    const auto time = static_cast<int32_t>(KfaLoadU32(head));
+    const auto type = static_cast<int32_t>(KfaLoadU32(head + 4));
+    if (time < 0 || time > kKfaMaxKeyTime) {
+      r.FailAt(at, "key frame " + std::to_string(time) + " out of range");
+      return;
+    }
+    if (time <= previous) {
+      r.FailAt(at, "key frames out of order");
+      return;
+    }
+    if (type < 0 || type >= static_cast<int32_t>(KfKeyValueType::Num)) {
+      r.FailAt(at + 4, "key value type " + std::to_string(type) + " out of range");
+      return;
+    }
+    k._Time = previous = time;
+    k._ValueType = static_cast<KfKeyValueType>(type);
     k._Curve = KfaReadCurve(r);
     if constexpr (Key::kIsPlain) {
       KfaReadValue(r, k.Value, IntBoundOf(attr));
