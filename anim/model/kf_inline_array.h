@@ -58,10 +58,10 @@ class KfInlineArray {
     if (n <= N) {
       if (size_ > N) {
         std::copy_n(heap_.begin(), n, inline_.begin());
+        std::fill(inline_.begin() + Offset(n), inline_.end(), T());
         heap_.clear();
-      } else {
-        std::fill(inline_.begin() + static_cast<std::ptrdiff_t>(size_),
-                  inline_.begin() + static_cast<std::ptrdiff_t>(std::max(n, size_)), T());
+      } else if (n < size_) {
+        std::fill(inline_.begin() + Offset(n), inline_.begin() + Offset(size_), T());
       }
     } else {
       Spill();
@@ -88,14 +88,15 @@ class KfInlineArray {
     resize(items.size());
     std::copy(items.begin(), items.end(), begin());
   }
-  // Moves inline records to the heap (once the array grows past N).
+  static std::ptrdiff_t Offset(size_t i) { return static_cast<std::ptrdiff_t>(i); }
+  // Copies inline records to the heap (once the array grows past N).
   void Spill() {
-    if (size_ <= N)
-      heap_.assign(inline_.begin(), inline_.begin() + static_cast<std::ptrdiff_t>(size_));
+    if (size_ <= N) heap_.assign(inline_.begin(), inline_.begin() + Offset(size_));
   }
 
-  // While size_ <= N the records are inline_[0, size_) and heap_ is empty; past N they are
-  // all in heap_.
+  // While size_ <= N the records are inline_[0, size_), the rest of inline_ holds default
+  // records (so growing in place needs no work) and heap_ is empty; past N the records are all
+  // in heap_.
   std::array<T, N> inline_{};
   std::vector<T> heap_;
   size_t size_ = 0;
