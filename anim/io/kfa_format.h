@@ -17,12 +17,12 @@
 //   track      u32 key count, keys, u32 slot count (0: no array), slots
 //   key        i32 Time, i32 ValueType, u8 has curve [i32 Type, f32 StartT, StartV, EndT,
 //              EndV], value
-//   slots      plain kinds: u32 run count, runs of (i32 RefKeyIndex, u32 slot count) that
-//              cover the slots in order, then 4 value bytes per slot (bool as u32 0/1; zero
-//              when RefKeyIndex is not -1).
-//              structured kinds: u32 count of the objects of their own that follow, then per
-//              slot i32 RefKeyIndex; when -1, u8 source (1: the value object of key u32 k of
-//              this track, 2: an object of its own that follows)
+//   slots      when the slot count is not 0: u32 run count, runs of (i32 RefKeyIndex, u32 slot
+//              count) that cover the slots in order, then 4 bytes per slot:
+//              plain kinds: the value (bool as u32 0/1; zero when RefKeyIndex is not -1);
+//              structured kinds: when RefKeyIndex is -1, the source: u32 k for the value
+//              object of key k of this track, kKfaOwnValue for an object of its own (zero
+//              for the other slots); then the objects of their own, in slot order
 //   values     bool u8; int i32; float f32;
 //              colour blend: i32 Target, i32 Operation, u32 n, n x u8[4] (R, G, B, A)
 //              palette: u8 Use, i32 Page, u8 Block
@@ -39,8 +39,10 @@
 #include <cstdint>
 
 inline constexpr uint8_t kKfaMagic[4] = {'K', 'F', 'A', 0x1A};
-inline constexpr uint32_t kKfaVersion = 3;
+inline constexpr uint32_t kKfaVersion = 4;
 inline constexpr uint32_t kKfaHeaderBytes = 16;
+// The source of a structured slot that holds a value object of its own.
+inline constexpr uint32_t kKfaOwnValue = 0xFFFFFFFFu;
 
 // Bounds on what a reader accepts; each keeps a damaged or hostile file from making the
 // reader or the player allocate or loop without end, or overflow integer arithmetic.

@@ -17,11 +17,11 @@ namespace {
 
 // Smallest encodings, used to bound counts by the bytes that are left.
 constexpr size_t kMinKeyBytes = 10;  // time, value type, curve flag, one value byte
-constexpr size_t kMinSlotBytes = 4;
-constexpr size_t kPlainSlotBytes = 4;
+// Every slot has 4 bytes: a plain value, or a structured slot's source.
+constexpr size_t kSlotBytes = 4;
 constexpr size_t kRunBytes = 8;
-// Key index, source byte and the smallest value (a vertex count).
-constexpr size_t kMinOwnValueBytes = 4 + 1 + 4;
+// The smallest structured value (a vertex count).
+constexpr size_t kMinValueBytes = 4;
 constexpr size_t kMinImageBytes = 16;
 // Name, 14 ints, 21 inheritance params, flags, transparency, frame count, two geometry flags
 // and 21 empty tracks.
@@ -127,23 +127,15 @@ std::string PlainFault(const uint8_t*, float) {
   return "non-finite number";
 }
 
-// Plain slots: runs of equal key indices, then every slot's 4 value bytes. The runs are
-// checked as they are read; the values are decoded and checked in one sweep per run, and only
-// a file with a fault is gone over again to find the first one.
+// The slots' key indices from their runs (u32 run count, then i32 index and u32 length each),
+// which must cover the slots exactly. False after a fault.
 template <class Slot>
-void ReadPlainSlots(KfaByteReader& r, KfKeyAttr attr, int32_t last_key, std::vector<Slot>& slots) {
+bool ReadRuns(KfaByteReader& r, int32_t last_key, std::vector<Slot>& slots) {
   const size_t n = slots.size();
-  // An attribute without keys has no array and so no runs.
-  if (n == 0) return;
   const size_t runs_at = r.offset();
   const uint32_t run_count = r.Count(kRunBytes, static_cast<uint32_t>(n), "run");
   const uint8_t* runs = r.Take(size_t{run_count} * kRunBytes);
-  const size_t values_at = r.offset();
-  const uint8_t* values = r.Take(n * kPlainSlotBytes);
-  if (!r.ok()) return;
-  const int32_t bound = IntBoundOf(attr);
-  const int32_t lo = bound == kKfaAnyInt ? INT32_MIN : -bound;
-  bool valid = true;
+  if (!r.ok()) return false;
   size_t next = 0;
   for (uint32_t k = 0; k < run_count; ++k) {
     const uint8_t* run = runs + size_t{k} * kRunBytes;
@@ -152,74 +144,93 @@ void ReadPlainSlots(KfaByteReader& r, KfKeyAttr attr, int32_t last_key, std::vec
     const uint32_t length = KfaLoadU32(run + 4);
     if (ref < -1 || ref > last_key) {
       r.FailAt(at, "key index " + std::to_string(ref) + " out of range");
-      return;
+      return false;
     }
     if (length == 0 || length > n - next) {
       r.FailAt(at + 4, length == 0
                            ? std::string("empty run")
                            : "run of " + std::to_string(length) + " frames past the value array");
-      return;
+      return false;
     }
-    const size_t end = next + length;
-    for (size_t i = next; i < end; ++i) slots[i]._RefKeyIndex = ref;
-    if (ref == -1) {
-      for (size_t i = next; i < end; ++i)
-        valid &= DecodePlain(values + i * kPlainSlotBytes, lo, bound, slots[i]._Value);
-    }
-    next = end;
+    for (size_t i = next; i < next + length; ++i) slots[i]._RefKeyIndex = ref;
+    next += length;
   }
   if (next != n) {
     r.FailAt(runs_at,
              "runs cover " + std::to_string(next) + " of " + std::to_string(n) + " frames");
-    return;
+    return false;
+  }
+  return true;
+}
+
+// Plain slots: runs, then every slot's 4 value bytes. The values are decoded and checked in
+// one sweep, and only a file with a fault is gone over again to find the first one.
+template <class Slot>
+void ReadPlainSlots(KfaByteReader& r, KfKeyAttr attr, int32_t last_key, std::vector<Slot>& slots) {
+  const size_t n = slots.size();
+  if (!ReadRuns(r, last_key, slots)) return;
+  const size_t values_at = r.offset();
+  const uint8_t* values = r.Take(n * kSlotBytes);
+  if (!values) return;
+  const int32_t bound = IntBoundOf(attr);
+  const int32_t lo = bound == kKfaAnyInt ? INT32_MIN : -bound;
+  bool valid = true;
+  for (size_t i = 0; i < n; ++i) {
+    if (slots[i]._RefKeyIndex == -1)
+      valid &= DecodePlain(values + i * kSlotBytes, lo, bound, slots[i]._Value);
   }
   for (size_t i = 0; !valid && i < n; ++i) {
     typename Slot::StoredValue v{};
-    const uint8_t* p = values + i * kPlainSlotBytes;
+    const uint8_t* p = values + i * kSlotBytes;
     if (slots[i]._RefKeyIndex == -1 && !DecodePlain(p, lo, bound, v)) {
-      r.FailAt(values_at + i * kPlainSlotBytes, PlainFault(p, v));
+      r.FailAt(values_at + i * kSlotBytes, PlainFault(p, v));
       return;
     }
   }
 }
 
-// Structured slots that hold an object of their own share one block of the counted objects.
+// Structured slots: runs, then a 4-byte source per slot, then the objects of their own. A slot
+// that holds a value shows the object of the key its source names, or the next object of its
+// own; these share one block.
 template <class Key, class Slot>
 void ReadObjectSlots(KfaByteReader& r, KfKeyAttr attr, const std::vector<Key>& keys,
                      std::vector<Slot>& slots) {
   using T = typename Slot::ValueKind;
-  const size_t own_at = r.offset();
-  const uint32_t own = r.Count(kMinOwnValueBytes, static_cast<uint32_t>(slots.size()), "own value");
-  if (!r.ok()) return;
-  std::shared_ptr<T[]> block = own > 0 ? std::make_shared<T[]>(own) : nullptr;
-  uint32_t used = 0;
-  const int32_t last_key = static_cast<int32_t>(keys.size()) - 1;
-  for (Slot& s : slots) {
-    const int32_t ref = r.I32In(-1, last_key, "key index");
-    s._RefKeyIndex = ref;
-    if (ref != -1 || !r.ok()) {
-      if (!r.ok()) return;
-      continue;
-    }
-    const size_t at = r.offset();
-    const uint8_t source = r.U8();
-    if (source == 1) {
-      const size_t index_at = r.offset();
-      const uint32_t k = r.U32();
-      if (r.ok() && k >= keys.size()) r.FailAt(index_at, "key index out of range");
-      if (r.ok()) s._Value = keys[k].Value;
-    } else if (source == 2 && used < own) {
-      KfaReadValue(r, block[used], IntBoundOf(attr));
-      s._Value = std::shared_ptr<T>(block, &block[used]);
-      ++used;
-    } else if (source == 2) {
-      r.FailAt(at, "more own values than the " + std::to_string(own) + " counted");
+  const size_t n = slots.size();
+  if (!ReadRuns(r, static_cast<int32_t>(keys.size()) - 1, slots)) return;
+  const size_t sources_at = r.offset();
+  const uint8_t* sources = r.Take(n * kSlotBytes);
+  if (!sources) return;
+  size_t own = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (slots[i]._RefKeyIndex != -1) continue;
+    const uint32_t source = KfaLoadU32(sources + i * kSlotBytes);
+    if (source == kKfaOwnValue) {
+      ++own;
+    } else if (source < keys.size()) {
+      slots[i]._Value = keys[source].Value;
     } else {
-      r.FailAt(at, "bad value source " + std::to_string(source));
+      r.FailAt(sources_at + i * kSlotBytes,
+               "key index " + std::to_string(source) + " out of range");
+      return;
     }
+  }
+  // Checked before the block is made: every own object takes bytes of the file.
+  if (own > r.remaining() / kMinValueBytes) {
+    r.FailAt(r.size(), "truncated");
+    return;
+  }
+  if (own == 0) return;
+  std::shared_ptr<T[]> block = std::make_shared<T[]>(own);
+  for (size_t j = 0; j < own; ++j) {
+    KfaReadValue(r, block[j], IntBoundOf(attr));
     if (!r.ok()) return;
   }
-  if (used != own) r.FailAt(own_at, "own value count " + std::to_string(own) + " does not match");
+  size_t used = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (slots[i]._RefKeyIndex == -1 && KfaLoadU32(sources + i * kSlotBytes) == kKfaOwnValue)
+      slots[i]._Value = std::shared_ptr<T>(block, &block[used++]);
+  }
 }
 
 template <class Key, class Slot>
@@ -229,8 +240,7 @@ void ReadTrack(KfaByteReader& r, KfKeyAttr attr, bool flagged, int32_t frame_num
   ReadKeys(r, attr, keys);
   if (r.ok() && flagged != !keys.empty()) r.FailAt(at, "attribute flag does not match its keys");
   at = r.offset();
-  const size_t min_bytes = Slot::kIsPlain ? kPlainSlotBytes : kMinSlotBytes;
-  uint32_t n = r.Count(min_bytes, static_cast<uint32_t>(kKfaMaxFrames), "frame value");
+  uint32_t n = r.Count(kSlotBytes, static_cast<uint32_t>(kKfaMaxFrames), "frame value");
   if (!r.ok()) return;
   bool length_ok = flagged ? (n == 1 || n == static_cast<uint32_t>(frame_num)) : n == 0;
   if (!length_ok) {
@@ -238,6 +248,8 @@ void ReadTrack(KfaByteReader& r, KfKeyAttr attr, bool flagged, int32_t frame_num
     return;
   }
   slots.resize(n);
+  // An attribute without keys has no array, and so no runs.
+  if (n == 0) return;
   if constexpr (Slot::kIsPlain) {
     ReadPlainSlots(r, attr, static_cast<int32_t>(keys.size()) - 1, slots);
   } else {

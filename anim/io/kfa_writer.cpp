@@ -80,9 +80,9 @@ bool WriteTrack(Encoder& e, const std::vector<Key>& keys, const std::vector<Slot
       key_of_object.emplace(keys[i].Value.get(), static_cast<uint32_t>(i));
   }
   e.w.U32(static_cast<uint32_t>(slots.size()));
+  if (slots.empty()) return true;
   if constexpr (Slot::kIsPlain) {
-    if (!slots.empty()) WriteRuns(e.w, slots);
-    // Fixed 4-byte values, read in one sweep.
+    WriteRuns(e.w, slots);
     for (const Slot& s : slots) {
       if constexpr (std::is_same_v<typename Slot::ValueKind, bool>) {
         e.w.U32(s._RefKeyIndex == -1 && s._Value ? 1 : 0);
@@ -91,24 +91,21 @@ bool WriteTrack(Encoder& e, const std::vector<Key>& keys, const std::vector<Slot
       }
     }
   } else {
-    uint32_t own = 0;
     for (const Slot& s : slots) {
-      if (s._RefKeyIndex != -1) continue;
-      if (!s._Value) return e.Fail(label + ": a frame holds no value");
-      if (!key_of_object.contains(s._Value.get())) ++own;
+      if (s._RefKeyIndex == -1 && !s._Value) return e.Fail(label + ": a frame holds no value");
     }
-    e.w.U32(own);
+    WriteRuns(e.w, slots);
     for (const Slot& s : slots) {
-      e.w.I32(s._RefKeyIndex);
-      if (s._RefKeyIndex != -1) continue;
-      auto it = key_of_object.find(s._Value.get());
-      if (it != key_of_object.end()) {
-        e.w.U8(1);
-        e.w.U32(it->second);
-      } else {
-        e.w.U8(2);
-        KfaWriteValue(e.w, *s._Value);
+      if (s._RefKeyIndex != -1) {
+        e.w.U32(0);
+        continue;
       }
+      auto it = key_of_object.find(s._Value.get());
+      e.w.U32(it != key_of_object.end() ? it->second : kKfaOwnValue);
+    }
+    for (const Slot& s : slots) {
+      if (s._RefKeyIndex == -1 && !key_of_object.contains(s._Value.get()))
+        KfaWriteValue(e.w, *s._Value);
     }
   }
   return true;
