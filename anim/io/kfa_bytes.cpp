@@ -55,7 +55,9 @@ uint32_t KfaByteReader::Count(size_t min_element_bytes, uint32_t max_count, std:
   size_t at = offset_;
   uint32_t n = U32();
   if (!ok()) return 0;
-  if (n > max_count || (min_element_bytes > 0 && n > remaining() / min_element_bytes)) {
+  // A product, not a quotient: counts are read for every structured value. 32-bit counts
+  // times the small element sizes fit in 64 bits.
+  if (n > max_count || uint64_t{n} * min_element_bytes > remaining()) {
     FailAt(at, std::string(what) + " count " + std::to_string(n) + " too large");
     return 0;
   }
