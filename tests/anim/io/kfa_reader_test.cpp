@@ -316,6 +316,25 @@ TEST(KfaReader, RunsMustCoverTheValueArray) {
   }
 }
 
+// A structured slot that holds a value names the key whose object it shows, or its own.
+TEST(KfaReader, AStructuredSourceNamesAKeyOfItsTrack) {
+  const std::vector<uint8_t> good = Encode(*kfa_test::MakeAnimation());
+  // The body's Vertex array: runs (-1, 6) and (1, 4); frame 0 shows key 0's object, frames
+  // 1-5 hold their own.
+  const std::vector<uint8_t> vertex = {10,   0,    0, 0, 2, 0, 0, 0, 0xFF, 0xFF,
+                                       0xFF, 0xFF, 6, 0, 0, 0, 1, 0, 0,    0,
+                                       4,    0,    0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
+  const auto found = std::search(good.begin(), good.end(), vertex.begin(), vertex.end());
+  ASSERT_NE(found, good.end());
+  const size_t source_at = static_cast<size_t>(found - good.begin()) + 24;
+  std::vector<uint8_t> bytes = good;
+  bytes[source_at] = 2;
+  Reseal(bytes);
+  std::string error;
+  EXPECT_FALSE(DecodeKfa(bytes, &error));
+  EXPECT_EQ(error, "key index 2 out of range at byte " + std::to_string(source_at));
+}
+
 TEST(KfaReader, HugeCountsFailBeforeAllocating) {
   // name, original path, flags and numbers of an animation, no images, then a part count that
   // the rest of the input cannot hold.
