@@ -33,6 +33,7 @@ bool SameBits(const T& a, const T& b) {
 // The fields an update reads lie in the first kHotBytes of a part, which Prefetch loads.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert(sizeof(engine::Vector3) == 3 * sizeof(float), "points are three packed floats");
 static_assert(offsetof(KfPart, _index) <= KfPart::kHotBytes,
               "the fields an update reads no longer fit the prefetched bytes");
 #pragma GCC diagnostic pop
@@ -61,7 +62,7 @@ KfPart::KfPart(KfSprite& manager, int32_t index, std::shared_ptr<const KfPartRes
       if (index < 1) break;  // the first part owns no mesh slice: treat it as a Null part
       if (r.OrgVertices.size() >= 4)
         for (int i = 0; i < 4; ++i) _orgVertices[i] = r.OrgVertices[i];
-      _vertPositions = _orgVertices;
+      SetCorners(_orgVertices);
       _hasCorners = true;
       TakeResource();  // the announcements of keyed corners depend on having corners
       break;
@@ -422,12 +423,14 @@ void KfPart::UpdateCorners(int32_t f, KfPartOutput& out) {
   if (!_hasCorners) return;
   const KfVertexKeyValue* vk = r.HasAttrFlags(KfKeyAttrFlags::Vertex) ? r.Vertex(f) : nullptr;
   const bool origin = r.HasAttrFlags(KfKeyAttrFlags::OriginOffset);
+  std::array<Vector3, 4> corners;
   for (int i = 0; i < 4; ++i) {
     Vector3 p = _orgVertices[i];
     if (vk) p += vk->Vertex3(i);
     if (origin) p += _originOffset;
-    _vertPositions[i] = p;
+    corners[i] = p;
   }
+  SetCorners(corners);
   _poseChanged = true;
   out.vertChanged = true;
   out.normalsChanged = true;
@@ -539,12 +542,26 @@ void KfPart::UpdateUVs(bool imageOnly, KfPartOutput& out) {
 [[gnu::always_inline]] inline void KfPart::WriteCorners2D(KfPartOutput& out, float m0, float m1,
                                                           float m4, float m5, float m12,
                                                           float m13) {
-  Vector3* corner = &out.vertices[_vIndex];
-  const std::array<Vector3, 4> corners = _vertPositions;
-  for (int i = 0; i < 4; ++i) {
-    const Vector3& v = corners[i];
-    corner[i] = Vector3(m0 * v.x + m4 * v.y + m12, m1 * v.x + m5 * v.y + m13, v.z);
-  }
+  // The four corners at once, lane by lane the same sums as one corner at a time:
+  // x' = m0 x + m4 y + m12, y' = m1 x + m5 y + m13, z kept.
+  using F4 = float __attribute__((vector_size(16)));
+  F4 x, y, z;
+  std::memcpy(&x, _corners.x, sizeof x);
+  std::memcpy(&y, _corners.y, sizeof y);
+  std::memcpy(&z, _corners.z, sizeof z);
+  const F4 xs = x * m0 + y * m4 + m12;
+  const F4 ys = x * m1 + y * m5 + m13;
+  // Into four points of three floats: x0 y0 z0 x1 | y1 z1 x2 y2 | z2 x3 y3 z3.
+  const F4 lo = __builtin_shufflevector(xs, ys, 0, 4, 1, 5);  // x0 y0 x1 y1
+  const F4 hi = __builtin_shufflevector(xs, ys, 2, 6, 3, 7);  // x2 y2 x3 y3
+  const F4 yz = __builtin_shufflevector(lo, z, 3, 5, 3, 5);   // y1 z1
+  const F4 out0 = __builtin_shufflevector(lo, z, 0, 1, 4, 2);
+  const F4 out1 = __builtin_shufflevector(yz, hi, 0, 1, 4, 5);
+  const F4 out2 = __builtin_shufflevector(z, hi, 2, 6, 7, 3);
+  float* corner = &out.vertices[_vIndex].x;
+  std::memcpy(corner, &out0, sizeof out0);
+  std::memcpy(corner + 4, &out1, sizeof out1);
+  std::memcpy(corner + 8, &out2, sizeof out2);
   // The normals of a flat quad follow only the turning of its triangles, which a matrix keeps
   // or reverses by the sign of its determinant: they need recomputing when that sign changes
   // (or the corners do).
@@ -553,6 +570,15 @@ void KfPart::UpdateUVs(bool imageOnly, KfPartOutput& out) {
   if (sign != _normalSigns) {
     _normalSigns = sign;
     out.normalsChanged = true;
+  }
+}
+
+void KfPart::SetCorners(const std::array<Vector3, 4>& corners) {
+  _vertPositions = corners;
+  for (int i = 0; i < 4; ++i) {
+    _corners.x[i] = corners[i].x;
+    _corners.y[i] = corners[i].y;
+    _corners.z[i] = corners[i].z;
   }
 }
 

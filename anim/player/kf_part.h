@@ -119,13 +119,17 @@ class KfPart {
   struct Pivot {
     float m0 = 1, m1 = 0, m4 = 0, m5 = 1, m12 = 0, m13 = 0;
   } _pivot;
-  std::array<engine::Vector3, 4> _vertPositions{};
+  // The corners in part space (_vertPositions) by axis, for the per-frame transform.
+  struct alignas(16) CornerAxes {
+    float x[4] = {}, y[4] = {}, z[4] = {};
+  } _corners;
   // End of the fields an update reads.
 
   int32_t _index = 0;
   int32_t _subMeshIndex = 0;
   engine::Vector3 _originOffset;
   std::shared_ptr<engine::Material> _material;
+  std::array<engine::Vector3, 4> _vertPositions{};  // the corners in part space
 
  public:
   KeyframeCallbackList OnUserDataKey;
@@ -298,6 +302,7 @@ class KfPart {
     return _track;
   }
   void SyncTransform();
+  void SetCorners(const std::array<engine::Vector3, 4>& corners);
   void SetMaterialSlot();
   const KfImageFile* Image() const;
   template <class Slot, class Key>
