@@ -2,10 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace {
 constexpr float kHalfDeg2Rad = std::numbers::pi_v<float> / 360.0f;
+
+// The same bits of every pose field (a negative zero is another pose: it reaches the matrix).
+bool SamePose(const KfFrameValues& a, const KfFrameValues& b) {
+  constexpr uint32_t kFlips = KfFrameValues::kFlipH | KfFrameValues::kFlipV;
+  return a.posX == b.posX && a.posY == b.posY &&
+         std::memcmp(&a.halfSin, &b.halfSin, 4 * sizeof(float)) == 0 &&
+         (a.flags & kFlips) == (b.flags & kFlips);
+}
 }  // namespace
 
 void KfPartTrack::Evaluate(const KfPartRes& r, int32_t f, KfFrameValues& v, KfOffsetFrame* o,
@@ -91,6 +100,7 @@ KfAnimationTracks::KfAnimationTracks(const KfAnimation& anim)
       KfOffsetFrame* o = t.offsets_ ? &offsets_[e * offsetParts + offsetColumn - 1] : nullptr;
       KfColorFrame* c = t.colors_ ? &colors_[e * colorParts + colorColumn - 1] : nullptr;
       KfPartTrack::Evaluate(r, f, values_[e * n + i], o, c);
+      if (f >= 1 && !t.poseVaries_) t.poseVaries_ = !SamePose(values_[e * n + i], values_[n + i]);
     }
   }
 }

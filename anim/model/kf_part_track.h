@@ -69,6 +69,9 @@ class KfPartTrack {
   // The resource the track was built from.
   const KfPartRes* source() const { return source_; }
   KfKeyAttrFlags flags() const { return flags_; }
+  // Whether the pose (position, angle, scale, flips) differs between any two frames: a part
+  // whose pose moves is composed every frame without comparing first.
+  bool poseVaries() const { return poseVaries_; }
   // The part's place in a row of KfAnimationTracks::RowAt: its values, offsets and colours
   // (-1 for none).
   int32_t column() const { return column_; }
@@ -82,6 +85,7 @@ class KfPartTrack {
 
   const KfPartRes* source_ = nullptr;
   KfKeyAttrFlags flags_ = KfKeyAttrFlags::None;
+  bool poseVaries_ = false;
   int32_t frameCount_ = 0;
   const KfFrameValues* values_ = nullptr;
   const KfOffsetFrame* offsets_ = nullptr;

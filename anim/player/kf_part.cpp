@@ -202,6 +202,9 @@ void KfPart::TakeResource() {
   _offsetColumn = _track ? _track->offsetColumn() : -1;
   _colorColumn = _track ? _track->colorColumn() : -1;
   _shownValues = nullptr;
+  _movingPose = _track && _track->poseVaries() &&
+                !KfAny(_keyed & (KfKeyAttrFlags::ImageOffset | KfKeyAttrFlags::OriginOffset |
+                                 KfKeyAttrFlags::Vertex));
   const bool cornersKeyed = _hasCorners && KfAny(_keyed & KfKeyAttrFlags::Vertex);
   _stepBits = (KfAny(_keyed & KfKeyAttrFlags::Pos) || cornersKeyed ? kRepeatVert : 0) |
               (cornersKeyed ? kRepeatNormals : 0) |
@@ -265,6 +268,11 @@ void KfPart::Update(KfPartOutput& out, bool initialize) {
 
   if (hasColor) UpdateColorBlend(c, out);
   if (_hasTransparency) UpdateOpacity(f, *v, out);
+  if (_movingPose && (_isRoot || !s.FlipsImageOnly(KfSprite::PartKey()))) {
+    MovePose(*v, out);
+    if (!initialize && (_stepBits & kEventKeys)) FireListenedKeys();
+    return;
+  }
   if (KfAny(keyed & KfKeyAttrFlags::Scale)) {
     if (v->scaleX != _scale.x || v->scaleY != _scale.y || _scale.z != 1) {
       _scale = Vector3(v->scaleX, v->scaleY, 1);
@@ -485,6 +493,33 @@ void KfPart::UpdateUVs(bool imageOnly, KfPartOutput& out) {
   Vector2* uv = &out.uvs[_vIndex];
   const int row = !imageOnly ? -1 : _flipH && _flipV ? 2 : _flipV ? 1 : _flipH ? 0 : -1;
   for (int i = 0; i < 4; ++i) uv[i] = uvs[row < 0 ? i : _flippedUvIndices[row][i]];
+}
+
+[[gnu::always_inline]] inline void KfPart::MovePose(const KfFrameValues& v, KfPartOutput& out) {
+  KfSprite& s = *_mgr;
+  // The same values as the attribute steps, written without comparing: the flips are the
+  // signs of the scale (the root's are the sprite's), the angle turns the other way under a
+  // mirroring parent or sprite.
+  const bool h = _isRoot ? s.hFlip : (v.flags & KfFrameValues::kFlipH) != 0;
+  const bool vf = _isRoot ? s.vFlip : (v.flags & KfFrameValues::kFlipV) != 0;
+  float sx = v.scaleX, sy = v.scaleY;
+  if (h ? sx > 0 : sx < 0) sx = -sx;
+  if (vf ? sy > 0 : sy < 0) sy = -sy;
+  _scale = Vector3(sx, sy, 1);
+  _flipH = h;
+  _flipV = vf;
+  const bool negate =
+      _parent && ((_parent->_pivot.m0 * _parent->_pivot.m5 < 0) != (s.hFlip != s.vFlip));
+  // Compared: an unkeyed or zero angle keeps the sign of its zero.
+  const float z = negate ? -v.halfSin : v.halfSin;
+  if (z != _quaternion.z || v.halfCos != _quaternion.w)
+    _quaternion = Quaternion(0, 0, z, v.halfCos);
+  _pos = Vector3(static_cast<float>(v.posX), -static_cast<float>(v.posY), 0) + _rootPivot;
+  out.vertChanged = true;
+  _poseChanged = true;
+  UpdateMatrix(out);
+  if (_hasTransform) SyncTransform();
+  if (out.uvChanged) UpdateUVs(false, out);
 }
 
 [[gnu::always_inline]] inline bool KfPart::MatrixInputs(Vector3& p, Vector3& sc) {

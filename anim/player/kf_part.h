@@ -90,6 +90,7 @@ class KfPart {
   bool _broken = false;      // the parent was missing at construction
   bool _hasTransform = false;
   bool _hasMaterial = false;  // whether _material is set, for the children's opacity
+  bool _movingPose = false;   // its track's pose moves: composed every frame (MovePose)
   // Inheritance switches of _res read every frame.
   enum : uint8_t {
     kInheritsTrans = 1,
@@ -288,6 +289,8 @@ class KfPart {
   // composed; else p and sc composed with the parent's scale.
   bool MatrixInputs(engine::Vector3& p, engine::Vector3& sc);
   void UpdateMatrix(KfPartOutput& out);
+  // The pose of a part whose pose moves, written without comparing, and its matrix.
+  void MovePose(const KfFrameValues& v, KfPartOutput& out);
   // The corners through a 2D matrix (its six varying entries), and the normals' sign.
   void WriteCorners2D(KfPartOutput& out, float m0, float m1, float m4, float m5, float m12,
                       float m13);

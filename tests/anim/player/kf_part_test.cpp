@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -242,6 +243,72 @@ TEST_F(KfPartTest, OnlyChangedArraysAreUploaded) {
   EXPECT_EQ(m.trianglesVersion(), tri);
   EXPECT_EQ(renderer->materialsVersion(), mat);
   EXPECT_FLOAT_EQ(m.vertices()[0].x, 40 - 8);
+}
+
+// A part whose pose moves through the animation is composed every frame without comparing
+// first; it must show exactly what a part holding the same pose shows. Frame 0 of a moving
+// animation against an animation that holds frame 0's pose, over flips, mirroring parents,
+// scales a child does not inherit and flips for the image only.
+TEST_F(KfPartTest, AMovingPoseShowsWhatTheSamePoseHeldStillShows) {
+  struct Options {
+    bool spriteH, spriteV, parentFlip, parentMirrored, childKeepsScale, imageOnly;
+  };
+  const auto build = [](const Options& o, bool moving) {
+    AnimBuilder b(10, 9);
+    const int p = b.AddPart("p", KfPartType::Normal, 0, {0, 0, 16, 8}, 2, 4);
+    const int c = b.AddPart("c", KfPartType::Normal, p, {0, 0, 8, 8}, 0, 8);
+    // Frame 0's pose, and where a moving animation goes by its last frame.
+    const auto keys = [&](int part, int x, int y, float angle, float sx, float sy) {
+      b.Key<KfIntKeyFrame>(part, A::PosX, 0, x).Key<KfIntKeyFrame>(part, A::PosY, 0, y);
+      b.Key<KfFloatKeyFrame>(part, A::Angle, 0, angle);
+      b.Key<KfFloatKeyFrame>(part, A::ScaleX, 0, sx).Key<KfFloatKeyFrame>(part, A::ScaleY, 0, sy);
+      if (!moving) return;
+      b.Key<KfIntKeyFrame>(part, A::PosX, 9, x + 30).Key<KfIntKeyFrame>(part, A::PosY, 9, y - 7);
+      b.Key<KfFloatKeyFrame>(part, A::Angle, 9, angle + 80);
+      b.Key<KfFloatKeyFrame>(part, A::ScaleX, 9, sx * 2)
+          .Key<KfFloatKeyFrame>(part, A::ScaleY, 9, 1);
+    };
+    keys(p, 12, -5, 30, o.parentMirrored ? -1.5f : 1.5f, 0.75f);
+    keys(c, 6, 9, -45, 0.5f, 2);
+    b.Key<KfFloatKeyFrame>(0, A::Angle, 0, 10.0f);
+    if (moving) b.Key<KfFloatKeyFrame>(0, A::Angle, 9, 50.0f);
+    if (o.parentFlip) b.Key<KfBoolKeyFrame>(p, A::FlipH, 0, true);
+    b.Inherit(c, A::FlipH, true, 1);
+    if (o.childKeepsScale) {
+      b.Inherit(c, A::ScaleX, false, 0);
+      b.Inherit(c, A::ScaleY, false, 0);
+    }
+    b.Anim().hvFlipForImageOnly = o.imageOnly;
+    return b.Build();
+  };
+  for (int bits = 0; bits < 64; ++bits) {
+    const Options o{(bits & 1) != 0, (bits & 2) != 0,  (bits & 4) != 0,
+                    (bits & 8) != 0, (bits & 16) != 0, (bits & 32) != 0};
+    SCOPED_TRACE(bits);
+    KfSprite* sprites[2];
+    for (int moving = 0; moving < 2; ++moving) {
+      KfSprite* s = MakeSprite(build(o, moving == 1), moving ? "moving" : "still");
+      s->hFlip = o.spriteH;
+      s->vFlip = o.spriteV;
+      ShowFrame(*s, 0);
+      sprites[moving] = s;
+    }
+    const auto& still = sprites[0]->mesh()->vertices();
+    const auto& moved = sprites[1]->mesh()->vertices();
+    ASSERT_EQ(still.size(), moved.size());
+    EXPECT_EQ(std::memcmp(still.data(), moved.data(), still.size() * sizeof(Vector3)), 0);
+    const auto& su = sprites[0]->mesh()->uv();
+    const auto& mu = sprites[1]->mesh()->uv();
+    EXPECT_EQ(std::memcmp(su.data(), mu.data(), su.size() * sizeof(Vector2)), 0);
+    for (int i = 0; i < 3; ++i) {
+      const KfPart& a = *sprites[0]->GetPart(i);
+      const KfPart& m = *sprites[1]->GetPart(i);
+      EXPECT_EQ(std::memcmp(&a._scale, &m._scale, sizeof a._scale), 0) << i;
+      EXPECT_EQ(std::memcmp(&a._quaternion, &m._quaternion, sizeof a._quaternion), 0) << i;
+      EXPECT_EQ(std::memcmp(&a._pos, &m._pos, sizeof a._pos), 0) << i;
+      EXPECT_EQ(a._flipH, m._flipH) << i;
+    }
+  }
 }
 
 // A 30 fps animation on a 60 Hz display shows each frame for two steps. The second step
