@@ -51,17 +51,9 @@ int32_t KfaByteReader::OutOfRange(size_t at, int32_t v, int32_t lo, std::string_
   return lo;
 }
 
-uint32_t KfaByteReader::Count(size_t min_element_bytes, uint32_t max_count, std::string_view what) {
-  size_t at = offset_;
-  uint32_t n = U32();
-  if (!ok()) return 0;
-  // A product, not a quotient: counts are read for every structured value. 32-bit counts
-  // times the small element sizes fit in 64 bits.
-  if (n > max_count || uint64_t{n} * min_element_bytes > remaining()) {
-    FailAt(at, std::string(what) + " count " + std::to_string(n) + " too large");
-    return 0;
-  }
-  return n;
+uint32_t KfaByteReader::TooMany(size_t at, uint32_t n, std::string_view what) {
+  FailAt(at, std::string(what) + " count " + std::to_string(n) + " too large");
+  return 0;
 }
 
 std::string KfaByteReader::String(uint32_t max_bytes, std::string_view what) {

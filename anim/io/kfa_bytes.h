@@ -78,7 +78,14 @@ class KfaByteReader {
   }
   // A u32 element count. Each element needs at least min_element_bytes bytes, so a count that
   // could not fit in what is left of the input fails here, before anything is allocated.
-  uint32_t Count(size_t min_element_bytes, uint32_t max_count, std::string_view what);
+  uint32_t Count(size_t min_element_bytes, uint32_t max_count, std::string_view what) {
+    const size_t at = offset_;
+    const uint32_t n = U32();
+    // A product, not a quotient: a count is read for every structured value. 32-bit counts
+    // times the small element sizes fit in 64 bits.
+    if (n <= max_count && uint64_t{n} * min_element_bytes <= remaining()) return n;
+    return TooMany(at, n, what);
+  }
   // The next n bytes, to be decoded in place (see KfaLoadU32); null when fewer are left.
   const uint8_t* Take(size_t n) {
     if (!Need(n)) return nullptr;
@@ -111,6 +118,7 @@ class KfaByteReader {
   float NonFinite(size_t at);
   void BadFlag(size_t at, uint8_t v);
   int32_t OutOfRange(size_t at, int32_t v, int32_t lo, std::string_view what);
+  uint32_t TooMany(size_t at, uint32_t n, std::string_view what);
 
   std::span<const uint8_t> bytes_;
   size_t offset_ = 0;

@@ -86,7 +86,7 @@ void ReadKeys(KfaByteReader& r, KfKeyAttr attr, std::vector<Key>& keys) {
     }
     k._Time = previous = time;
     k._ValueType = static_cast<KfKeyValueType>(type);
-    k._Curve = KfaReadCurve(r);
+    KfaReadCurve(r, k._Curve);
     if constexpr (Key::kIsPlain) {
       KfaReadValue(r, k.Value, IntBoundOf(attr));
     } else {

@@ -103,11 +103,12 @@ void KfaWriteValue(KfaByteWriter& w, const KfPoint& v) {
   WritePoint(w, v);
 }
 
-std::optional<KfCurveParams> KfaReadCurve(KfaByteReader& r) {
-  if (!r.Bool()) return std::nullopt;
+void KfaReadCurve(KfaByteReader& r, std::optional<KfCurveParams>& curve) {
+  curve.reset();
+  if (!r.Bool()) return;
   const size_t at = r.offset();
   const uint8_t* p = r.Take(20);
-  if (!p) return std::nullopt;
+  if (!p) return;
   const auto type = static_cast<int32_t>(KfaLoadU32(p));
   uint32_t bits[4];
   bool finite = true;
@@ -117,21 +118,21 @@ std::optional<KfCurveParams> KfaReadCurve(KfaByteReader& r) {
   }
   if (type < 0 || type >= static_cast<int32_t>(KfInterpolationType::Num)) {
     r.FailAt(at, "curve type " + std::to_string(type) + " out of range");
-    return std::nullopt;
+    return;
   }
   if (!finite) {
     int i = 0;
     while (IsFiniteBits(bits[i])) ++i;
     r.FailAt(at + 4 + 4 * static_cast<size_t>(i), "non-finite number");
-    return std::nullopt;
+    return;
   }
-  KfCurveParams c;
+  // Filled in place: a curve handed back by value is copied through memory once more.
+  KfCurveParams& c = curve.emplace();
   c.Type = static_cast<KfInterpolationType>(type);
   c.StartT = FloatOf(bits[0]);
   c.StartV = FloatOf(bits[1]);
   c.EndT = FloatOf(bits[2]);
   c.EndV = FloatOf(bits[3]);
-  return c;
 }
 
 void KfaReadValue(KfaByteReader& r, bool& v, int32_t) {

@@ -24,7 +24,8 @@ inline constexpr int32_t kKfaAnyInt = INT32_MAX;
 
 // Each reader validates what it reads and records the first fault in r. int_bound limits
 // plain integers and point coordinates to [-int_bound, int_bound] (kKfaAnyInt: no limit).
-std::optional<KfCurveParams> KfaReadCurve(KfaByteReader& r);
+// Reads a key's curve into curve (absent when the key has none or on a fault).
+void KfaReadCurve(KfaByteReader& r, std::optional<KfCurveParams>& curve);
 void KfaReadValue(KfaByteReader& r, bool& v, int32_t int_bound);
 void KfaReadValue(KfaByteReader& r, int32_t& v, int32_t int_bound);
 void KfaReadValue(KfaByteReader& r, float& v, int32_t int_bound);
