@@ -97,8 +97,8 @@ void ReadKeys(KfaByteReader& r, KfKeyAttr attr, std::vector<Key>& keys) {
   }
 }
 
-// A plain slot's value decoded from its record's 4 value bytes at p; false when the bytes are
-// no value of the kind (integers outside [lo, hi]).
+// A plain slot's value decoded from its 4 bytes at p; false when the bytes are no value of the
+// kind (integers outside [lo, hi]).
 bool DecodePlain(const uint8_t* p, int32_t, int32_t, bool& v) {
   const uint32_t u = KfaLoadU32(p);
   v = u == 1;
