@@ -374,7 +374,7 @@ void KfPart::FireListenedKeys() {
   // A negated angle has the negated half sine and the same half cosine.
   bool negate = false;
   if (_parent) {
-    if (_parent->_pivot.m0 * _parent->_pivot.m5 < 0) negate = !negate;
+    if (_parent->_turnsBack) negate = !negate;
     if (s.hFlip != s.vFlip) negate = !negate;
   }
   // Only z and w vary: the part turns about z alone.
@@ -508,8 +508,7 @@ void KfPart::UpdateUVs(bool imageOnly, KfPartOutput& out) {
   _scale = Vector3(sx, sy, 1);
   _flipH = h;
   _flipV = vf;
-  const bool negate =
-      _parent && ((_parent->_pivot.m0 * _parent->_pivot.m5 < 0) != (s.hFlip != s.vFlip));
+  const bool negate = _parent && (_parent->_turnsBack != (s.hFlip != s.vFlip));
   // Compared: an unkeyed or zero angle keeps the sign of its zero.
   const float z = negate ? -v.halfSin : v.halfSin;
   if (z != _quaternion.z || v.halfCos != _quaternion.w)
@@ -571,6 +570,7 @@ void KfPart::UpdateUVs(bool imageOnly, KfPartOutput& out) {
     m13 = P.m1 * p.x + P.m5 * p.y + P.m13;
   }
   _pivot = Pivot{m0, m1, m4, m5, m12, m13};
+  _turnsBack = m0 * m5 < 0;
   if (_hasCorners && HasSlice()) WriteCorners2D(out, m0, m1, m4, m5, m12, m13);
 }
 

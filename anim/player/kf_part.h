@@ -91,6 +91,7 @@ class KfPart {
   bool _hasTransform = false;
   bool _hasMaterial = false;  // whether _material is set, for the children's opacity
   bool _movingPose = false;   // its track's pose moves: composed every frame (MovePose)
+  bool _turnsBack = false;    // _pivot.m0 * _pivot.m5 < 0: the children's angles turn back
   // Inheritance switches of _res read every frame.
   enum : uint8_t {
     kInheritsTrans = 1,

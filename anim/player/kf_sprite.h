@@ -273,7 +273,8 @@ class KfSprite : public engine::Component {
   const FrameRow& FrameShown() {
     uint32_t bits;
     std::memcpy(&bits, &_animeFrame, sizeof bits);
-    if (bits != _row.frameBits || _row.tracks != _tracks.get()) RefreshRow();
+    // New tracks come with a new row (whoever replaces _tracks clears _row).
+    if (bits != _row.frameBits) RefreshRow();
     return _row;
   }
   // Runs every part's step (the loop a key callback may cut short by rebuilding the sprite)
