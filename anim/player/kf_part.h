@@ -168,7 +168,11 @@ class KfPart {
   static constexpr size_t kHotBytes = 256;  // the fields up to _index
   void Prefetch() const {
     const char* p = reinterpret_cast<const char*>(this);
-    for (size_t line = 0; line < kHotBytes; line += 64) __builtin_prefetch(p + line);
+    static_assert(kHotBytes == 4 * 64);
+    __builtin_prefetch(p);
+    __builtin_prefetch(p + 64);
+    __builtin_prefetch(p + 128);
+    __builtin_prefetch(p + 192);
   }
   // What repeating the last step would announce (kRepeat*), or kMustStep when the next step
   // must run whatever it shows: it evaluated its values, or has a scene node to keep in step

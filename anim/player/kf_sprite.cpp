@@ -443,8 +443,10 @@ void KfSprite::StepParts(uint32_t generation) {
   uint8_t bits = 0;
   ++_partLoopDepth;
   // A key callback may rebuild the sprite; the loop then stops (the rebuild showed its pose).
-  for (size_t i = 0; i < _parts.size() && generation == _buildGeneration; ++i) {
-    if (i + 1 < _parts.size()) _parts[i + 1]->Prefetch();
+  // The count as the loop began: a callback that changes it rebuilds, which ends the loop.
+  const size_t n = _parts.size();
+  for (size_t i = 0; i < n && generation == _buildGeneration; ++i) {
+    if (i + 1 < n) _parts[i + 1]->Prefetch();
     KfPart& part = *_parts[i];
     part.Update(_out, false);
     if (generation == _buildGeneration) bits |= part.RepeatBits();
