@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <numbers>
 
@@ -9,6 +10,9 @@ namespace {
 constexpr float kHalfDeg2Rad = std::numbers::pi_v<float> / 360.0f;
 
 // The same bits of every pose field (a negative zero is another pose: it reaches the matrix).
+static_assert(offsetof(KfFrameValues, scaleY) ==
+                  offsetof(KfFrameValues, halfSin) + 3 * sizeof(float),
+              "the angle and scale fields lie side by side");
 bool SamePose(const KfFrameValues& a, const KfFrameValues& b) {
   constexpr uint32_t kFlips = KfFrameValues::kFlipH | KfFrameValues::kFlipV;
   return a.posX == b.posX && a.posY == b.posY &&

@@ -282,8 +282,7 @@ void KfPart::Update(KfPartOutput& out, bool initialize) {
   if (KfAny(keyed & KfKeyAttrFlags::Angle)) UpdateRotation(*v, out);
   if (KfAny(keyed & KfKeyAttrFlags::Pos)) {
     // Written every frame, changed or not: the root stays at the sprite's origin at frame 0.
-    const Vector3 pos =
-        Vector3(static_cast<float>(v->posX), -static_cast<float>(v->posY), 0) + _rootPivot;
+    const Vector3 pos = KeyPosition(*v);
     if (!SameBits(pos, _pos)) {
       _pos = pos;
       _poseChanged = true;
@@ -370,19 +369,24 @@ void KfPart::FireListenedKeys() {
 
 [[gnu::always_inline]] inline void KfPart::UpdateRotation(const KfFrameValues& v,
                                                           KfPartOutput& out) {
-  KfSprite& s = *_mgr;
-  // A negated angle has the negated half sine and the same half cosine.
-  bool negate = false;
-  if (_parent) {
-    if (_parent->_turnsBack) negate = !negate;
-    if (s.hFlip != s.vFlip) negate = !negate;
-  }
-  // Only z and w vary: the part turns about z alone.
+  if (TurnTo(v)) out.vertChanged = _poseChanged = true;
+}
+
+[[gnu::always_inline]] inline bool KfPart::TurnTo(const KfFrameValues& v) {
+  const KfSprite& s = *_mgr;
+  // The angle turns the other way under a mirroring parent or sprite: a negated angle has the
+  // negated half sine and the same half cosine.
+  const bool negate = _parent && (_parent->_turnsBack != (s.hFlip != s.vFlip));
+  // Only z and w vary: the part turns about z alone. Compared, so that an unkeyed or zero angle
+  // keeps the sign of its zero.
   const float z = negate ? -v.halfSin : v.halfSin;
-  if (z != _quaternion.z || v.halfCos != _quaternion.w) {
-    _quaternion = Quaternion(0, 0, z, v.halfCos);
-    out.vertChanged = _poseChanged = true;
-  }
+  if (z == _quaternion.z && v.halfCos == _quaternion.w) return false;
+  _quaternion = Quaternion(0, 0, z, v.halfCos);
+  return true;
+}
+
+[[gnu::always_inline]] inline Vector3 KfPart::KeyPosition(const KfFrameValues& v) const {
+  return Vector3(static_cast<float>(v.posX), -static_cast<float>(v.posY), 0) + _rootPivot;
 }
 
 void KfPart::UpdateImageOffsets(const KfOffsetFrame& v, bool& cornersChanged, KfPartOutput& out) {
@@ -497,9 +501,8 @@ void KfPart::UpdateUVs(bool imageOnly, KfPartOutput& out) {
 
 [[gnu::always_inline]] inline void KfPart::MovePose(const KfFrameValues& v, KfPartOutput& out) {
   KfSprite& s = *_mgr;
-  // The same values as the attribute steps, written without comparing: the flips are the
-  // signs of the scale (the root's are the sprite's), the angle turns the other way under a
-  // mirroring parent or sprite.
+  // The same values as the attribute steps, written without comparing (but the angle): the
+  // flips are the signs of the scale (the root's are the sprite's).
   const bool h = _isRoot ? s.hFlip : (v.flags & KfFrameValues::kFlipH) != 0;
   const bool vf = _isRoot ? s.vFlip : (v.flags & KfFrameValues::kFlipV) != 0;
   float sx = v.scaleX, sy = v.scaleY;
@@ -508,12 +511,8 @@ void KfPart::UpdateUVs(bool imageOnly, KfPartOutput& out) {
   _scale = Vector3(sx, sy, 1);
   _flipH = h;
   _flipV = vf;
-  const bool negate = _parent && (_parent->_turnsBack != (s.hFlip != s.vFlip));
-  // Compared: an unkeyed or zero angle keeps the sign of its zero.
-  const float z = negate ? -v.halfSin : v.halfSin;
-  if (z != _quaternion.z || v.halfCos != _quaternion.w)
-    _quaternion = Quaternion(0, 0, z, v.halfCos);
-  _pos = Vector3(static_cast<float>(v.posX), -static_cast<float>(v.posY), 0) + _rootPivot;
+  TurnTo(v);
+  _pos = KeyPosition(v);
   out.vertChanged = true;
   _poseChanged = true;
   UpdateMatrix(out);

@@ -285,6 +285,11 @@ class KfPart {
   void UpdateColorBlend(const KfColorFrame* c, KfPartOutput& out);
   void UpdateOpacity(int32_t f, const KfFrameValues& v, KfPartOutput& out);
   void UpdateRotation(const KfFrameValues& v, KfPartOutput& out);
+  // The rotation of v's angle, turned back where a parent or the sprite mirrors; false when
+  // the rotation stays.
+  bool TurnTo(const KfFrameValues& v);
+  // v's position in the parent's space (the root's moved by its pivot).
+  engine::Vector3 KeyPosition(const KfFrameValues& v) const;
   void UpdateImageOffsets(const KfOffsetFrame& v, bool& cornersChanged, KfPartOutput& out);
   void UpdateOriginOffsets(const KfOffsetFrame& o, bool& cornersChanged);
   void UpdateCorners(int32_t f, KfPartOutput& out);
