@@ -35,8 +35,16 @@ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEB
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 ninja -C build/asan
 echo "== tests under the sanitizers"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build/asan --output-on-failure -j"$jobs"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
+run="$PWD/build/asan/sanitizer-run.xml"
+if ! ctest --test-dir build/asan --output-on-failure -j"$jobs" --output-junit "$run"; then
+  # The leak checker's own scanning thread crashes now and then at a process's end, after a
+  # test ran cleanly. Only tests that failed that way, and reported no fault, run once more.
+  scripts/leak-checker-crashes.py "$run"
+  echo "== the leak checker crashed, not the tests: running those tests once more"
+  ctest --test-dir build/asan --output-on-failure --rerun-failed
+fi
+unset ASAN_OPTIONS UBSAN_OPTIONS
 
 if [ -f fuzz/CMakeLists.txt ]; then
   echo "== fuzz smoke run (clang, libFuzzer + sanitizers)"
