@@ -1,6 +1,7 @@
 #include "anim/model/kf_part_track.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -18,6 +19,19 @@ bool SamePose(const KfFrameValues& a, const KfFrameValues& b) {
   return a.posX == b.posX && a.posY == b.posY &&
          std::memcmp(&a.halfSin, &b.halfSin, 4 * sizeof(float)) == 0 &&
          (a.flags & kFlips) == (b.flags & kFlips);
+}
+
+// Hands put(entry, value) one attribute's value at every entry (entry 0 for the negative
+// frames, entry f + 1 for frame f), as the accessor answers it. An attribute without keys and a
+// slot naming no key are left out: the records start with the accessors' answer for those.
+template <class Slot, class Key, class Put>
+void ForEachEntry(const KfPartRes& r, KfKeyAttrFlags flag, const std::vector<Slot>& values,
+                  const std::vector<Key>& keys, size_t entries, Put put) {
+  if (!r.HasAttrFlags(flag)) return;
+  for (size_t e = 0; e < entries; ++e) {
+    const auto* v = KfPartRes::AttrValue(values, keys, static_cast<int32_t>(e) - 1);
+    if (v) put(e, *v);
+  }
 }
 }  // namespace
 
@@ -43,7 +57,10 @@ void KfPartTrack::Evaluate(const KfPartRes& r, int32_t f, KfFrameValues& v, KfOf
     o->originOfsX = r.OriginOffsetX(f);
     o->originOfsY = r.OriginOffsetY(f);
   }
-  if (!color) return;
+  if (color) EvaluateColor(r, f, color);
+}
+
+void KfPartTrack::EvaluateColor(const KfPartRes& r, int32_t f, KfColorFrame* color) {
   color->value = r.PartsCol(f);
   const KfColorBlendKeyValue* c = color->value;
   color->op = c ? c->Operation : KfColorBlendOperation::Non;
@@ -99,13 +116,82 @@ KfAnimationTracks::KfAnimationTracks(const KfAnimation& anim)
       t.colors_ = colors_.data() + colorColumn++;
       t.colorStride_ = colorParts;
     }
-    for (int32_t f = -1; f < frameCount; ++f) {
-      const size_t e = KfPartTrack::Index(f);
-      KfOffsetFrame* o = t.offsets_ ? &offsets_[e * offsetParts + offsetColumn - 1] : nullptr;
-      KfColorFrame* c = t.colors_ ? &colors_[e * colorParts + colorColumn - 1] : nullptr;
-      KfPartTrack::Evaluate(r, f, values_[e * n + i], o, c);
-      if (f >= 1 && !t.poseVaries_) t.poseVaries_ = !SamePose(values_[e * n + i], values_[n + i]);
+    FillColumns(r, i, t);
+    for (size_t e = 2; e < entries && !t.poseVaries_; ++e)
+      t.poseVaries_ = !SamePose(values_[e * n + i], values_[n + i]);
+  }
+}
+
+// The same values as KfPartTrack::Evaluate at every entry, written attribute by attribute:
+// each attribute's slots are walked once, and one without keys costs nothing.
+void KfAnimationTracks::FillColumns(const KfPartRes& r, size_t part, const KfPartTrack& t) {
+  const size_t n = parts_.size();
+  const size_t entries = static_cast<size_t>(frameCount_) + 1;
+  KfFrameValues* col = values_.data() + part;
+  auto at = [col, n](size_t e) -> KfFrameValues& { return col[e * n]; };
+  using F = KfKeyAttrFlags;
+  ForEachEntry(r, F::PosX, r.PosXValues, r.PosXKeys, entries,
+               [&](size_t e, int32_t x) { at(e).posX = x; });
+  ForEachEntry(r, F::PosY, r.PosYValues, r.PosYKeys, entries,
+               [&](size_t e, int32_t y) { at(e).posY = y; });
+  // Angles repeat from frame to frame: the sine and cosine are taken again only on a change.
+  uint32_t lastBits = 0;
+  float lastSin = 0, lastCos = 1;
+  bool haveLast = false;
+  ForEachEntry(r, F::Angle, r.AngleValues, r.AngleKeys, entries, [&](size_t e, float degrees) {
+    const float h = degrees * kHalfDeg2Rad;
+    const auto bits = std::bit_cast<uint32_t>(h);
+    if (!haveLast || bits != lastBits) {
+      lastSin = std::sin(h);
+      lastCos = std::cos(h);
+      lastBits = bits;
+      haveLast = true;
     }
+    at(e).halfSin = lastSin;
+    at(e).halfCos = lastCos;
+  });
+  ForEachEntry(r, F::ScaleX, r.ScaleXValues, r.ScaleXKeys, entries,
+               [&](size_t e, float x) { at(e).scaleX = x; });
+  ForEachEntry(r, F::ScaleY, r.ScaleYValues, r.ScaleYKeys, entries,
+               [&](size_t e, float y) { at(e).scaleY = y; });
+  ForEachEntry(r, F::Trans, r.TransValues, r.TransKeys, entries,
+               [&](size_t e, float a) { at(e).trans = a; });
+  // Through a float, as the accessor answers it.
+  ForEachEntry(r, F::Prio, r.PrioValues, r.PrioKeys, entries, [&](size_t e, int32_t p) {
+    at(e).prio = static_cast<int32_t>(static_cast<float>(p));
+  });
+  for (size_t e = 0; e < entries; ++e) {
+    const auto f = static_cast<int32_t>(e) - 1;
+    at(e).flags = (r.Hide(f) ? KfFrameValues::kHide : 0u) |
+                  (r.IsBeforeFirstKey(f) ? KfFrameValues::kBeforeFirstHide : 0u);
+  }
+  ForEachEntry(r, F::FlipH, r.FlipHValues, r.FlipHKeys, entries, [&](size_t e, bool on) {
+    if (on) at(e).flags |= KfFrameValues::kFlipH;
+  });
+  ForEachEntry(r, F::FlipV, r.FlipVValues, r.FlipVKeys, entries, [&](size_t e, bool on) {
+    if (on) at(e).flags |= KfFrameValues::kFlipV;
+  });
+
+  if (t.offsets_) {
+    KfOffsetFrame* ofs = offsets_.data() + t.offsetColumn_;
+    auto o = [ofs, this](size_t e) -> KfOffsetFrame& { return ofs[e * offsetParts_]; };
+    ForEachEntry(r, F::ImageOffsetX, r.ImageOffsetXValues, r.ImageOffsetXKeys, entries,
+                 [&](size_t e, int32_t x) { o(e).imgOfsX = x; });
+    ForEachEntry(r, F::ImageOffsetY, r.ImageOffsetYValues, r.ImageOffsetYKeys, entries,
+                 [&](size_t e, int32_t y) { o(e).imgOfsY = y; });
+    ForEachEntry(r, F::ImageOffsetW, r.ImageOffsetWValues, r.ImageOffsetWKeys, entries,
+                 [&](size_t e, int32_t w) { o(e).imgOfsW = w; });
+    ForEachEntry(r, F::ImageOffsetH, r.ImageOffsetHValues, r.ImageOffsetHKeys, entries,
+                 [&](size_t e, int32_t h) { o(e).imgOfsH = h; });
+    ForEachEntry(r, F::OriginOffsetX, r.OriginOffsetXValues, r.OriginOffsetXKeys, entries,
+                 [&](size_t e, int32_t x) { o(e).originOfsX = x; });
+    ForEachEntry(r, F::OriginOffsetY, r.OriginOffsetYValues, r.OriginOffsetYKeys, entries,
+                 [&](size_t e, int32_t y) { o(e).originOfsY = y; });
+  }
+  if (t.colors_) {
+    KfColorFrame* colors = colors_.data() + t.colorColumn_;
+    for (size_t e = 0; e < entries; ++e)
+      KfPartTrack::EvaluateColor(r, static_cast<int32_t>(e) - 1, &colors[e * colorParts_]);
   }
 }
 

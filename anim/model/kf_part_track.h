@@ -82,6 +82,8 @@ class KfPartTrack {
   friend class KfAnimationTracks;
   // Entry 0 stands for every negative frame, entry f + 1 for frame f.
   static size_t Index(int32_t frame) { return frame < 0 ? 0 : static_cast<size_t>(frame) + 1; }
+  // Evaluate's colour frame.
+  static void EvaluateColor(const KfPartRes& res, int32_t frame, KfColorFrame* color);
 
   const KfPartRes* source_ = nullptr;
   KfKeyAttrFlags flags_ = KfKeyAttrFlags::None;
@@ -123,6 +125,9 @@ class KfAnimationTracks {
   Row RowAt(int32_t frame) const;
 
  private:
+  // Writes the records of one part (its column) from its resource.
+  void FillColumns(const KfPartRes& res, size_t part, const KfPartTrack& track);
+
   std::vector<KfPartTrack> parts_;
   std::vector<KfFrameValues> values_;  // frame-major: all parts of entry 0, then of entry 1, ...
   std::vector<KfOffsetFrame> offsets_;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "engine/core/log.h"
@@ -73,6 +75,95 @@ TEST(KfPartTrack, RecordsAnswerAsTheAccessors) {
   KfPartTrack::Evaluate(r, 50, late, nullptr, &lateColor);
   EXPECT_EQ(late.posX, 13);
   EXPECT_EQ(lateColor.value, r.PartsCol(9));
+}
+
+// The records are written attribute by attribute; each must hold exactly what Evaluate gives
+// for its frame, bit for bit, whatever a part has keyed.
+TEST(KfPartTrack, RecordsHoldWhatEvaluateGivesForEveryPartAndFrame) {
+  AnimBuilder b(10, 11);
+  const KfRect area{0, 0, 16, 16};
+  // Every attribute keyed, with values a careless copy would change: an angle of zero that
+  // changes sign, a priority a float cannot hold, a flip that turns on and off.
+  int all = b.AddPart("all", KfPartType::Normal, 0, area, 8, 8, false);
+  b.Key<KfIntKeyFrame>(all, A::PosX, 1, -7).Key<KfIntKeyFrame>(all, A::PosY, 3, 5);
+  b.Key<KfFloatKeyFrame>(all, A::Angle, 0, -0.0f, std::nullopt)
+      .Key<KfFloatKeyFrame>(all, A::Angle, 2, 0.0f, std::nullopt)
+      .Key<KfFloatKeyFrame>(all, A::Angle, 4, -0.0f)
+      .Key<KfFloatKeyFrame>(all, A::Angle, 9, 90.0f);
+  b.Key<KfFloatKeyFrame>(all, A::ScaleX, 2, -1.5f).Key<KfFloatKeyFrame>(all, A::ScaleY, 5, 3.0f);
+  b.Key<KfFloatKeyFrame>(all, A::Trans, 0, 0.5f).Key<KfFloatKeyFrame>(all, A::Trans, 8, 1.0f);
+  b.Key<KfIntKeyFrame>(all, A::Prio, 2, (1 << 26) + 3, std::nullopt);
+  b.Key<KfBoolKeyFrame>(all, A::Hide, 3, true).Key<KfBoolKeyFrame>(all, A::Hide, 5, false);
+  b.Key<KfBoolKeyFrame>(all, A::FlipH, 2, true).Key<KfBoolKeyFrame>(all, A::FlipH, 7, false);
+  b.Key<KfBoolKeyFrame>(all, A::FlipV, 6, true);
+  b.Key<KfIntKeyFrame>(all, A::ImageOffsetX, 1, 2).Key<KfIntKeyFrame>(all, A::ImageOffsetY, 4, -3);
+  b.Key<KfIntKeyFrame>(all, A::ImageOffsetH, 0, 4).Key<KfIntKeyFrame>(all, A::OriginOffsetX, 6, 1);
+  b.Key<KfColorBlendKeyFrame>(
+      all, A::PartsCol, 5,
+      kf_test::Blend(KfColorBlendTarget::Overall, KfColorBlendOperation::Mul, {10, 20, 30, 40}));
+  // Nothing keyed.
+  b.AddPart("bare", KfPartType::Normal, 0, area, 8, 8, false);
+  // Keyed, then cut short and made to name a key it does not have.
+  int cut = b.AddPart("cut", KfPartType::Normal, 0, area, 8, 8, false);
+  b.Key<KfIntKeyFrame>(cut, A::PosX, 0, 4).Key<KfIntKeyFrame>(cut, A::PosX, 10, 24);
+  b.Key<KfFloatKeyFrame>(cut, A::Angle, 0, 30.0f).Key<KfFloatKeyFrame>(cut, A::Angle, 10, 60.0f);
+  b.Key<KfIntKeyFrame>(cut, A::OriginOffsetY, 2, 7).Key<KfIntKeyFrame>(cut, A::OriginOffsetY, 8, 1);
+  b.Key<KfFloatKeyFrame>(cut, A::Trans, 0, 0.5f).Key<KfFloatKeyFrame>(cut, A::Trans, 10, 0.25f);
+  auto anim = b.Build();
+  KfPartRes& c = *anim->PartList[static_cast<size_t>(cut)];
+  c.PosXValues.resize(4);
+  c.AngleValues.at(5)._RefKeyIndex = 9;
+  c.OriginOffsetYValues.at(3)._RefKeyIndex = 9;
+  c.TransValues.at(6)._RefKeyIndex = 9;
+  anim->BuildTracks();
+  auto tracks = anim->Tracks();
+  ASSERT_NE(tracks, nullptr);
+
+  auto bits = [](float x) { return std::bit_cast<uint32_t>(x); };
+  for (size_t i = 0; i < anim->PartList.size(); ++i) {
+    const KfPartRes& r = *anim->PartList[i];
+    const KfPartTrack& t = *tracks->Part(i);
+    for (int f = -1; f < 12; ++f) {
+      SCOPED_TRACE(testing::Message() << r.Name << " frame " << f);
+      KfFrameValues want;
+      KfOffsetFrame wantOfs;
+      KfColorFrame wantColor;
+      KfPartTrack::Evaluate(r, f, want, &wantOfs, &wantColor);
+      const KfFrameValues& got = *t.At(f);
+      EXPECT_EQ(got.posX, want.posX);
+      EXPECT_EQ(got.posY, want.posY);
+      EXPECT_EQ(bits(got.halfSin), bits(want.halfSin));
+      EXPECT_EQ(bits(got.halfCos), bits(want.halfCos));
+      EXPECT_EQ(bits(got.scaleX), bits(want.scaleX));
+      EXPECT_EQ(bits(got.scaleY), bits(want.scaleY));
+      EXPECT_EQ(bits(got.trans), bits(want.trans));
+      EXPECT_EQ(got.prio, want.prio);
+      EXPECT_EQ(got.flags, want.flags);
+      if (const KfOffsetFrame* o = t.OffsetsAt(f)) {
+        EXPECT_EQ(std::memcmp(o, &wantOfs, sizeof wantOfs), 0);
+      } else {
+        const KfOffsetFrame none;
+        EXPECT_EQ(std::memcmp(&none, &wantOfs, sizeof wantOfs), 0);
+      }
+      if (const KfColorFrame* col = t.ColorAt(f)) {
+        EXPECT_EQ(col->value, wantColor.value);
+        EXPECT_EQ(col->op, wantColor.op);
+        EXPECT_EQ(col->hasColors, wantColor.hasColors);
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(col->colors[k], wantColor.colors[k]);
+      } else {
+        EXPECT_EQ(wantColor.value, nullptr);
+      }
+    }
+  }
+  // The fixture reaches what it is meant to: a negative zero, a rounded priority, a flip, and
+  // the cut part's missing keys read as no angle and full opacity.
+  const KfPartTrack& t = *tracks->Part(static_cast<size_t>(all));
+  EXPECT_EQ(bits(t.At(1)->halfSin), bits(-0.0f));
+  EXPECT_EQ(bits(t.At(2)->halfSin), bits(0.0f));
+  EXPECT_NE(t.At(2)->prio, (1 << 26) + 3);
+  EXPECT_TRUE(t.At(3)->flags & KfFrameValues::kFlipH);
+  EXPECT_EQ(tracks->Part(static_cast<size_t>(cut))->At(5)->halfCos, 1.0f);
+  EXPECT_EQ(tracks->Part(static_cast<size_t>(cut))->At(6)->trans, 1.0f);
 }
 
 TEST(KfPartTrack, OwnedByTheAssetAndOnlyForItsImportStamp) {
