@@ -130,10 +130,10 @@ void KfAnimationTracks::FillColumns(const KfPartRes& r, size_t part, const KfPar
   KfFrameValues* col = values_.data() + part;
   auto at = [col, n](size_t e) -> KfFrameValues& { return col[e * n]; };
   using F = KfKeyAttrFlags;
-  ForEachEntry(r, F::PosX, r.PosXValues, r.PosXKeys, entries,
-               [&](size_t e, int32_t x) { at(e).posX = x; });
-  ForEachEntry(r, F::PosY, r.PosYValues, r.PosYKeys, entries,
-               [&](size_t e, int32_t y) { at(e).posY = y; });
+  // Hands each value to its field of the entry's record.
+  auto into = [&](auto field) { return [&at, field](size_t e, auto x) { at(e).*field = x; }; };
+  ForEachEntry(r, F::PosX, r.PosXValues, r.PosXKeys, entries, into(&KfFrameValues::posX));
+  ForEachEntry(r, F::PosY, r.PosYValues, r.PosYKeys, entries, into(&KfFrameValues::posY));
   // Angles repeat from frame to frame: the sine and cosine are taken again only on a change.
   uint32_t lastBits = 0;
   float lastSin = 0, lastCos = 1;
@@ -150,12 +150,9 @@ void KfAnimationTracks::FillColumns(const KfPartRes& r, size_t part, const KfPar
     at(e).halfSin = lastSin;
     at(e).halfCos = lastCos;
   });
-  ForEachEntry(r, F::ScaleX, r.ScaleXValues, r.ScaleXKeys, entries,
-               [&](size_t e, float x) { at(e).scaleX = x; });
-  ForEachEntry(r, F::ScaleY, r.ScaleYValues, r.ScaleYKeys, entries,
-               [&](size_t e, float y) { at(e).scaleY = y; });
-  ForEachEntry(r, F::Trans, r.TransValues, r.TransKeys, entries,
-               [&](size_t e, float a) { at(e).trans = a; });
+  ForEachEntry(r, F::ScaleX, r.ScaleXValues, r.ScaleXKeys, entries, into(&KfFrameValues::scaleX));
+  ForEachEntry(r, F::ScaleY, r.ScaleYValues, r.ScaleYKeys, entries, into(&KfFrameValues::scaleY));
+  ForEachEntry(r, F::Trans, r.TransValues, r.TransKeys, entries, into(&KfFrameValues::trans));
   // Through a float, as the accessor answers it.
   ForEachEntry(r, F::Prio, r.PrioValues, r.PrioKeys, entries, [&](size_t e, int32_t p) {
     at(e).prio = static_cast<int32_t>(static_cast<float>(p));
@@ -174,19 +171,22 @@ void KfAnimationTracks::FillColumns(const KfPartRes& r, size_t part, const KfPar
 
   if (t.offsets_) {
     KfOffsetFrame* ofs = offsets_.data() + t.offsetColumn_;
-    auto o = [ofs, this](size_t e) -> KfOffsetFrame& { return ofs[e * offsetParts_]; };
+    auto to = [ofs, this](auto field) {
+      return [ofs, this, field](size_t e, int32_t x) { ofs[e * offsetParts_].*field = x; };
+    };
+    using O = KfOffsetFrame;
     ForEachEntry(r, F::ImageOffsetX, r.ImageOffsetXValues, r.ImageOffsetXKeys, entries,
-                 [&](size_t e, int32_t x) { o(e).imgOfsX = x; });
+                 to(&O::imgOfsX));
     ForEachEntry(r, F::ImageOffsetY, r.ImageOffsetYValues, r.ImageOffsetYKeys, entries,
-                 [&](size_t e, int32_t y) { o(e).imgOfsY = y; });
+                 to(&O::imgOfsY));
     ForEachEntry(r, F::ImageOffsetW, r.ImageOffsetWValues, r.ImageOffsetWKeys, entries,
-                 [&](size_t e, int32_t w) { o(e).imgOfsW = w; });
+                 to(&O::imgOfsW));
     ForEachEntry(r, F::ImageOffsetH, r.ImageOffsetHValues, r.ImageOffsetHKeys, entries,
-                 [&](size_t e, int32_t h) { o(e).imgOfsH = h; });
+                 to(&O::imgOfsH));
     ForEachEntry(r, F::OriginOffsetX, r.OriginOffsetXValues, r.OriginOffsetXKeys, entries,
-                 [&](size_t e, int32_t x) { o(e).originOfsX = x; });
+                 to(&O::originOfsX));
     ForEachEntry(r, F::OriginOffsetY, r.OriginOffsetYValues, r.OriginOffsetYKeys, entries,
-                 [&](size_t e, int32_t y) { o(e).originOfsY = y; });
+                 to(&O::originOfsY));
   }
   if (t.colors_) {
     KfColorFrame* colors = colors_.data() + t.colorColumn_;
