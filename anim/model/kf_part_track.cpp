@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstring>
 #include <numbers>
+#include <type_traits>
+#include <utility>
 
 namespace {
 constexpr float kHalfDeg2Rad = std::numbers::pi_v<float> / 360.0f;
@@ -174,19 +176,19 @@ void KfAnimationTracks::FillColumns(const KfPartRes& r, size_t part, const KfPar
     auto to = [ofs, this](auto field) {
       return [ofs, this, field](size_t e, int32_t x) { ofs[e * offsetParts_].*field = x; };
     };
+    // The six offsets, each into its own field.
     using O = KfOffsetFrame;
-    ForEachEntry(r, F::ImageOffsetX, r.ImageOffsetXValues, r.ImageOffsetXKeys, entries,
-                 to(&O::imgOfsX));
-    ForEachEntry(r, F::ImageOffsetY, r.ImageOffsetYValues, r.ImageOffsetYKeys, entries,
-                 to(&O::imgOfsY));
-    ForEachEntry(r, F::ImageOffsetW, r.ImageOffsetWValues, r.ImageOffsetWKeys, entries,
-                 to(&O::imgOfsW));
-    ForEachEntry(r, F::ImageOffsetH, r.ImageOffsetHValues, r.ImageOffsetHKeys, entries,
-                 to(&O::imgOfsH));
-    ForEachEntry(r, F::OriginOffsetX, r.OriginOffsetXValues, r.OriginOffsetXKeys, entries,
-                 to(&O::originOfsX));
-    ForEachEntry(r, F::OriginOffsetY, r.OriginOffsetYValues, r.OriginOffsetYKeys, entries,
-                 to(&O::originOfsY));
+    static constexpr std::pair<KfKeyAttr, int32_t O::*> kFields[] = {
+        {KfKeyAttr::ImageOffsetX, &O::imgOfsX},     {KfKeyAttr::ImageOffsetY, &O::imgOfsY},
+        {KfKeyAttr::ImageOffsetW, &O::imgOfsW},     {KfKeyAttr::ImageOffsetH, &O::imgOfsH},
+        {KfKeyAttr::OriginOffsetX, &O::originOfsX}, {KfKeyAttr::OriginOffsetY, &O::originOfsY}};
+    for (const auto& [attr, field] : kFields) {
+      r.VisitAttr(attr, [&, attr = attr, field = field](const auto& keys, const auto& values) {
+        using Slot = typename std::decay_t<decltype(values)>::value_type;
+        if constexpr (std::is_same_v<Slot, KfIntAttrValue>)
+          ForEachEntry(r, KfFlagOf(attr), values, keys, entries, to(field));
+      });
+    }
   }
   if (t.colors_) {
     KfColorFrame* colors = colors_.data() + t.colorColumn_;
