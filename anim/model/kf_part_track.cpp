@@ -133,7 +133,7 @@ void KfAnimationTracks::FillColumns(const KfPartRes& r, size_t part, const KfPar
   auto at = [col, n](size_t e) -> KfFrameValues& { return col[e * n]; };
   using F = KfKeyAttrFlags;
   // Hands each value to its field of the entry's record.
-  auto into = [&](auto field) { return [&at, field](size_t e, auto x) { at(e).*field = x; }; };
+  auto into = [&at](auto field) { return [&at, field](size_t e, auto x) { at(e).*field = x; }; };
   ForEachEntry(r, F::PosX, r.PosXValues, r.PosXKeys, entries, into(&KfFrameValues::posX));
   ForEachEntry(r, F::PosY, r.PosYValues, r.PosYKeys, entries, into(&KfFrameValues::posY));
   // Angles repeat from frame to frame: the sine and cosine are taken again only on a change.
