@@ -1,9 +1,11 @@
 #include "shell/text_tables.h"
 
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/resources/resources.h"
@@ -91,14 +93,16 @@ std::optional<std::string> ReadFile(const std::string& path, std::string* error)
   return s.str();
 }
 
+// The table is made on the heap: clang 14 tries to evaluate a local of a few hundred strings at
+// compile time, for its constant destructor, and now and then crashes doing so.
 template <class Table, class Parse>
 Table LoadTable(const char* file, Parse parse) {
-  Table table{};
+  auto table = std::make_unique<Table>();
   std::string path = engine::Resources::root() + "/" + file;
   std::string error;
-  if (auto text = ReadFile(path, &error)) parse(*text, table, &error);
+  if (auto text = ReadFile(path, &error)) parse(*text, *table, &error);
   if (!error.empty()) engine::Log::Warning("text: " + path + ": " + error);
-  return table;
+  return std::move(*table);
 }
 
 // Both tables hold one entry per language; each is read even after another failed, so one bad
