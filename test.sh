@@ -33,13 +33,18 @@ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEB
   -DNIMBET_SANITIZE=ON -DNIMBET_BENCH=OFF >/dev/null
 # fontconfig keeps its caches to the end of the process (artgen draws text with it).
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+# The runtime's hook on __tls_get_addr misreads a dynamic thread-local block that starts 16 bytes
+# into a page (the GL driver has such blocks), and the leak scan then crashes; without the hook
+# the blocks are still scanned (tests/sanitizer/dynamic_tls_check.cpp shows both).
+sanitizer_runtime=intercept_tls_get_addr=0
+export ASAN_OPTIONS=$sanitizer_runtime
 ninja -C build/asan
 echo "== tests under the sanitizers"
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:$sanitizer_runtime UBSAN_OPTIONS=print_stacktrace=1
 run="$PWD/build/asan/sanitizer-run.xml"
 if ! ctest --test-dir build/asan --output-on-failure -j"$jobs" --output-junit "$run"; then
-  # The leak checker's own scanning thread crashes now and then at a process's end, after a
-  # test ran cleanly. Only tests that failed that way, and reported no fault, run once more.
+  # Should the leak checker's own scan still crash at a process's end after a test ran cleanly,
+  # only the tests that failed that way, and reported no fault, run once more.
   scripts/leak-checker-crashes.py "$run"
   echo "== the leak checker crashed, not the tests: running those tests once more"
   ctest --test-dir build/asan --output-on-failure --rerun-failed

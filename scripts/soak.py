@@ -48,7 +48,9 @@ def main():
     script = os.path.join(work, "soak.script")
     with open(script, "w") as f:
         f.write(play_script(args.minutes))
-    env = dict(os.environ, ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:quarantine_size_mb=16",
+    # intercept_tls_get_addr=0: see the README (the leak scan and dynamic thread-local blocks).
+    env = dict(os.environ, ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:quarantine_size_mb=16:"
+               "intercept_tls_get_addr=0",
                UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1")
     proc = subprocess.Popen([args.nimbet, "--headless", "--script", script, "--data-dir",
                              os.path.join(work, "data"), "--clock", "638000000000000000",
