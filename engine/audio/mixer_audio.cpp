@@ -141,13 +141,14 @@ VoiceId MixerAudio::Start(const std::shared_ptr<AudioClip>& clip, double offset,
   }
   Mix_Chunk* chunk = Mix_QuickLoad_RAW(bytes, static_cast<Uint32>(length));
   if (!chunk) return 0;
-  Mix_Volume(ch, ToMixVolume(volume));
+  int mix_volume = ToMixVolume(volume);
+  Mix_Volume(ch, mix_volume);
   if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) < 0) {
     Mix_FreeChunk(chunk);
     return 0;
   }
   VoiceId id = NewVoiceId();
-  channels_[ch] = Channel{id, chunk, clip, std::move(rotated)};
+  channels_[ch] = Channel{id, chunk, clip, std::move(rotated), mix_volume, false};
   return id;
 }
 
@@ -159,15 +160,27 @@ std::optional<MixerAudio::VoiceView> MixerAudio::Inspect(VoiceId voice) const {
 }
 
 void MixerAudio::SetVolume(VoiceId voice, float volume) {
-  if (int ch = FindChannel(voice); ch >= 0) Mix_Volume(ch, ToMixVolume(volume));
+  int ch = FindChannel(voice);
+  if (ch < 0) return;
+  channels_[ch].volume = ToMixVolume(volume);
+  if (!channels_[ch].paused) Mix_Volume(ch, channels_[ch].volume);
 }
 
 void MixerAudio::Pause(VoiceId voice) {
-  if (int ch = FindChannel(voice); ch >= 0) Mix_Pause(ch);
+  int ch = FindChannel(voice);
+  if (ch < 0 || channels_[ch].paused || !Mix_Playing(ch)) return;
+  channels_[ch].paused = true;
+  Mix_Pause(ch);
+  // A pause the mixer did not take (made at tick 0) still silences the voice.
+  if (!Mix_Paused(ch)) Mix_Volume(ch, 0);
 }
 
 void MixerAudio::Resume(VoiceId voice) {
-  if (int ch = FindChannel(voice); ch >= 0) Mix_Resume(ch);
+  int ch = FindChannel(voice);
+  if (ch < 0 || !channels_[ch].paused) return;
+  channels_[ch].paused = false;
+  Mix_Resume(ch);
+  Mix_Volume(ch, channels_[ch].volume);
 }
 
 void MixerAudio::Stop(VoiceId voice) {
@@ -181,7 +194,7 @@ bool MixerAudio::IsSounding(VoiceId voice) const {
 
 bool MixerAudio::IsPaused(VoiceId voice) const {
   int ch = FindChannel(voice);
-  return ch >= 0 && Mix_Paused(ch);
+  return ch >= 0 && channels_[ch].paused && Mix_Playing(ch);
 }
 
 }  // namespace engine

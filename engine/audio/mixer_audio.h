@@ -30,6 +30,9 @@ class MixerAudio : public AudioBackend {
 
   // The mixer channel's state, for tests: true while the voice's channel plays (or is paused).
   bool IsSounding(VoiceId voice) const;
+  // True from Pause until Resume, Stop or the voice's end. The backend keeps this itself: the
+  // mixer marks a paused channel with the tick count, so a pause made while SDL's tick count is
+  // still 0 would read as no pause at all.
   bool IsPaused(VoiceId voice) const;
 
   // What a voice's mixer channel holds, for tests; absent for an unknown or stopped voice.
@@ -51,6 +54,8 @@ class MixerAudio : public AudioBackend {
     // A loop started part-way through plays the clip rotated to start there, so each pass is
     // the whole clip; the chunk reads these bytes.
     std::shared_ptr<std::vector<unsigned char>> rotated;
+    int volume = 0;       // 0..128, what SetVolume asked for
+    bool paused = false;  // a paused voice is held silent, whatever the mixer made of the pause
   };
   MixerAudio(int frequency, int channels);
   int FindChannel(VoiceId voice) const;

@@ -30,12 +30,19 @@ TEST_F(MixerAudioTest, VoicePlaysPausesAndStops) {
   VoiceId v = mixer->Start(clip, 0.25, 0.5f, false);
   ASSERT_NE(v, 0u);
   EXPECT_TRUE(mixer->IsSounding(v));
+  // Paused straight after the device opened, while SDL's tick count may still be 0: the pause
+  // holds all the same.
   mixer->Pause(v);
   EXPECT_TRUE(mixer->IsPaused(v));
+  mixer->SetVolume(v, 0.25f);
+  EXPECT_TRUE(mixer->IsPaused(v)) << "a volume change keeps the pause";
   mixer->Resume(v);
   EXPECT_FALSE(mixer->IsPaused(v));
+  EXPECT_EQ(mixer->Inspect(v)->volume, 32) << "the volume set while paused is heard on resume";
+  mixer->Pause(v);
   mixer->Stop(v);
   EXPECT_FALSE(mixer->IsSounding(v));
+  EXPECT_FALSE(mixer->IsPaused(v)) << "a stopped voice is not paused";
   EXPECT_EQ(mixer->Start(clip, 5.0, 1.0f, false), 0u) << "an offset past the end plays nothing";
 }
 
