@@ -119,19 +119,20 @@ TEST_F(MixerAudioTest, VolumeReachesTheChannel) {
 }
 
 TEST_F(MixerAudioTest, FinishedVoicesFreeTheirChannels) {
-  auto blip = RampClip(44);  // 1 ms
-  for (int i = 0; i < 32; ++i) ASSERT_NE(mixer->Start(blip, 0, 1.0f, false), 0u);
-  // The dummy driver mixes in real time on its own thread: wait until every blip has played.
-  for (int i = 0; i < 200 && mixer->channel_count() == 32; ++i) {
-    bool any = false;
-    for (int ch = 0; ch < 32; ++ch) any = any || Mix_Playing(ch);
-    if (!any) break;
-    SDL_Delay(10);
-  }
-  VoiceId next = mixer->Start(blip, 0, 1.0f, false);
+  // Loops, so none ends on its own however slowly the test runs.
+  auto clip = RampClip(4410);
+  std::vector<VoiceId> voices;
+  for (int i = 0; i < 32; ++i) voices.push_back(mixer->Start(clip, 0, 1.0f, true));
+  for (VoiceId v : voices) ASSERT_NE(v, 0u);
+  // A channel whose sound has ended is one the mixer no longer plays, while the backend still
+  // holds its voice. Ending channel 5 in the mixer itself makes that state without waiting on
+  // the audio thread.
+  Mix_HaltChannel(mixer->Inspect(voices[5])->channel);
+  VoiceId next = mixer->Start(clip, 0, 1.0f, false);
   ASSERT_NE(next, 0u);
   EXPECT_EQ(mixer->channel_count(), 32) << "a finished channel is taken before growing";
-  EXPECT_LT(mixer->Inspect(next)->channel, 32);
+  EXPECT_EQ(mixer->Inspect(next)->channel, 5);
+  EXPECT_FALSE(mixer->Inspect(voices[5])) << "the finished voice is gone";
 }
 
 TEST_F(MixerAudioTest, RunningOutOfChannelsIsLoggedAndRecovers) {

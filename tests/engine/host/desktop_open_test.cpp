@@ -14,6 +14,12 @@
 namespace engine {
 namespace {
 
+// Blocks until a child process has exited, without reaping it.
+void WaitForAChildToExit() {
+  siginfo_t info{};
+  ASSERT_EQ(waitid(P_ALL, 0, &info, WEXITED | WNOWAIT), 0);
+}
+
 // A stand-in xdg-open that notes its argument and exits at once.
 class DesktopOpenTest : public ::testing::Test {
  protected:
@@ -37,9 +43,9 @@ class DesktopOpenTest : public ::testing::Test {
 TEST_F(DesktopOpenTest, HandlersGetOneArgumentAndExitedOnesAreReaped) {
   const std::string tricky = "https://example.com/a b;$(touch pwned)";
   ASSERT_TRUE(OpenWithDesktopHandler(tricky));
-  usleep(300 * 1000);  // the first handler has exited by now
+  WaitForAChildToExit();  // the first handler, left unreaped
   ASSERT_TRUE(OpenWithDesktopHandler("/tmp/picture.png"));
-  usleep(300 * 1000);
+  WaitForAChildToExit();
   // The first handler was reaped by the second call: only the second is left to collect.
   int status = 0;
   EXPECT_GT(waitpid(-1, &status, WNOHANG), 0);

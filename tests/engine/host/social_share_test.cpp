@@ -1,14 +1,13 @@
 #include "engine/host/social_share.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "engine/core/device.h"
 #include "engine/core/time.h"
@@ -94,9 +93,9 @@ TEST_F(SocialShareTest, WithLaunchingOnTheCopyIsOpenedByTheDesktopHandlerAsOneAr
   SocialShare::SetLaunch(true);
   ASSERT_TRUE(SocialShare::Share("text; rm -rf /", (dir / "shot.png").string()));
   setenv("PATH", old_path.c_str(), 1);
-  // The handler runs on its own; wait for what it wrote (it exits at once).
-  for (int i = 0; i < 500 && !std::filesystem::exists(dir / "opened"); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  // The handler runs on its own and writes before it exits: wait for it to exit.
+  siginfo_t info{};
+  ASSERT_EQ(waitid(P_ALL, 0, &info, WEXITED | WNOWAIT), 0);
   EXPECT_EQ(Read((dir / "opened").string()), "1|" + SocialShare::shares()[0].image_file + "|");
 }
 
