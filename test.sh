@@ -10,6 +10,8 @@ jobs=$(nproc)
 # The compiler cache lives outside the clone, so a fresh clone on a warm machine builds warm.
 export CCACHE_DIR="${CCACHE_DIR:-${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}/nimbet-ccache}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+# Paths inside the clone are hashed relative to it, so a clone in another folder hits too.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 # The test programs share a precompiled header; ccache caches its users only with these.
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros}"
 # Rendering tests use SDL's offscreen driver and Mesa's software rasteriser; audio is silent.
