@@ -153,11 +153,11 @@ void HeadlessHost::WriteCaptures() {
   engine::ScreenCapture::DropPending("no GL context for the capture");
 }
 
-bool HeadlessHost::Screenshot(const std::string& file) {
+bool HeadlessHost::Screenshot(const std::string& file, std::string* error) {
 #ifdef NIMBET_HAS_GL
-  if (EnsureOffscreen()) return offscreen_->RenderToPng(world_, file);
+  if (EnsureOffscreen()) return offscreen_->RenderToPng(world_, file, error);
 #endif
-  engine::Log::Error("nimbet: no GL context for the screenshot " + file);
+  *error = "no GL context";
   return false;
 }
 

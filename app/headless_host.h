@@ -37,8 +37,10 @@ class HeadlessHost : public engine::FrameHooks {
   std::int64_t frames() const { return frames_; }
   std::int64_t ticks() const { return clock_.now(); }
 
-  // Renders the current state offscreen and writes a PNG. False (logged) without GL.
-  bool Screenshot(const std::string& file);
+  // Renders the current state offscreen and writes a PNG (a regular file there is replaced,
+  // nothing else is). False with the reason in *error (nothing logged): no GL, or the file
+  // cannot be written.
+  bool Screenshot(const std::string& file, std::string* error);
 
   void SampleInput() override;
   void Render(engine::World& world) override;

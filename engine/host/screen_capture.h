@@ -20,8 +20,8 @@ class ScreenCapture {
   // Full paths waiting to be written, in request order.
   static const std::vector<std::string>& Pending() { return pending(); }
   // Writes every pending capture from the frame's pixels (RGBA, row 0 at the top) and clears
-  // the queue. Each file appears whole (written beside and renamed). Returns how many were
-  // written; failures are logged.
+  // the queue. Each file appears whole (written beside and renamed); only a regular file is
+  // replaced. Returns how many were written; failures are logged.
   static int WritePending(int width, int height, const std::vector<std::uint8_t>& rgba);
   // Drops pending captures with one warning (a host that cannot draw).
   static void DropPending(const std::string& why);
