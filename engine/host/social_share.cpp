@@ -1,5 +1,7 @@
 #include "engine/host/social_share.h"
 
+#include <filesystem>
+
 #include "engine/core/device.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -20,8 +22,11 @@ std::string FreeStem(const WriteFolder& outbox, std::int64_t ticks) {
   return candidate;
 }
 
+// The handler gets an absolute path: a relative one could start with '-' and read as an option.
 void OpenWithDesktop(const std::string& file) {
-  if (!OpenWithDesktopHandler(file)) Log::Warning("share: could not open " + file);
+  std::error_code ec;
+  const std::string target = std::filesystem::absolute(file, ec).string();
+  if (ec || !OpenWithDesktopHandler(target)) Log::Warning("share: could not open " + file);
 }
 
 }  // namespace

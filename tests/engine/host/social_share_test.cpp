@@ -225,5 +225,29 @@ TEST_F(SocialShareTest, WithLaunchingOnTheCopyIsOpenedByTheDesktopHandlerAsOneAr
   EXPECT_EQ(Read((dir / "opened").string()), "1|" + SocialShare::shares()[0].image_file + "|");
 }
 
+TEST_F(SocialShareTest, TheHandlerGetsAnAbsolutePathThatCannotReadAsAnOption) {
+  // A data folder named relative to the working folder, starting with '-'.
+  std::filesystem::create_directories(dir / "bin");
+  std::ofstream(dir / "bin" / "xdg-open") << "#!/bin/sh\nprintf '%s' \"$1\" > \"$0.tmp\"\n"
+                                          << "mv \"$0.tmp\" \"$0.arg\"\n";
+  std::filesystem::permissions(dir / "bin" / "xdg-open", std::filesystem::perms::owner_all);
+  const std::string old_path = getenv("PATH") ? getenv("PATH") : "";
+  setenv("PATH", ((dir / "bin").string() + ":" + old_path).c_str(), 1);
+  const auto old_cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  std::filesystem::create_directories("-dd");
+  Device::SetPersistentDataPath("-dd");
+  std::ofstream("-dd/shot.png", std::ios::binary) << "picture";
+  SocialShare::SetLaunch(true);
+  const bool shared = SocialShare::Share("text", "-dd/shot.png");
+  std::filesystem::current_path(old_cwd);
+  setenv("PATH", old_path.c_str(), 1);
+  ASSERT_TRUE(shared);
+  const auto arg = dir / "bin" / "xdg-open.arg";
+  for (int i = 0; i < 500 && !std::filesystem::exists(arg); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(Read(arg.string()), (dir / "-dd" / "outbox" / "638000000000000000.png").string());
+}
+
 }  // namespace
 }  // namespace engine
