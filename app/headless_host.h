@@ -71,7 +71,8 @@ class HeadlessHost : public engine::FrameHooks {
 // shared by every host. False (logged) when the data folder cannot be made.
 bool ConfigureProcess(const AppFlags& flags);
 // The device gallery's copy of the picture at path, as it is now, in <data folder>/gallery/
-// (nothing when there is no file there).
+// (nothing when there is no file there). A name the gallery already has is never overwritten:
+// the copy takes a free one ("638.png" then "638_1.png").
 void CopyToGallery(const std::string& path);
 // build/bin/../assets, next to the executable.
 std::string DefaultAssetRoot();

@@ -1,7 +1,10 @@
 #include "engine/host/screen_capture.h"
 
+#include <algorithm>
+
 #include "engine/core/device.h"
 #include "engine/core/log.h"
+#include "engine/core/write_folder.h"
 #include "engine/render/texture.h"
 
 namespace engine {
@@ -14,6 +17,15 @@ bool ScreenCapture::CaptureScreenshot(const std::string& file_name) {
   }
   pending().push_back(Device::persistentDataPath() + "/" + file_name);
   return true;
+}
+
+std::string ScreenCapture::FreeFileName(const std::string& file_name) {
+  const std::string prefix = Device::persistentDataPath() + "/";
+  // A name a capture of this frame already waits for is as taken as one on disk.
+  return WriteFolder::Open(Device::persistentDataPath())
+      .FreeName(file_name, [&](const std::string& name) {
+        return std::find(pending().begin(), pending().end(), prefix + name) != pending().end();
+      });
 }
 
 int ScreenCapture::WritePending(int width, int height, const std::vector<std::uint8_t>& rgba) {

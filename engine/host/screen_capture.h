@@ -14,6 +14,9 @@ class ScreenCapture {
   // ("screenshot.png"); a name with a folder separator or "..", or an empty one, is refused
   // with an error line. False when refused.
   static bool CaptureScreenshot(const std::string& file_name);
+  // file_name when nothing in the data folder has that name and no pending capture waits for
+  // it, else the first such of stem_1.ext, stem_2.ext, ... ("638.png" gives "638_1.png").
+  static std::string FreeFileName(const std::string& file_name);
 
   // Host side.
   static bool HasPending() { return !pending().empty(); }
