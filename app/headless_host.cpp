@@ -12,6 +12,7 @@
 #include "engine/core/device.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/write_folder.h"
 #include "engine/host/files.h"
 #include "engine/host/native_host.h"
 #include "engine/host/screen_capture.h"
@@ -58,16 +59,25 @@ bool ConfigureProcess(const AppFlags& flags) {
   return true;
 }
 
-// The device gallery takes a copy of the picture as it is when the host is asked.
+// The device gallery takes a copy of the picture as it is when the host is asked. A picture
+// of a name the gallery already holds is kept beside it under a free name.
 void CopyToGallery(const std::string& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return;
-  std::filesystem::path dir =
-      std::filesystem::path(engine::Device::persistentDataPath()) / "gallery";
-  std::filesystem::create_directories(dir, ec);
-  std::filesystem::copy_file(path, dir / std::filesystem::path(path).filename(),
-                             std::filesystem::copy_options::overwrite_existing, ec);
-  if (ec) engine::Log::Warning("native: cannot copy " + path + " to the gallery: " + ec.message());
+  if (!engine::Files::Exists(path)) return;
+  std::string bytes, error;
+  if (!engine::ReadRegularFile(path, &bytes, &error)) {
+    engine::Log::Warning("native: cannot copy " + path + " to the gallery: " + error);
+    return;
+  }
+  engine::WriteFolder gallery =
+      engine::WriteFolder::Open(engine::Device::persistentDataPath()).Sub("gallery");
+  if (!gallery.ok()) {
+    engine::Log::Warning("native: cannot copy " + path + " to the gallery " + gallery.path() +
+                         ": " + gallery.error());
+    return;
+  }
+  const std::string name = gallery.FreeName(std::filesystem::path(path).filename().string());
+  if (!gallery.Create(name, bytes, &error))
+    engine::Log::Warning("native: cannot copy " + path + " to the gallery: " + error);
 }
 
 HeadlessHost::HeadlessHost(const AppFlags& flags)
@@ -153,11 +163,11 @@ void HeadlessHost::WriteCaptures() {
   engine::ScreenCapture::DropPending("no GL context for the capture");
 }
 
-bool HeadlessHost::Screenshot(const std::string& file) {
+bool HeadlessHost::Screenshot(const std::string& file, std::string* error) {
 #ifdef NIMBET_HAS_GL
-  if (EnsureOffscreen()) return offscreen_->RenderToPng(world_, file);
+  if (EnsureOffscreen()) return offscreen_->RenderToPng(world_, file, error);
 #endif
-  engine::Log::Error("nimbet: no GL context for the screenshot " + file);
+  *error = "no GL context";
   return false;
 }
 

@@ -37,8 +37,10 @@ class HeadlessHost : public engine::FrameHooks {
   std::int64_t frames() const { return frames_; }
   std::int64_t ticks() const { return clock_.now(); }
 
-  // Renders the current state offscreen and writes a PNG. False (logged) without GL.
-  bool Screenshot(const std::string& file);
+  // Renders the current state offscreen and writes a PNG (a regular file there is replaced,
+  // nothing else is). False with the reason in *error (nothing logged): no GL, or the file
+  // cannot be written.
+  bool Screenshot(const std::string& file, std::string* error);
 
   void SampleInput() override;
   void Render(engine::World& world) override;
@@ -69,7 +71,8 @@ class HeadlessHost : public engine::FrameHooks {
 // shared by every host. False (logged) when the data folder cannot be made.
 bool ConfigureProcess(const AppFlags& flags);
 // The device gallery's copy of the picture at path, as it is now, in <data folder>/gallery/
-// (nothing when there is no file there).
+// (nothing when there is no file there). A name the gallery already has is never overwritten:
+// the copy takes a free one ("638.png" then "638_1.png").
 void CopyToGallery(const std::string& path);
 // build/bin/../assets, next to the executable.
 std::string DefaultAssetRoot();

@@ -35,6 +35,11 @@ int main(int argc, char** argv) {
   if (!host.Start()) return 1;
   host.RunFrames(flags.frames >= 0 ? flags.frames : 10);
   std::printf("%s\n", ProgressSummary().c_str());
-  if (!flags.screenshot.empty() && !host.Screenshot(flags.screenshot)) return 1;
+  std::string error;
+  if (!flags.screenshot.empty() && !host.Screenshot(flags.screenshot, &error)) {
+    std::fprintf(stderr, "nimbet: cannot write the screenshot %s: %s\n", flags.screenshot.c_str(),
+                 error.c_str());
+    return 1;
+  }
   return 0;
 }

@@ -196,8 +196,9 @@ int ScriptRunner::Run(const std::vector<Command>& commands) {
       return c.name == "screenshot" || c.name == "restart" ? 1 : 2;
     }
   }
-  if (!flags_.screenshot.empty() && !host_->Screenshot(flags_.screenshot)) {
-    err_ << "nimbet: cannot write the screenshot " << flags_.screenshot << "\n";
+  std::string error;
+  if (!flags_.screenshot.empty() && !host_->Screenshot(flags_.screenshot, &error)) {
+    err_ << "nimbet: cannot write the screenshot " << flags_.screenshot << ": " << error << "\n";
     return 1;
   }
   return 0;
@@ -333,8 +334,9 @@ bool ScriptRunner::Execute(const Command& c, std::string& error) {
     out_ << DumpState(*host_, TakeLog()) << "\n";
     out_.flush();
   } else if (n == "screenshot") {
-    if (!host_->Screenshot(c.args[0])) {
-      error = "cannot write the screenshot " + c.args[0];
+    std::string why;
+    if (!host_->Screenshot(c.args[0], &why)) {
+      error = "cannot write the screenshot " + c.args[0] + ": " + why;
       return false;
     }
   }

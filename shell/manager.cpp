@@ -326,7 +326,8 @@ std::string Manager::ScreenShotName(std::int64_t ticks) {
 void Manager::OnClickScreenShot() {
   if (!MainGateOpen(false)) return;
   PlayClickSE();
-  std::string name = ScreenShotName(engine::Time::NowTicks());
+  // Two photos in one tick keep both: the second takes a free name beside the first.
+  std::string name = engine::ScreenCapture::FreeFileName(ScreenShotName(engine::Time::NowTicks()));
   engine::ScreenCapture::CaptureScreenshot(name);
   std::string path = engine::Device::persistentDataPath() + "/" + name;
   Utils::Log("NIMBET : " + path);

@@ -48,11 +48,16 @@ std::vector<std::uint8_t> OffscreenRenderer::ReadPixels() {
   return renderer_.ReadPixels(target_.width(), target_.height());
 }
 
-bool OffscreenRenderer::RenderToPng(const World& world, const std::string& file) {
+bool OffscreenRenderer::RenderToPng(const World& world, const std::string& file,
+                                    std::string* error) {
   Render(world);
   std::vector<std::uint8_t> px = ReadPixels();
-  if (px.empty()) return false;
-  return Texture::SavePng(file, width(), height(), px);
+  if (px.empty()) {
+    if (error) *error = "nothing was drawn";
+    return false;
+  }
+  if (!error) return Texture::SavePng(file, width(), height(), px);
+  return Texture::WritePng(file, width(), height(), px, error);
 }
 
 int OffscreenRenderer::WritePendingCaptures() {

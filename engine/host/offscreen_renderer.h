@@ -33,9 +33,9 @@ class OffscreenRenderer : public RenderBackend {
   std::vector<std::uint8_t> ReadPixels();
   int width() const { return target_.width(); }
   int height() const { return target_.height(); }
-  // Renders the world and writes it to a PNG file. False (logged) when the file cannot be
-  // written.
-  bool RenderToPng(const World& world, const std::string& file);
+  // Renders the world and writes it to a PNG file (as Texture::SavePng). False when the file
+  // cannot be written: logged, or with error given, the reason in *error and nothing logged.
+  bool RenderToPng(const World& world, const std::string& file, std::string* error = nullptr);
   // Writes the screen captures requested during the frame from the last frame drawn; returns
   // how many were written.
   int WritePendingCaptures();

@@ -1,9 +1,10 @@
 #include "engine/host/screen_capture.h"
 
-#include <cstdio>
+#include <algorithm>
 
 #include "engine/core/device.h"
 #include "engine/core/log.h"
+#include "engine/core/write_folder.h"
 #include "engine/render/texture.h"
 
 namespace engine {
@@ -18,20 +19,24 @@ bool ScreenCapture::CaptureScreenshot(const std::string& file_name) {
   return true;
 }
 
+std::string ScreenCapture::FreeFileName(const std::string& file_name) {
+  const std::string prefix = Device::persistentDataPath() + "/";
+  // A name a capture of this frame already waits for is as taken as one on disk.
+  return WriteFolder::Open(Device::persistentDataPath())
+      .FreeName(file_name, [&](const std::string& name) {
+        return std::find(pending().begin(), pending().end(), prefix + name) != pending().end();
+      });
+}
+
 int ScreenCapture::WritePending(int width, int height, const std::vector<std::uint8_t>& rgba) {
   int written = 0;
   for (const std::string& path : pending()) {
-    std::string tmp = path + ".part";
-    if (!Texture::SavePng(tmp, width, height, rgba)) {
-      std::remove(tmp.c_str());
-      continue;
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-      Log::Error("capture: cannot write \"" + path + "\"");
-      std::remove(tmp.c_str());
-      continue;
-    }
-    ++written;
+    // Whole or not at all: a regular file of the name is replaced, nothing else is.
+    std::string error;
+    if (Texture::WritePng(path, width, height, rgba, &error))
+      ++written;
+    else
+      Log::Error("capture: cannot write \"" + path + "\": " + error);
   }
   pending().clear();
   return written;

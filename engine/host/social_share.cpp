@@ -1,28 +1,32 @@
 #include "engine/host/social_share.h"
 
 #include <filesystem>
-#include <fstream>
 
 #include "engine/core/device.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/core/write_folder.h"
 #include "engine/host/desktop_open.h"
 #include "engine/host/files.h"
 
 namespace engine {
 namespace {
 
-// A stem no earlier share of this process took (two shares in one tick keep both pairs).
-std::string FreeStem(const std::string& folder, std::int64_t ticks) {
-  std::string stem = folder + "/" + std::to_string(ticks);
+// A stem whose pair is free in the outbox (two shares in one tick keep both pairs; a name
+// anything already has, a link or a pipe included, is passed over).
+std::string FreeStem(const WriteFolder& outbox, std::int64_t ticks) {
+  const std::string stem = std::to_string(ticks);
   std::string candidate = stem;
-  for (int n = 1; Files::Exists(candidate + ".txt") || Files::Exists(candidate + ".png"); ++n)
+  for (int n = 1; outbox.Taken(candidate + ".txt") || outbox.Taken(candidate + ".png"); ++n)
     candidate = stem + "_" + std::to_string(n);
   return candidate;
 }
 
+// The handler gets an absolute path: a relative one could start with '-' and read as an option.
 void OpenWithDesktop(const std::string& file) {
-  if (!OpenWithDesktopHandler(file)) Log::Warning("share: could not open " + file);
+  std::error_code ec;
+  const std::string target = std::filesystem::absolute(file, ec).string();
+  if (ec || !OpenWithDesktopHandler(target)) Log::Warning("share: could not open " + file);
 }
 
 }  // namespace
@@ -32,31 +36,26 @@ std::string SocialShare::OutboxPath() {
 }
 
 bool SocialShare::Share(const std::string& text, const std::string& image_path) {
-  std::string folder = OutboxPath();
-  if (!Files::MakeDirectories(folder)) {
-    Log::Error("share: cannot make the folder " + folder);
+  WriteFolder outbox = WriteFolder::Open(Device::persistentDataPath()).Sub("outbox");
+  if (!outbox.ok()) {
+    Log::Error("share: cannot use the folder " + OutboxPath() + ": " + outbox.error());
     return false;
   }
-  std::string stem = FreeStem(folder, Time::NowTicks());
-  Record record{stem + ".txt", ""};
-  {
-    std::ofstream out(record.text_file, std::ios::binary);
-    out << text;
-    if (!out) {
-      Log::Error("share: cannot write " + record.text_file);
-      return false;
-    }
+  const std::string stem = FreeStem(outbox, Time::NowTicks());
+  Record record{outbox.PathOf(stem + ".txt"), ""};
+  std::string error;
+  if (!outbox.Create(stem + ".txt", text, &error)) {
+    Log::Error("share: cannot write " + record.text_file + ": " + error);
+    return false;
   }
-  if (!image_path.empty() && Files::Exists(image_path)) {
-    std::error_code ec;
-    std::filesystem::copy_file(image_path, stem + ".png",
-                               std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec)
-      Log::Warning("share: cannot copy " + image_path + ": " + ec.message());
-    else
-      record.image_file = stem + ".png";
-  } else {
+  std::string image;
+  if (image_path.empty() || !Files::Exists(image_path)) {
     Log::Warning("share: no image at " + image_path + "; sharing the text only");
+  } else if (!ReadRegularFile(image_path, &image, &error) ||
+             !outbox.Create(stem + ".png", image, &error)) {
+    Log::Warning("share: cannot copy " + image_path + ": " + error);
+  } else {
+    record.image_file = outbox.PathOf(stem + ".png");
   }
   if (state().launch && !record.image_file.empty()) OpenWithDesktop(record.image_file);
   state().shares.push_back(record);

@@ -17,8 +17,10 @@ class SocialShare {
     std::string image_file;  // the image copy, or "" when there was no image
   };
 
-  // Shares text with the image at image_path (which may be missing). False (logged) when the
-  // outbox or the message file cannot be written.
+  // Shares text with the image at image_path (which may be missing). The pair is made new in
+  // the outbox, which must be a real folder (not a link); nothing already there is written
+  // over or through. False (one logged line) when the outbox or the message file cannot be
+  // written; a message file that could not be written whole is removed.
   static bool Share(const std::string& text, const std::string& image_path);
   // The outbox folder: persistentDataPath + "/outbox".
   static std::string OutboxPath();

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/core/write_folder.h"
 
 namespace engine {
 namespace {
@@ -102,8 +103,16 @@ bool DecodePng(std::FILE* f, int* w, int* h, std::vector<std::uint8_t>* out, std
   return true;
 }
 
-// Encodes rgba as an 8-bit RGBA PNG into an open file. False with *error set on failure.
-bool EncodePng(std::FILE* f, int width, int height, const std::vector<std::uint8_t>& rgba,
+// libpng's output goes to the std::string given as its io pointer.
+void AppendPngBytes(png_structp png, png_bytep data, png_size_t length) {
+  static_cast<std::string*>(png_get_io_ptr(png))
+      ->append(reinterpret_cast<const char*>(data), length);
+}
+
+void FlushNothing(png_structp) {}
+
+// Encodes 8-bit RGBA as a PNG file's bytes into *out. Returns false with *error set on failure.
+bool EncodePng(int width, int height, const std::vector<std::uint8_t>& rgba, std::string* out,
                std::string* error) {
   PngErrors errors;
   png_structp png =
@@ -119,7 +128,7 @@ bool EncodePng(std::FILE* f, int width, int height, const std::vector<std::uint8
     *error = errors.message;
     return false;
   }
-  png_init_io(png, f);
+  png_set_write_fn(png, out, AppendPngBytes, FlushNothing);
   png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
@@ -166,32 +175,36 @@ std::shared_ptr<Texture> Texture::LoadPng(const std::string& file) {
   return tex;
 }
 
-bool Texture::SavePng(const std::string& file, int width, int height,
-                      const std::vector<std::uint8_t>& rgba) {
+bool Texture::WritePng(const std::string& file, int width, int height,
+                       const std::vector<std::uint8_t>& rgba, std::string* error) {
   if (width <= 0 || height <= 0 ||
       rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
-    Log::Error("Texture: cannot save \"" + file + "\": pixel data does not match the size");
+    *error = "pixel data does not match the size";
+    return false;
+  }
+  std::string bytes;
+  if (!EncodePng(width, height, rgba, &bytes, error)) return false;
+  const std::size_t slash = file.rfind('/');
+  const std::string folder = slash == std::string::npos ? "."
+                             : slash == 0               ? "/"
+                                                        : file.substr(0, slash);
+  const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+  WriteFolder dir = WriteFolder::Open(folder);
+  if (!dir.ok()) {
+    *error = "the folder " + folder + ": " + dir.error();
     return false;
   }
   // Written beside the target and renamed over it, so a failed write never leaves a broken
   // file or destroys the previous one.
-  const std::string part = file + ".part";
-  FilePtr f(std::fopen(part.c_str(), "wb"));
-  if (!f) {
-    Log::Error("Texture: cannot create \"" + file + "\"");
-    return false;
-  }
+  return dir.Replace(name, bytes, error);
+}
+
+bool Texture::SavePng(const std::string& file, int width, int height,
+                      const std::vector<std::uint8_t>& rgba) {
   std::string error;
-  bool ok = EncodePng(f.get(), width, height, rgba, &error);
-  if (ok && std::fflush(f.get()) != 0) ok = false, error = "write failed";
-  if (std::fclose(f.release()) != 0 && ok) ok = false, error = "write failed";
-  if (ok && std::rename(part.c_str(), file.c_str()) != 0)
-    ok = false, error = "cannot replace the file";
-  if (!ok) {
-    std::remove(part.c_str());
-    Log::Error("Texture: cannot save \"" + file + "\": " + error);
-  }
-  return ok;
+  if (WritePng(file, width, height, rgba, &error)) return true;
+  Log::Error("Texture: cannot save \"" + file + "\": " + error);
+  return false;
 }
 
 }  // namespace engine

@@ -39,10 +39,14 @@ class Texture {
   // converted). Named after the file without folder and extension. Null plus one error
   // line on failure.
   static std::shared_ptr<Texture> LoadPng(const std::string& file);
-  // Writes rgba (width * height * 4 bytes, row 0 at the top) as a PNG file.
-  // False plus one error line on failure.
+  // Writes rgba (width * height * 4 bytes, row 0 at the top) as a PNG file, whole: a regular
+  // file there is replaced, anything else there (a link, a pipe, a device, a folder) is left
+  // as it is and refused. False plus one error line on failure.
   static bool SavePng(const std::string& file, int width, int height,
                       const std::vector<std::uint8_t>& rgba);
+  // SavePng without the error line: false with the reason in *error.
+  static bool WritePng(const std::string& file, int width, int height,
+                       const std::vector<std::uint8_t>& rgba, std::string* error);
 };
 
 }  // namespace engine

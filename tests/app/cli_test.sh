@@ -36,5 +36,16 @@ assert head[:8] == b'\x89PNG\r\n\x1a\n', 'not a PNG'
 w, h = struct.unpack('>II', head[16:24])
 assert (w, h) == (540, 960), f'screenshot is {w}x{h}'
 PY
+# A screenshot never replaces what is not a regular file (a pipe here; a device the same): the
+# run fails with one line saying why, and the pipe stays.
+mkfifo "$dir/pipe"
+printf 'frames 1\nscreenshot %s\n' "$dir/pipe" >"$dir/pipe.script"
+for how in "--frames 1 --screenshot $dir/pipe" "--script $dir/pipe.script"; do
+  # shellcheck disable=SC2086  # flags and their values, split into words
+  check 1 "screenshot onto a pipe ($how)" "$nimbet" --headless --data-dir "$dir/data" $how
+  [ -p "$dir/pipe" ] || { echo "FAIL: $how replaced the pipe"; fail=1; rm -f "$dir/pipe"; mkfifo "$dir/pipe"; }
+  [ "$(grep -c "pipe" "$dir/err")" -eq 1 ] && grep -q "cannot write the screenshot $dir/pipe: not a regular file" "$dir/err" ||
+    { echo "FAIL: $how: not one clear line: $(cat "$dir/err")"; fail=1; }
+done
 [ $fail -eq 0 ] && echo "cli: all passed"
 exit $fail

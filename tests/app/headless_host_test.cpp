@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/core/device.h"
+#include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/host/files.h"
 #include "engine/host/native_host.h"
@@ -97,4 +98,53 @@ TEST(HeadlessHost, GalleryTakesACopyOfThePictureAsItIsWhenAsked) {
   ASSERT_EQ(host.native().calls().size(), 2u) << "every call recorded, answered or not";
   EXPECT_EQ(host.native().calls()[1].args, (engine::NativeArgs{f.data_dir + "/absent.png"}));
   engine::Store::SetCurrent(nullptr);
+}
+
+TEST(HeadlessHost, GalleryWritesNothingOverOrThroughWhatIsThere) {
+  namespace fs = std::filesystem;
+  // What the gallery holds beforehand: a picture of the same name, a link of that name
+  // pointing outside, or the gallery itself as a link to a folder outside.
+  struct Case {
+    const char* what;
+    bool gallery_is_link;
+    bool name_is_link;
+    const char* copy;  // where the copy lands, "" for nowhere
+  };
+  const Case cases[] = {
+      {"a picture of that name", false, false, "gallery/123_1.png"},
+      {"a link of that name", false, true, "gallery/123_1.png"},
+      {"a gallery that is a link", true, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AppFlags f = TestFlags("gallery_in_the_way");
+    HeadlessHost host(f);
+    ASSERT_TRUE(host.Start());
+    const fs::path data(f.data_dir), outside = data / "outside";
+    fs::create_directories(outside);
+    if (c.gallery_is_link) {
+      fs::create_directory_symlink(outside, data / "gallery");
+    } else {
+      fs::create_directories(data / "gallery");
+      if (c.name_is_link)
+        fs::create_symlink(outside / "123.png", data / "gallery" / "123.png");
+      else
+        std::ofstream(data / "gallery" / "123.png", std::ios::binary) << "older";
+    }
+    std::ofstream(data / "123.png", std::ios::binary) << "new picture";
+    engine::LogCapture log;
+    engine::NativeHost::Current().Call("doSaveGallery", {(data / "123.png").string()});
+    EXPECT_TRUE(fs::is_empty(outside)) << "nothing written outside the data folder";
+    if (*c.copy) {
+      EXPECT_EQ(engine::Files::Length((data / c.copy).string()), 11);
+      if (c.name_is_link) {
+        EXPECT_TRUE(fs::is_symlink(data / "gallery" / "123.png")) << "left as it was";
+      } else {
+        EXPECT_EQ(engine::Files::Length((data / "gallery/123.png").string()), 5) << "kept";
+      }
+    } else {
+      EXPECT_EQ(log.Count("not a real folder", engine::LogLevel::Warning), 1);
+    }
+    engine::Store::SetCurrent(nullptr);
+  }
 }

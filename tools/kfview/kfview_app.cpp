@@ -130,11 +130,12 @@ int Screenshot(const Options& o, std::string* message) {
   engine::RenderFrameHooks hooks(nullptr);
   world.SetHooks(&hooks);
   world.RunFrame(0);  // the sprite shows the frame; it does not move while paused
-  bool ok = renderer->RenderToPng(world, o.screenshot);
+  std::string error;
+  bool ok = renderer->RenderToPng(world, o.screenshot, &error);
   world.SetHooks(nullptr);
   engine::World::SetCurrent(nullptr);
   if (!ok) {
-    *message = "kfview: cannot write " + o.screenshot;
+    *message = "kfview: cannot write " + o.screenshot + ": " + error;
     return 1;
   }
   return 0;

@@ -1,8 +1,13 @@
 #include "engine/host/social_share.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +15,7 @@
 #include <string>
 
 #include "engine/core/device.h"
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 
 namespace engine {
@@ -21,6 +27,27 @@ std::string Read(const std::string& path) {
   s << in.rdbuf();
   return s.str();
 }
+
+// While it lives, no file of this process may grow past bytes: writes beyond fail as on a full
+// disk (EFBIG instead of ENOSPC, and no signal).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    old_signal_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, old_signal_);
+  }
+
+ private:
+  rlimit old_{};
+  void (*old_signal_)(int) = nullptr;
+};
 
 class SocialShareTest : public ::testing::Test {
  protected:
@@ -78,6 +105,104 @@ TEST_F(SocialShareTest, AnOutboxThatCannotBeMadeIsAFailure) {
   EXPECT_TRUE(SocialShare::shares().empty());
 }
 
+TEST_F(SocialShareTest, NothingInTheOutboxIsWrittenOverOrThroughAndNoPipeIsWaitedOn) {
+  namespace fs = std::filesystem;
+  const auto outbox = dir / "outbox";
+  const auto outside = dir / "outside";
+  // What already has a share's name: a link pointing outside, or a pipe with a reader, which
+  // a writer could fill (and, without the reader, would wait on for ever).
+  struct Case {
+    const char* name;
+    fs::file_type kind;
+  };
+  const Case cases[] = {
+      {"638000000000000000.txt", fs::file_type::symlink},
+      {"638000000000000000.png", fs::file_type::symlink},
+      {"638000000000000000.txt", fs::file_type::fifo},
+  };
+  // One case; an ASSERT ends only this case.
+  const auto share_beside = [&](const Case& c) {
+    fs::remove_all(outbox);
+    fs::remove(outside);
+    fs::create_directories(outbox);
+    SocialShare::Reset();
+    int reader = -1;
+    if (c.kind == fs::file_type::symlink) fs::create_symlink(outside, outbox / c.name);
+    if (c.kind == fs::file_type::fifo) {
+      ASSERT_EQ(mkfifo((outbox / c.name).c_str(), 0600), 0);
+      reader = open((outbox / c.name).c_str(), O_RDONLY | O_NONBLOCK);
+    }
+    std::ofstream(dir / "shot.png", std::ios::binary) << "picture";
+    const bool shared = SocialShare::Share("hello", (dir / "shot.png").string());
+    if (reader >= 0) {
+      char byte;
+      EXPECT_LE(read(reader, &byte, 1), 0) << "nothing written into the pipe";
+      close(reader);
+    }
+    EXPECT_EQ(fs::symlink_status(outbox / c.name).type(), c.kind) << "left as it was";
+    EXPECT_FALSE(fs::exists(fs::symlink_status(outside))) << "nothing written through a link";
+    ASSERT_TRUE(shared);
+    ASSERT_EQ(SocialShare::shares().size(), 1u);
+    const SocialShare::Record& share = SocialShare::shares()[0];
+    ASSERT_EQ(share.text_file, (outbox / "638000000000000000_1.txt").string())
+        << "the pair takes a free name";
+    EXPECT_EQ(Read(share.text_file), "hello");
+    EXPECT_EQ(Read(share.image_file), "picture");
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    share_beside(c);
+  }
+}
+
+TEST_F(SocialShareTest, AnOutboxThatIsALinkIsRefused) {
+  namespace fs = std::filesystem;
+  fs::create_directories(dir / "elsewhere");
+  fs::create_directory_symlink(dir / "elsewhere", dir / "outbox");
+  LogCapture log;
+  EXPECT_FALSE(SocialShare::Share("x", ""));
+  EXPECT_EQ(log.Count("not a real folder", LogLevel::Error), 1);
+  EXPECT_TRUE(fs::is_empty(dir / "elsewhere"));
+  EXPECT_TRUE(SocialShare::shares().empty());
+}
+
+TEST_F(SocialShareTest, AFileThatCannotBeWrittenWholeIsRemovedAndSaidOnce) {
+  namespace fs = std::filesystem;
+  // A disk with room for 8 bytes per file: the message or the picture does not fit.
+  struct Case {
+    const char* text;
+    const char* picture;
+    bool shared;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"a message longer than the disk", "pic", false, "share: cannot write"},
+      {"short", "a picture longer than the disk", true, "share: cannot copy"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    fs::remove_all(dir / "outbox");
+    SocialShare::Reset();
+    std::ofstream(dir / "shot.png", std::ios::binary) << c.picture;
+    LogCapture log;
+    bool shared;
+    {
+      FileSizeLimit full(8);
+      shared = SocialShare::Share(c.text, (dir / "shot.png").string());
+    }
+    EXPECT_EQ(shared, c.shared);
+    EXPECT_EQ(log.Count(c.said, c.shared ? LogLevel::Warning : LogLevel::Error), 1);
+    EXPECT_EQ(log.Count("File too large", c.shared ? LogLevel::Warning : LogLevel::Error), 1)
+        << "the line says why";
+    // Only what was written whole stays: the short message alone.
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir / "outbox"))
+      left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, c.shared ? std::vector<std::string>{"638000000000000000.txt"}
+                             : std::vector<std::string>{});
+  }
+}
+
 TEST_F(SocialShareTest, WithLaunchingOnTheCopyIsOpenedByTheDesktopHandlerAsOneArgument) {
   // A stand-in handler first on the PATH that writes down the arguments it was given.
   std::filesystem::create_directories(dir / "bin");
@@ -97,6 +222,30 @@ TEST_F(SocialShareTest, WithLaunchingOnTheCopyIsOpenedByTheDesktopHandlerAsOneAr
   siginfo_t info{};
   ASSERT_EQ(waitid(P_ALL, 0, &info, WEXITED | WNOWAIT), 0);
   EXPECT_EQ(Read((dir / "opened").string()), "1|" + SocialShare::shares()[0].image_file + "|");
+}
+
+TEST_F(SocialShareTest, TheHandlerGetsAnAbsolutePathThatCannotReadAsAnOption) {
+  // A data folder named relative to the working folder, starting with '-'.
+  std::filesystem::create_directories(dir / "bin");
+  std::ofstream(dir / "bin" / "xdg-open") << "#!/bin/sh\nprintf '%s' \"$1\" > \"$0.tmp\"\n"
+                                          << "mv \"$0.tmp\" \"$0.arg\"\n";
+  std::filesystem::permissions(dir / "bin" / "xdg-open", std::filesystem::perms::owner_all);
+  const std::string old_path = getenv("PATH") ? getenv("PATH") : "";
+  setenv("PATH", ((dir / "bin").string() + ":" + old_path).c_str(), 1);
+  const auto old_cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  std::filesystem::create_directories("-dd");
+  Device::SetPersistentDataPath("-dd");
+  std::ofstream("-dd/shot.png", std::ios::binary) << "picture";
+  SocialShare::SetLaunch(true);
+  const bool shared = SocialShare::Share("text", "-dd/shot.png");
+  std::filesystem::current_path(old_cwd);
+  setenv("PATH", old_path.c_str(), 1);
+  ASSERT_TRUE(shared);
+  const auto arg = dir / "bin" / "xdg-open.arg";
+  siginfo_t info{};
+  ASSERT_EQ(waitid(P_ALL, 0, &info, WEXITED | WNOWAIT), 0);  // the handler has written
+  EXPECT_EQ(Read(arg.string()), (dir / "-dd" / "outbox" / "638000000000000000.png").string());
 }
 
 }  // namespace

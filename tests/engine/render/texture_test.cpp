@@ -1,6 +1,7 @@
 #include "engine/render/texture.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -102,4 +103,44 @@ TEST_F(TextureTest, AFailedSaveKeepsThePreviousFile) {
   auto tex = Texture::LoadPng(Path("shot.png"));
   ASSERT_NE(tex, nullptr);
   EXPECT_EQ(tex->pixels, red);
+}
+
+TEST_F(TextureTest, ASaveLeavesWhatIsNotARegularFileAsItIs) {
+  namespace fs = std::filesystem;
+  // Each: what stands in the way, at the file or at its temporary name. A link points outside.
+  struct Case {
+    const char* at;
+    fs::file_type kind;
+  };
+  const Case cases[] = {
+      {"shot.png", fs::file_type::fifo},
+      {"shot.png", fs::file_type::symlink},
+      {"shot.png.part", fs::file_type::symlink},
+      {"shot.png", fs::file_type::directory},
+  };
+  const std::vector<std::uint8_t> red{255, 0, 0, 255};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.at) + " kind " + std::to_string(static_cast<int>(c.kind)));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    if (c.kind == fs::file_type::fifo) {
+      ASSERT_EQ(mkfifo(Path(c.at).c_str(), 0600), 0);
+    }
+    if (c.kind == fs::file_type::symlink) fs::create_symlink(Path("outside.png"), Path(c.at));
+    if (c.kind == fs::file_type::directory) fs::create_directories(Path(c.at));
+    LogCapture log;
+    EXPECT_FALSE(Texture::SavePng(Path("shot.png"), 1, 1, red));
+    EXPECT_EQ(log.Count("shot.png", LogLevel::Error), 1);
+    EXPECT_EQ(fs::symlink_status(Path(c.at)).type(), c.kind) << "left as it was";
+    EXPECT_FALSE(fs::exists(Path("outside.png"))) << "nothing written through a link";
+    EXPECT_EQ(fs::exists(fs::symlink_status(Path("shot.png.part"))),
+              std::string(c.at) == "shot.png.part");
+  }
+}
+
+TEST_F(TextureTest, TheLeftoverOfAnInterruptedSaveIsTakenOver) {
+  std::ofstream(Path("shot.png.part")) << "half a picture";
+  ASSERT_TRUE(Texture::SavePng(Path("shot.png"), 1, 1, {1, 2, 3, 4}));
+  EXPECT_FALSE(std::filesystem::exists(Path("shot.png.part")));
+  ASSERT_NE(Texture::LoadPng(Path("shot.png")), nullptr);
 }
