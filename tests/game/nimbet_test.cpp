@@ -231,7 +231,7 @@ TEST_F(NimbetTest, TheThrowLandsAfterAboutHalfASecondAndTellsThePool) {
   EXPECT_EQ(pool_->food_state[1], NimbetManager::FOOD_STATE::DOWN);
   EXPECT_EQ(pool_->down_count[1], 0);
   EXPECT_EQ(Shown(f->_sprite.get()), "g_1_down_run_kfa");
-  EXPECT_EQ(f->cldr->transform().localScale, (Vector3{3, 1, 1}));
+  EXPECT_EQ(f->cldr->transform().localScale, (Vector3{1.8f, 0.9f, 1}));
   EXPECT_EQ(pool_->food_state[0], NimbetManager::FOOD_STATE::ENABLE);
   Vector3 at = f->Position();
   Step(300);  // it lies still
