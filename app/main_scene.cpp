@@ -66,7 +66,10 @@ constexpr float kMainContainerScale = 0.6f;
 constexpr float kSpritePixelScale = 0.01f;
 constexpr engine::Color kSkyTop{0.55f, 0.80f, 1.0f, 1};
 constexpr const char* kLitBackgroundShader = "Kf/NonColorMixAlphaMulMatCol";
-constexpr float kBackgroundWidth = 6.0f, kBackgroundHeight = 10.0f;
+// The field's picture (702 x 998 pixels): its 540x960 design drawn 6 x 10 units large, in the
+// middle of a picture large enough to fill a 4:3 screen even at the wider camera of the later
+// forms (7.5 x 10 units).
+constexpr float kBackgroundWidth = 702.0f / 90, kBackgroundHeight = 998.0f / 96;
 
 // UI in virtual pixels of a 960-high root.
 constexpr int kUiHeight = 960;
@@ -304,7 +307,7 @@ void Build(World& w) {
   auto* cam = cam_obj->AddComponent<engine::Camera>();
   cam->orthographicSize = 4;
   cam->cullingMask = ~(1 << kUiLayer);
-  // Where a raised camera looks past the background's top (a 4:3 screen), the sky goes on.
+  // Wherever the view might pass the background's edge, the sky goes on.
   cam->backgroundColor = kSkyTop;
 
   auto atlas = LoadOrNull<engine::UIAtlas>(kAtlas);
