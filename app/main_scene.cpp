@@ -44,11 +44,20 @@ using engine::Vector3;
 using engine::World;
 
 // Field layout in world units. The main camera shows 8 units from bottom to top (4.5 across
-// on a 540x960 screen); the foods walk the lower half.
+// on a 540x960 screen, 6 on a 4:3 one, 3.7 on a 19.5:9 one); the foods walk the lower half.
 constexpr Vector3 kCameraPos{0, 0, -10};
-constexpr Vector3 kAreaTopL{-1.9f, -0.4f, 0};
-constexpr Vector3 kAreaTopR{1.9f, -0.4f, 0};
-constexpr Vector3 kAreaBottom{0, -3.4f, 0};
+// The walking area: a band from 3.2 to 0.4 units below the middle of the view, as wide as the
+// screen leaves room for. Every creature stands inside it (the main creature goes where the
+// foods are), so it keeps what they draw on screen and under the gauge: the eighth form, the
+// largest seen at the first camera, reaches 0.7 units below its position at the bottom of
+// the band, and the first form's lunge 0.85 units sideways.
+constexpr float kAreaTop = -0.4f;
+constexpr float kAreaBottom = -3.2f;
+constexpr float kFirstCameraHalfHeight = 4;
+constexpr float kMainCreatureReach = 0.85f;
+// On the widest screens (4:3) the band stops at this half-width, within the background.
+constexpr float kAreaMaxHalfWidth = 2.15f;
+constexpr float kAreaMinHalfWidth = 0.5f;
 constexpr Vector3 kPosBase{0, -2.0f, 0};
 constexpr Vector3 kMainStart{0, -1.4f, 0};
 constexpr Vector3 kEndingPos{0, -0.8f, 0};
@@ -66,7 +75,10 @@ constexpr float kMainContainerScale = 0.6f;
 constexpr float kSpritePixelScale = 0.01f;
 constexpr engine::Color kSkyTop{0.55f, 0.80f, 1.0f, 1};
 constexpr const char* kLitBackgroundShader = "Kf/NonColorMixAlphaMulMatCol";
-constexpr float kBackgroundWidth = 6.0f, kBackgroundHeight = 10.0f;
+// The field's picture (702 x 998 pixels): its 540x960 design drawn 6 x 10 units large, in the
+// middle of a picture large enough to fill a 4:3 screen even at the wider camera of the later
+// forms (7.5 x 10 units).
+constexpr float kBackgroundWidth = 702.0f / 90, kBackgroundHeight = 998.0f / 96;
 
 // UI in virtual pixels of a 960-high root.
 constexpr int kUiHeight = 960;
@@ -84,6 +96,15 @@ constexpr int kEndingBgOrder = 200;
 constexpr float kCoverSize = 8000;  // wider and taller than any virtual screen
 constexpr engine::Color kNight{0.07f, 0.07f, 0.15f, 1};
 constexpr const char* kEndingBgSprite = "bg_ending";
+
+// Half the width of the walking area on this screen: the first camera's half-width less the
+// room the main creature takes beside its position.
+float AreaHalfWidth() {
+  const float sw = static_cast<float>(std::max(1, engine::Device::screenWidth()));
+  const float sh = static_cast<float>(std::max(1, engine::Device::screenHeight()));
+  const float view = kFirstCameraHalfHeight * sw / sh;
+  return std::clamp(view - kMainCreatureReach, kAreaMinHalfWidth, kAreaMaxHalfWidth);
+}
 
 template <class T>
 std::shared_ptr<T> LoadOrNull(const char* path) {
@@ -152,15 +173,16 @@ void SetCreatureRefs(Nimbet& c, NimbetManager& pool, GameObject& pos_base) {
 }
 
 // Twenty food objects named "nimbet", each with a "sprite" and a "collider" child, spread
-// over the walking area.
-void BuildFoods(World& w, NimbetManager& pool, GameObject& pos_base) {
+// over the walking area in five columns and four rows.
+void BuildFoods(World& w, NimbetManager& pool, GameObject& pos_base, float half_width) {
   GameObject* container = w.CreateObject("foods");
   container->transform().localScale = {kFoodContainerScale, kFoodContainerScale, 1};
+  const float column = (half_width - 0.3f) / 2;
   for (int i = 0; i < NimbetManager::FOOD_MAX; ++i) {
     GameObject* food = w.CreateObject(kFoodObject, container);
     int col = i % 5, row = (i / 5) % 4;
-    float x = kAreaTopL.x + 0.3f + static_cast<float>(col) * 0.8f;
-    float y = kAreaTopL.y - 0.4f - static_cast<float>(row) * 0.7f;
+    float x = static_cast<float>(col - 2) * column;
+    float y = kAreaTop - 0.4f - static_cast<float>(row) * 0.7f;
     food->transform().SetPosition({x, y, 0});
     food->AddComponent<engine::AudioSource>();
     AddSpriteChild(w, *food);
@@ -304,7 +326,7 @@ void Build(World& w) {
   auto* cam = cam_obj->AddComponent<engine::Camera>();
   cam->orthographicSize = 4;
   cam->cullingMask = ~(1 << kUiLayer);
-  // Where a raised camera looks past the background's top (a 4:3 screen), the sky goes on.
+  // Wherever the view might pass the background's edge, the sky goes on.
   cam->backgroundColor = kSkyTop;
 
   auto atlas = LoadOrNull<engine::UIAtlas>(kAtlas);
@@ -314,13 +336,14 @@ void Build(World& w) {
 
   GameObject* pool_obj = w.CreateObject(kPoolObject);
   auto* pool = pool_obj->AddComponent<NimbetManager>();
-  pool->area_top_l = Marker(w, "area_top_l", kAreaTopL)->SelfRef();
-  pool->area_top_r = Marker(w, "area_top_r", kAreaTopR)->SelfRef();
-  pool->area_bottom = Marker(w, "area_bottom", kAreaBottom)->SelfRef();
+  const float half_width = AreaHalfWidth();
+  pool->area_top_l = Marker(w, "area_top_l", {-half_width, kAreaTop, 0})->SelfRef();
+  pool->area_top_r = Marker(w, "area_top_r", {half_width, kAreaTop, 0})->SelfRef();
+  pool->area_bottom = Marker(w, "area_bottom", {0, kAreaBottom, 0})->SelfRef();
   GameObject* pos_base = Marker(w, "pos_base", kPosBase);
   pool_obj->AddComponent<BonusWindowCheck>()->pool = pool->SelfRef<NimbetManager>();
 
-  BuildFoods(w, *pool, *pos_base);
+  BuildFoods(w, *pool, *pos_base, half_width);
   NimbetMain* main_creature = BuildMainCreature(w, *pool, *pos_base, *back);
   pool->nimbet = main_creature->SelfRef<NimbetMain>();
   Gauge* gauge = BuildGauge(w);

@@ -131,6 +131,18 @@ engine::Vector3 Nimbet::GetNextTarget() const {
   return engine::Vector3{x, y, p.z};
 }
 
+engine::Vector3 Nimbet::ClampToArea(engine::Vector3 p) const {
+  NimbetManager* pool = gm.get();
+  if (!pool || !pool->area_top_l || !pool->area_top_r || !pool->area_bottom) return p;
+  float left = pool->area_top_l->transform().position().x;
+  float right = pool->area_top_r->transform().position().x;
+  float top = pool->area_top_l->transform().position().y;
+  float bottom = pool->area_bottom->transform().position().y;
+  p.x = std::clamp(p.x, std::min(left, right), std::max(left, right));
+  p.y = std::clamp(p.y, std::min(bottom, top), std::max(bottom, top));
+  return p;
+}
+
 void Nimbet::ChangeDir(float t_x, float /*t_y*/, float /*t_z*/) {
   KfSprite* s = _sprite.get();
   if (!s) return;
@@ -180,8 +192,10 @@ void Nimbet::Damage() {
   float main_x = p.x;
   if (NimbetManager* pool = gm.get())
     if (NimbetMain* m = pool->nimbet.get()) main_x = m->Position().x;
-  // Thrown away from the main creature; a creature level with it goes to the right.
+  // Thrown away from the main creature; a creature level with it goes to the right. It lands
+  // inside the walking area, so blow after blow never carries it off the field.
   target = engine::Vector3{main_x > p.x ? p.x - 0.8f : p.x + 0.8f, p.y + 0.7f, p.z};
+  target = ClampToArea(target);
   ChangeDir(target);
 }
 

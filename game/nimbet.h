@@ -83,7 +83,8 @@ class Nimbet : public NimbetKfData {
   void ChangeDir(engine::Vector3 t) { ChangeDir(t.x, t.y, t.z); }
   // Depth of the current y: (y - pos_base.y) * 0.1 + pos_base.z.
   float GetZ() const;
-  // Thrown away from the main creature and upward (nothing when already thrown).
+  // Thrown away from the main creature and upward, never out of the walking area (nothing
+  // when already thrown).
   void Damage();
   // Lies down at the end of the throw and tells the pool.
   void SetDown();
@@ -99,6 +100,8 @@ class Nimbet : public NimbetKfData {
  protected:
   // Depth of a height: (y - pos_base.y) * 0.1 + pos_base.z.
   float ZAt(float y) const;
+  // The point moved to the nearest point of the walking area (x and y; z unchanged).
+  engine::Vector3 ClampToArea(engine::Vector3 p) const;
   // Moves toward target by at most step, with the depth following y.
   void MoveToTarget(float step);
   // Whether the creature is within d of target.

@@ -36,15 +36,18 @@ class NimbetKfData : public engine::Component {
   // The foods' one shared set (each may be absent).
   static inline Anim sub_stay_1, sub_stay_2, sub_stay_3, sub_walk, sub_down, sub_damage;
 
-  // Pick-box shapes of a food: local position and scale of the pick box node.
-  static constexpr engine::Vector3 POS_STAY_1{0, -0.5f, 0};
-  static constexpr engine::Vector3 SCALE_STAY_1{1, 3, 1};  // applied with depth 0
-  static constexpr engine::Vector3 POS_STAY_3{0, -1, 0};
-  static constexpr engine::Vector3 SCALE_STAY_3{1, 2, 1};  // applied with depth 0
-  static constexpr engine::Vector3 POS_WALK{0, -0.5f, 0};
-  static constexpr engine::Vector3 SCALE_WALK{1.3f, 3, 1};
-  static constexpr engine::Vector3 POS_DOWN{0, -1.8f, 0};
-  static constexpr engine::Vector3 SCALE_DOWN{3, 1, 1};
+  // Pick-box shapes of a food: local position and scale of the pick box node, in the food's
+  // own units. They are fitted to the food's art, which stands about 1.2 units tall and 1.3
+  // wide around its origin: each box holds the middle of what a pose draws and most of it,
+  // tall and narrow while the food stands or walks, wide and low while it lies.
+  static constexpr engine::Vector3 POS_STAY_1{0, -0.05f, 0};
+  static constexpr engine::Vector3 SCALE_STAY_1{1, 1.3f, 1};  // applied with depth 0
+  static constexpr engine::Vector3 POS_STAY_3{0, 0, 0};       // the hop rises higher
+  static constexpr engine::Vector3 SCALE_STAY_3{1, 1.4f, 1};  // applied with depth 0
+  static constexpr engine::Vector3 POS_WALK{0, -0.05f, 0};
+  static constexpr engine::Vector3 SCALE_WALK{1.2f, 1.3f, 1};
+  static constexpr engine::Vector3 POS_DOWN{0, -0.1f, 0};
+  static constexpr engine::Vector3 SCALE_DOWN{1.8f, 0.9f, 1};
 
   // Every resource path of a creature animation begins with this.
   static constexpr std::string_view ASSET_DIR = "kfpj/Export/assets/";

@@ -12,7 +12,6 @@
 #include "engine/host/screen_capture.h"
 #include "engine/host/social_share.h"
 #include "engine/input/input.h"
-#include "engine/render/camera.h"
 #include "engine/resources/resources.h"
 #include "engine/ui/ui_sprite.h"
 #include "game/data.h"
@@ -100,11 +99,6 @@ float Aspect(int width, int height) {
 }
 }  // namespace
 
-float Manager::CameraRaise(int width, int height) {
-  float aspect = Aspect(width, height);
-  return aspect < 1.5f ? (1.5f - aspect) * 15.0f : 0.0f;
-}
-
 float Manager::IconDrop(int width, int height) {
   float aspect = Aspect(width, height);
   return aspect > 1.5f ? (aspect - 1.5f) * 140.0f : 0.0f;
@@ -113,9 +107,8 @@ float Manager::IconDrop(int width, int height) {
 void Manager::Start() {
   const int w = engine::Device::screenWidth(), h = engine::Device::screenHeight();
   float aspect = Aspect(w, h);
-  if (aspect < 1.5f)
-    if (engine::Camera* cam = engine::Camera::main(world()))
-      cam->transform().localPosition.y += CameraRaise(w, h);
+  // The field fills the main camera's view down to its bottom edge on every screen shape the
+  // game supports: a screen wider than 2:3 sees more of it beside, the camera stays put.
   Utils::Log("ASPECT: " + FloatText(aspect));
   if (aspect > 1.5f)
     for (auto& icon : icons)

@@ -58,7 +58,7 @@ class Manager : public ManagerLink {
 
   // Creation: Data::Init, the bridge, the banner 2 s later, the icons' language art.
   void Awake() override;
-  // Aspect corrections of the main camera and the icons; hides icons 3 and 4.
+  // Aspect correction of the icons; hides icons 3 and 4.
   void Start() override;
   // The back key (Escape) or the menu key quits, on Android only.
   void Update() override;
@@ -106,8 +106,7 @@ class Manager : public ManagerLink {
 
   // The icon language suffix: "_en" for "_es", else Data::prefix.
   static std::string IconSuffix();
-  // Main camera offset and icon offset for a screen of that size (the aspect corrections).
-  static float CameraRaise(int width, int height);
+  // How far the icons move down on a screen of that size (the aspect correction).
   static float IconDrop(int width, int height);
   // Screenshot file name for a wall-clock tick count: decimal ticks + ".png".
   static std::string ScreenShotName(std::int64_t ticks);

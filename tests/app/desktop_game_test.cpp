@@ -15,8 +15,10 @@
 #include "app/script_runner.h"
 #include "engine/core/device.h"
 #include "engine/host/desktop_host.h"
+#include "engine/host/screen_capture.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/camera.h"
+#include "engine/render/texture.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_camera.h"
 #include "game/nimbet.h"
@@ -160,5 +162,52 @@ TEST(DesktopRecording, ASessionPlayedInTheWindowReplaysHeadlessToTheSameDumps) {
   EXPECT_GE(absorbed["ticks"].get<std::int64_t>() - *live.clock_ticks,
             (3600 + 61) * engine::Time::kTicksPerSecond);
   EXPECT_EQ(nlohmann::json::parse(dumps[3])["shell"]["screen"], "book");
+  ResetProcessState();
+}
+
+TEST(DesktopScreen, AWindowShowsWhatTheHeadlessGameShowsAtTheSameSize) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  // A 4:3 screen, the widest the game supports: the window renders the game's own screen at
+  // that size, with no bars, and the field's picture covers all of it, as headless.
+  AppFlags live = SessionFlags("window_4_3");
+  live.screen_width = 768;
+  live.screen_height = 1024;
+  live.mute = true;
+  live.frames = 0;
+  std::string window_dump;
+  {
+    DesktopGame game(live);
+    if (!game.Start()) GTEST_SKIP() << "no GL window here";
+    EXPECT_EQ(game.host().viewport().width, 768);
+    EXPECT_EQ(game.host().viewport().height, 1024);
+    game.RunFrames(59);
+    ASSERT_TRUE(engine::ScreenCapture::CaptureScreenshot("window.png"));
+    game.RunFrames(1);
+    window_dump = game.Dump();
+    game.Finish();
+  }
+  ResetProcessState();
+  AppFlags headless = SessionFlags("headless_4_3");
+  headless.headless = true;
+  headless.screen_width = 768;
+  headless.screen_height = 1024;
+  const std::string script = ::testing::TempDir() + "/desktop_screen.script";
+  const std::string headless_png = ::testing::TempDir() + "/desktop_screen_headless.png";
+  std::ofstream(script) << "frames 60\ndump\nscreenshot " << headless_png << "\n";
+  std::ostringstream out, err;
+  ASSERT_EQ(ScriptRunner(headless, out, err).RunFile(script), 0) << err.str();
+  std::string headless_dump = out.str().substr(0, out.str().find('\n'));
+  EXPECT_EQ(WithoutLog(headless_dump), WithoutLog(window_dump));
+  auto shown = engine::Texture::LoadPng(live.data_dir + "/window.png");
+  auto drawn = engine::Texture::LoadPng(headless_png);
+  ASSERT_TRUE(shown && drawn);
+  ASSERT_EQ(shown->width, 768);
+  ASSERT_EQ(shown->height, 1024);
+  ASSERT_EQ(drawn->width, 768);
+  ASSERT_EQ(drawn->height, 1024);
+  int differing = 0;
+  for (size_t i = 0; i < shown->pixels.size(); ++i)
+    if (std::abs(shown->pixels[i] - drawn->pixels[i]) > 2) ++differing;
+  EXPECT_EQ(differing, 0);
   ResetProcessState();
 }

@@ -127,13 +127,13 @@ TEST_F(KfDataTest, EachFoodPoseShapesThePickBox) {
     Vector3 pos, scale;
   };
   const Case cases[] = {
-      {&NimbetKfData::GetKfStay1, "g_1_stay_1_run_kfa", {0, -0.5f, 0}, {1, 3, 0}},
-      {&NimbetKfData::GetKfStay2, "g_1_stay_2_run_kfa", {0, -0.5f, 0}, {1, 3, 0}},
-      {&NimbetKfData::GetKfStay3, "g_1_stay_3_run_kfa", {0, -1, 0}, {1, 2, 0}},
-      {&NimbetKfData::GetKfWalk, "g_1_walk_run_kfa", {0, -0.5f, 0}, {1.3f, 3, 1}},
-      {&NimbetKfData::GetKfDown, "g_1_down_run_kfa", {0, -1.8f, 0}, {3, 1, 1}},
+      {&NimbetKfData::GetKfStay1, "g_1_stay_1_run_kfa", {0, -0.05f, 0}, {1, 1.3f, 0}},
+      {&NimbetKfData::GetKfStay2, "g_1_stay_2_run_kfa", {0, -0.05f, 0}, {1, 1.3f, 0}},
+      {&NimbetKfData::GetKfStay3, "g_1_stay_3_run_kfa", {0, 0, 0}, {1, 1.4f, 0}},
+      {&NimbetKfData::GetKfWalk, "g_1_walk_run_kfa", {0, -0.05f, 0}, {1.2f, 1.3f, 1}},
+      {&NimbetKfData::GetKfDown, "g_1_down_run_kfa", {0, -0.1f, 0}, {1.8f, 0.9f, 1}},
       // Thrown: the position stays where the last pose put it, the box shrinks to nothing.
-      {&NimbetKfData::GetKfDamage, "g_1_damage_run_kfa", {0, -1.8f, 0}, {0, 0, 1}},
+      {&NimbetKfData::GetKfDamage, "g_1_damage_run_kfa", {0, -0.1f, 0}, {0, 0, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.anim);

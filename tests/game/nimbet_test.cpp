@@ -213,6 +213,54 @@ TEST_F(NimbetTest, DamageThrowsAwayFromTheMainCreatureAndUpward) {
   }
 }
 
+TEST_F(NimbetTest, AThrowNeverLeavesTheWalkingArea) {
+  struct Case {
+    Vector3 food;
+    float main_x;
+    Vector3 target;
+  };
+  // The area runs from x = -3 to 3 and from y = -3 to 1.
+  const Case cases[] = {
+      {{-2.5f, 0.6f, 0}, 0, {-3, 1, 0}},    // near the top-left corner: both clamped
+      {{2.9f, -1, 0}, 0, {3, -0.3f, 0}},    // near the right edge: only x clamped
+      {{0.5f, 0.8f, 0}, 0, {1.3f, 1, 0}},   // near the top: only y clamped
+      {{-3, 1, 0}, 0, {-3, 1, 0}},          // in the corner itself: it stays
+      {{-1, -2, 0}, 0, {-1.8f, -1.3f, 0}},  // inside: the throw as ever
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.food.x);
+    BuildScene(1);
+    Nimbet* f = foods_[0];
+    RunAll();
+    main_->SetPosition({c.main_x, -1, 0});
+    f->SetPosition(c.food);
+    f->Damage();
+    EXPECT_FLOAT_EQ(f->target.x, c.target.x);
+    EXPECT_FLOAT_EQ(f->target.y, c.target.y);
+    StepUntil([&] { return f->state == STATE::DOWN; });
+    EXPECT_EQ(f->state, STATE::DOWN);
+    TearDown();
+    SetUp();
+  }
+  // Knocked again and again from the middle, a food lands inside the area every time.
+  BuildScene(1);
+  Nimbet* f = foods_[0];
+  RunAll();
+  main_->SetPosition({-2, -2, 0});
+  for (int knock = 0; knock < 12; ++knock) {
+    SCOPED_TRACE(knock);
+    f->state = STATE::STAY;
+    f->Damage();
+    StepUntil([&] { return f->state == STATE::DOWN; });
+    Vector3 p = f->Position();
+    EXPECT_GE(p.x, -3);
+    EXPECT_LE(p.x, 3);
+    EXPECT_LE(p.y, 1);
+    EXPECT_GE(p.y, -3);
+  }
+  EXPECT_GT(f->Position().y, 0.4f);  // it did climb to the top, and stopped there
+}
+
 TEST_F(NimbetTest, TheThrowLandsAfterAboutHalfASecondAndTellsThePool) {
   BuildScene(2);
   RunAll();
@@ -231,7 +279,7 @@ TEST_F(NimbetTest, TheThrowLandsAfterAboutHalfASecondAndTellsThePool) {
   EXPECT_EQ(pool_->food_state[1], NimbetManager::FOOD_STATE::DOWN);
   EXPECT_EQ(pool_->down_count[1], 0);
   EXPECT_EQ(Shown(f->_sprite.get()), "g_1_down_run_kfa");
-  EXPECT_EQ(f->cldr->transform().localScale, (Vector3{3, 1, 1}));
+  EXPECT_EQ(f->cldr->transform().localScale, (Vector3{1.8f, 0.9f, 1}));
   EXPECT_EQ(pool_->food_state[0], NimbetManager::FOOD_STATE::ENABLE);
   Vector3 at = f->Position();
   Step(300);  // it lies still

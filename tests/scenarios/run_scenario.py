@@ -7,13 +7,19 @@ what its dumps must show. The game skips them, since '#' starts a comment:
   #flags --clock 638000000000000000 --lang ja   extra flags for the game (one line, optional)
   #exit 2                                       expected exit code (default 0)
   #stderr line 3                                text the game's messages must contain
-  #expect D PATH OP VALUE                       a check on dump D (0 is the first, -1 the last)
+  #expect D PATH OP VALUE                       a check on dump D (0 is the first, -1 the last,
+                                                * every dump)
   #files GLOB N                                 N files of the data folder match GLOB at the end
 
 PATH walks the dump: data.level, foods[3].slot_state, main.queue, foods[*].slot_state (a list
 of that field of every entry), foods[0:10].pickable (of entries 0-9), log. OP is one of
 == != ~= (within 1e-4) < <= > >= contains !contains len, or all== all< ... (every entry
-of a list).
+of a list), each== each< ... (entry i of a list against entry i of another, same length).
+Box operators, on [x0, y0, x1, y1] boxes such as screen_box and pick_box: inside (within the
+other box, edges included), below (its top at or under the other's bottom), holds (holds the
+other's centre and covers at least half of its area). A null box (nothing drawn, not pickable)
+passes inside, below and holds, and so does an empty box for holds (a pick box with no area
+picks nothing); holding a null box fails.
 VALUE is JSON (3, "CHARGE", [1, 2], null, true) or a reference to another field: @PATH on the
 same dump, @D:PATH on dump D; a reference may add or subtract an integer: @ticks+600000000.
 
@@ -64,7 +70,33 @@ def resolve(value_text, dumps, index):
     return json.loads(value_text)
 
 
+def check_box(op, actual, expected):
+    if actual is None:
+        return True
+    if expected is None:
+        return False
+    ax0, ay0, ax1, ay1 = actual
+    ex0, ey0, ex1, ey1 = expected
+    if op == "inside":
+        return ex0 <= ax0 and ax1 <= ex1 and ey0 <= ay0 and ay1 <= ey1
+    if op == "below":
+        return ay1 <= ey0
+    if ax1 <= ax0 or ay1 <= ay0:
+        return True
+    cx, cy = (ex0 + ex1) / 2, (ey0 + ey1) / 2
+    if not (ax0 <= cx <= ax1 and ay0 <= cy <= ay1):
+        return False
+    covered = max(0, min(ax1, ex1) - max(ax0, ex0)) * max(0, min(ay1, ey1) - max(ay0, ey0))
+    return covered >= 0.5 * (ex1 - ex0) * (ey1 - ey0)
+
+
 def check(op, actual, expected):
+    if op.startswith("each"):
+        return (isinstance(actual, list) and isinstance(expected, list)
+                and len(actual) == len(expected)
+                and all(check(op[4:], a, e) for a, e in zip(actual, expected)))
+    if op in ("inside", "below", "holds"):
+        return check_box(op, actual, expected)
     if op.startswith("all"):
         return isinstance(actual, list) and all(check(op[3:], a, expected) for a in actual)
     if op == "==":
@@ -122,7 +154,9 @@ def main():
                 words = line[len("#expect "):].split(None, 3)
                 if len(words) != 4:
                     sys.exit(f"{script}:{n}: #expect wants D PATH OP VALUE")
-                expects.append((n, int(words[0]), words[1], words[2], words[3]))
+                if words[0] != "*" and not re.fullmatch(r"-?\d+", words[0]):
+                    sys.exit(f"{script}:{n}: #expect wants a dump number or *")
+                expects.append((n, words[0], words[1], words[2], words[3]))
     cmd = [nimbet, *DEFAULT_FLAGS, "--assets", assets, "--data-dir", data_dir, *flags,
            "--script", script]
     run = subprocess.run(cmd, capture_output=True, text=True, timeout=600)
@@ -139,7 +173,15 @@ def main():
             failures.append(f"{os.path.basename(script)}:{n}: {len(found)} files match "
                             f"{pattern}, wanted {count}: {names}")
     dumps = [json.loads(l) for l in run.stdout.splitlines() if l.strip()]
+    checks = []
     for n, d, path, op, value in expects:
+        if d == "*":
+            if not dumps:
+                failures.append(f"{os.path.basename(script)}:{n}: no dump to check")
+            checks += [(n, i, path, op, value) for i in range(len(dumps))]
+        else:
+            checks.append((n, int(d), path, op, value))
+    for n, d, path, op, value in checks:
         where = f"{os.path.basename(script)}:{n}: dump {d} {path}"
         try:
             dump = dumps[d]
@@ -156,7 +198,7 @@ def main():
         print("--- stderr (last lines) ---")
         print("\n".join(run.stderr.splitlines()[-30:]))
         sys.exit(1)
-    print(f"{name}: {len(expects)} checks on {len(dumps)} dumps passed")
+    print(f"{name}: {len(checks)} checks on {len(dumps)} dumps passed")
 
 
 if __name__ == "__main__":

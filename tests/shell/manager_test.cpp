@@ -77,7 +77,7 @@ TEST_F(ManagerTest, StartCorrectsForTheAspectAndHidesTheBonusAndRewardIcons) {
     const char* aspect_log;
   } cases[] = {
       {540, 960, 400 - 38.889f, 0, "ASPECT: 1.7777778 t:"},  // 16:9: icons down, camera stays
-      {1536, 2048, 400, 2.5f, "ASPECT: 1.3333334 t:"},       // 4:3: camera up, icons stay
+      {1536, 2048, 400, 0, "ASPECT: 1.3333334 t:"},          // 4:3: camera and icons stay
       {640, 960, 400, 0, "ASPECT: 1.5 t:"},                  // exactly 1.5: nothing moves
   };
   for (const Case& c : cases) {

@@ -197,24 +197,21 @@ TEST_F(ScreenFitting, CustomTextForcesTheSortingOrder) {
   EXPECT_EQ(text->sortingOrder, 42);
 }
 
-TEST(ManagerAspect, CameraAndIconCorrectionsBySize) {
+TEST(ManagerAspect, IconCorrectionBySize) {
   struct Case {
     int w, h;
-    float raise, drop;
+    float drop;
   } cases[] = {
-      {1080, 1920, 0, (16.0f / 9 - 1.5f) * 140},  // 16:9: icons about 39 down
-      {540, 960, 0, (16.0f / 9 - 1.5f) * 140},
-      {1536, 2048, (1.5f - 4.0f / 3) * 15, 0},  // 4:3: camera 2.5 up
-      {2048, 1536, (1.5f - 4.0f / 3) * 15, 0},  // the longer side over the shorter
-      {640, 960, 0, 0},                         // exactly 1.5: nothing moves
-      {1080, 2400, 0, (2400.0f / 1080 - 1.5f) * 140},
+      {1080, 1920, (16.0f / 9 - 1.5f) * 140},  // 16:9: icons about 39 down
+      {540, 960, (16.0f / 9 - 1.5f) * 140},
+      {1536, 2048, 0},  // 4:3: the icons stay
+      {2048, 1536, 0},  // the longer side over the shorter
+      {640, 960, 0},    // exactly 1.5: nothing moves
+      {1080, 2400, (2400.0f / 1080 - 1.5f) * 140},
   };
-  for (const Case& c : cases) {
-    EXPECT_NEAR(Manager::CameraRaise(c.w, c.h), c.raise, 1e-4f) << c.w << "x" << c.h;
+  for (const Case& c : cases)
     EXPECT_NEAR(Manager::IconDrop(c.w, c.h), c.drop, 1e-3f) << c.w << "x" << c.h;
-  }
   EXPECT_NEAR(Manager::IconDrop(1080, 1920), 38.89f, 0.01f);
-  EXPECT_NEAR(Manager::CameraRaise(1536, 2048), 2.5f, 1e-4f);
 }
 
 }  // namespace

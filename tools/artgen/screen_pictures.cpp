@@ -1,5 +1,6 @@
 #include "tools/artgen/screen_pictures.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "tools/artgen/text_paint.h"
@@ -12,6 +13,19 @@ void VerticalGradient(cairo_t* cr, double w, double y0, double y1, Rgb a, Rgb b)
   cairo_pattern_add_color_stop_rgb(g, 0, a.r, a.g, a.b);
   cairo_pattern_add_color_stop_rgb(g, 1, b.r, b.g, b.b);
   cairo_rectangle(cr, 0, y0, w, y1 - y0);
+  cairo_set_source(cr, g);
+  cairo_fill(cr);
+  cairo_pattern_destroy(g);
+}
+
+// The box x0..x1 by y0..y1 filled with a gradient from a at g0 to b at g1 (padded past them).
+void Band(cairo_t* cr, double x0, double x1, double y0, double y1, double g0, double g1, Rgb a,
+          Rgb b) {
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, g0, 0, g1);
+  cairo_pattern_set_extend(g, CAIRO_EXTEND_PAD);
+  cairo_pattern_add_color_stop_rgb(g, 0, a.r, a.g, a.b);
+  cairo_pattern_add_color_stop_rgb(g, 1, b.r, b.g, b.b);
+  cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
   cairo_set_source(cr, g);
   cairo_fill(cr);
   cairo_pattern_destroy(g);
@@ -32,16 +46,21 @@ void Cloud(cairo_t* cr, double x, double y, double s, double alpha) {
   }
 }
 
-void Hill(cairo_t* cr, double w, double base, double amp, double phase, Rgb c, Rgb top) {
+// A hill line of 24 steps across a design width w, carried on at the same pace over x0..x1.
+void Hill(cairo_t* cr, double w, double x0, double x1, double base, double amp, double phase, Rgb c,
+          Rgb top) {
+  const double step = w / 24.0;
+  const int first = static_cast<int>(std::floor(x0 / step)),
+            last = static_cast<int>(std::ceil(x1 / step));
   cairo_new_path(cr);
-  cairo_move_to(cr, 0, base + 400);
-  for (int i = 0; i <= 24; ++i) {
-    double x = w * i / 24.0;
+  cairo_move_to(cr, first * step, base + 400);
+  for (int i = first; i <= last; ++i) {
+    double x = step * i;
     double y = base - amp * (0.6 + 0.4 * std::sin(i * 0.55 + phase)) -
                amp * 0.3 * std::sin(i * 1.3 + phase * 2);
     cairo_line_to(cr, x, y);
   }
-  cairo_line_to(cr, w, base + 400);
+  cairo_line_to(cr, last * step, base + 400);
   cairo_close_path(cr);
   cairo_pattern_t* g = cairo_pattern_create_linear(0, base - amp, 0, base + 120);
   cairo_pattern_add_color_stop_rgb(g, 0, top.r, top.g, top.b);
@@ -75,29 +94,45 @@ double Scatter(int i, int salt) {
 }  // namespace
 
 void DrawFieldBackground(cairo_t* cr, double w, double h) {
-  VerticalGradient(cr, w, 0, h * 0.55, {0.55, 0.8, 1.0}, {0.86, 0.95, 1.0});
-  Glow(cr, w * 0.82, h * 0.1, 120, {1.0, 0.97, 0.8}, 0.9);
-  EllipsePath(cr, w * 0.82, h * 0.1, 38, 38);
+  // The field is laid out on a 540x960 design in the middle of the picture; the sky, the
+  // hills and the meadow go on around it to the picture's edges, for the screens that see
+  // more of the field than a 9:16 one.
+  const double dw = kFieldDesignWidth, dh = kFieldDesignHeight;
+  const double ox = std::max(0.0, (w - dw) / 2), oy = std::max(0.0, (h - dh) / 2);
+  const double x0 = -ox, x1 = dw + ox, y0 = -oy, y1 = dh + oy;
+  cairo_save(cr);
+  cairo_translate(cr, ox, oy);
+  Band(cr, x0, x1, y0, dh * 0.55, 0, dh * 0.55, {0.55, 0.8, 1.0}, {0.86, 0.95, 1.0});
+  Glow(cr, dw * 0.82, dh * 0.1, 120, {1.0, 0.97, 0.8}, 0.9);
+  EllipsePath(cr, dw * 0.82, dh * 0.1, 38, 38);
   SetColor(cr, {1.0, 0.96, 0.75});
   cairo_fill(cr);
-  Cloud(cr, w * 0.2, h * 0.12, 70, 0.95);
-  Cloud(cr, w * 0.62, h * 0.24, 55, 0.85);
-  Cloud(cr, w * 0.05, h * 0.33, 40, 0.7);
-  Hill(cr, w, h * 0.5, 60, 0.3, {0.62, 0.84, 0.62}, {0.74, 0.9, 0.72});
-  Hill(cr, w, h * 0.58, 45, 2.1, {0.5, 0.78, 0.45}, {0.64, 0.86, 0.56});
-  VerticalGradient(cr, w, h * 0.62, h, {0.58, 0.84, 0.48}, {0.46, 0.74, 0.4});
-  // A soft path across the meadow.
+  Cloud(cr, dw * 0.2, dh * 0.12, 70, 0.95);
+  Cloud(cr, dw * 0.62, dh * 0.24, 55, 0.85);
+  Cloud(cr, dw * 0.05, dh * 0.33, 40, 0.7);
+  Hill(cr, dw, x0, x1, dh * 0.5, 60, 0.3, {0.62, 0.84, 0.62}, {0.74, 0.9, 0.72});
+  Hill(cr, dw, x0, x1, dh * 0.58, 45, 2.1, {0.5, 0.78, 0.45}, {0.64, 0.86, 0.56});
+  Band(cr, x0, x1, dh * 0.62, y1, dh * 0.62, dh, {0.58, 0.84, 0.48}, {0.46, 0.74, 0.4});
+  // A soft path across the meadow, running on past the design's bottom edge.
+  const double run = oy / (0.18 * dh);
   cairo_new_path(cr);
-  cairo_move_to(cr, w * 0.35, h * 0.62);
-  cairo_curve_to(cr, w * 0.2, h * 0.75, w * 0.7, h * 0.82, w * 0.45, h);
-  cairo_line_to(cr, w * 0.75, h);
-  cairo_curve_to(cr, w * 0.95, h * 0.82, w * 0.35, h * 0.75, w * 0.45, h * 0.62);
+  cairo_move_to(cr, dw * 0.35, dh * 0.62);
+  cairo_curve_to(cr, dw * 0.2, dh * 0.75, dw * 0.7, dh * 0.82, dw * 0.45, dh);
+  cairo_line_to(cr, dw * 0.45 - 0.25 * dw * run, y1);
+  cairo_line_to(cr, dw * 0.75 + 0.2 * dw * run, y1);
+  cairo_line_to(cr, dw * 0.75, dh);
+  cairo_curve_to(cr, dw * 0.95, dh * 0.82, dw * 0.35, dh * 0.75, dw * 0.45, dh * 0.62);
   cairo_close_path(cr);
   cairo_set_source_rgba(cr, 0.96, 0.9, 0.7, 0.55);
   cairo_fill(cr);
-  for (int i = 0; i < 46; ++i) {
-    double x = Scatter(i, 1) * w, y = h * 0.64 + Scatter(i, 2) * h * 0.36;
-    double s = 3 + (y - h * 0.6) / h * 10;
+  // Grass and flowers: 46 across the design, and as thick on the strips beside it.
+  const int side = static_cast<int>(46 * ox / dw + 0.5);
+  for (int i = 0; i < 46 + 2 * side; ++i) {
+    double x = i < 46          ? Scatter(i, 1) * dw
+               : i < 46 + side ? x0 + Scatter(i, 1) * ox
+                               : dw + Scatter(i, 1) * ox;
+    double y = dh * 0.64 + Scatter(i, 2) * dh * 0.36;
+    double s = 3 + (y - dh * 0.6) / dh * 10;
     if (i % 3 == 0) {
       const Rgb petals[] = {{1, 1, 1}, {1.0, 0.7, 0.8}, {0.8, 0.75, 1.0}};
       Flower(cr, x, y, s, petals[i % 9 / 3]);
@@ -112,6 +147,7 @@ void DrawFieldBackground(cairo_t* cr, double w, double h) {
       cairo_fill(cr);
     }
   }
+  cairo_restore(cr);
 }
 
 void DrawNightBackground(cairo_t* cr, double w, double h) {
@@ -129,8 +165,8 @@ void DrawNightBackground(cairo_t* cr, double w, double h) {
   EllipsePath(cr, w * 0.2 + 14, h * 0.12 - 8, 28, 28);
   SetColor(cr, {0.12, 0.1, 0.28});
   cairo_fill(cr);
-  Hill(cr, w, h * 0.52, 60, 0.3, {0.14, 0.16, 0.3}, {0.2, 0.2, 0.38});
-  Hill(cr, w, h * 0.6, 45, 2.1, {0.1, 0.14, 0.22}, {0.16, 0.2, 0.32});
+  Hill(cr, w, 0, w, h * 0.52, 60, 0.3, {0.14, 0.16, 0.3}, {0.2, 0.2, 0.38});
+  Hill(cr, w, 0, w, h * 0.6, 45, 2.1, {0.1, 0.14, 0.22}, {0.16, 0.2, 0.32});
   VerticalGradient(cr, w, h * 0.64, h, {0.12, 0.18, 0.24}, {0.07, 0.1, 0.16});
 }
 

@@ -177,7 +177,8 @@ void AddDialogs(Sheet& sheet) {
 }
 
 void AddPanels(Sheet& sheet) {
-  sheet.Add("bg_main", 540, 960, [](cairo_t* cr) { DrawFieldBackground(cr, 540, 960); });
+  sheet.Add("bg_main", kFieldPictureWidth, kFieldPictureHeight,
+            [](cairo_t* cr) { DrawFieldBackground(cr, kFieldPictureWidth, kFieldPictureHeight); });
   sheet.Add("bg_ending", 540, 960, [](cairo_t* cr) { DrawNightBackground(cr, 540, 960); });
   sheet.Add("bg_book", 540, 960, [](cairo_t* cr) { DrawBookBackground(cr, 540, 960); });
   sheet.Add("panel_book", 500, 600, [](cairo_t* cr) { DrawBookPage(cr, 500, 600); });
