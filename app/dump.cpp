@@ -1,5 +1,6 @@
 #include "app/dump.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
@@ -7,7 +8,9 @@
 #include "anim/player/kf_sprite.h"
 #include "app/headless_host.h"
 #include "app/main_scene.h"
+#include "engine/physics/box_collider.h"
 #include "engine/render/camera.h"
+#include "engine/render/renderer.h"
 #include "game/data.h"
 #include "game/game_main.h"
 #include "game/gauge.h"
@@ -33,6 +36,65 @@ double Num(float v) {
 
 Json Vec(engine::Vector3 v) {
   return Json::array({Num(v.x), Num(v.y), Num(v.z)});
+}
+
+// A box on screen in pixels (origin bottom-left), growing around the points added.
+struct ScreenBox {
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool any = false;
+  void Add(engine::Vector3 p) {
+    if (!any) {
+      x0 = x1 = p.x;
+      y0 = y1 = p.y;
+      any = true;
+      return;
+    }
+    x0 = std::min(x0, p.x);
+    y0 = std::min(y0, p.y);
+    x1 = std::max(x1, p.x);
+    y1 = std::max(y1, p.y);
+  }
+  Json ToJson() const {
+    if (!any) return nullptr;
+    return Json::array({Num(x0), Num(y0), Num(x1), Num(y1)});
+  }
+};
+
+// The smallest screen box around every quad the sprite draws now (the sub-meshes of its
+// shown parts); null while its object is hidden, its renderer off or no part is shown.
+Json SpriteScreenBox(const KfSprite* sprite) {
+  const engine::Camera* cam = engine::Camera::main();
+  if (!sprite || !cam || !sprite->isActiveAndEnabled()) return nullptr;
+  const auto* r = sprite->gameObject().GetComponent<engine::Renderer>();
+  const engine::Mesh* mesh = r ? r->drawMesh() : nullptr;
+  if (!r || !r->isActiveAndEnabled() || !mesh) return nullptr;
+  const engine::Matrix4x4 to_world = r->transform().localToWorldMatrix();
+  const std::vector<engine::Vector3>& v = mesh->vertices();
+  ScreenBox box;
+  for (int sub = 0; sub < mesh->subMeshCount(); ++sub)
+    for (int i : mesh->GetTriangles(sub))
+      if (i >= 0 && static_cast<size_t>(i) < v.size())
+        box.Add(cam->WorldToScreenPoint(to_world.MultiplyPoint3x4(v[static_cast<size_t>(i)])));
+  return box.ToJson();
+}
+
+// The screen box around a food's pick box as a ray from the main camera meets it; null while
+// the ray cast skips it.
+Json PickScreenBox(const Nimbet* food) {
+  const engine::Camera* cam = engine::Camera::main();
+  const engine::GameObject* obj = food ? food->cldr.get() : nullptr;
+  if (!cam || !obj || !food->IsPickable()) return nullptr;
+  const auto* c = obj->GetComponent<engine::BoxCollider>();
+  if (!c || !c->isActiveAndEnabled()) return nullptr;
+  const engine::OrientedBox b = c->worldBox();
+  ScreenBox box;
+  for (int corner = 0; corner < 8; ++corner) {
+    engine::Vector3 p = b.center;
+    for (int axis = 0; axis < 3; ++axis)
+      p = p + (corner >> axis & 1 ? b.axes[axis] : b.axes[axis] * -1.0f);
+    box.Add(cam->WorldToScreenPoint(p));
+  }
+  return box.ToJson();
 }
 
 const char* StateName(Nimbet::STATE s) {
@@ -92,6 +154,7 @@ Json DumpMain(const NimbetManager* pool) {
     j["anim"] = sprite->Animation()->name;
   else
     j["anim"] = nullptr;
+  j["screen_box"] = SpriteScreenBox(sprite);
   return j;
 }
 
@@ -110,6 +173,8 @@ Json DumpFoods(const NimbetManager* pool) {
     j["food_time"] = pool->food_time[i];
     j["food_limit"] = pool->food_limit[i];
     j["down_count"] = pool->down_count[i];
+    j["screen_box"] = f ? SpriteScreenBox(f->_sprite.get()) : Json(nullptr);
+    j["pick_box"] = PickScreenBox(f);
     foods.push_back(std::move(j));
   }
   return foods;
@@ -124,6 +189,7 @@ Json DumpGauge(const GameMain* driver) {
   j["end"] = s ? Json(s->_endAnimeFrame) : Json(nullptr);
   const engine::TextMesh* t = g->exp_text.get();
   j["text"] = t ? Json(t->text) : Json(nullptr);
+  j["screen_box"] = SpriteScreenBox(s);
   return j;
 }
 
