@@ -28,7 +28,7 @@ std::vector<FormStyle> Build() {
   // their art is that much larger again.
   v.push_back(Make(1, 150, 0.50, 0.62, 96, 86, 0.10, {}));
   v.push_back(Make(2, 28, 0.80, 0.62, 106, 96, 0.10, {F::Ears}));
-  v.push_back(Make(3, 48, 0.85, 0.60, 116, 106, 0.16, {F::Ears, F::Tail}));
+  v.push_back(Make(3, 48, 0.85, 0.60, 118, 90, 0.16, {F::Ears, F::Tail}));
   v.push_back(Make(4, 345, 0.65, 0.66, 124, 116, 0.12, {F::Horns, F::Tail}));
   v.push_back(Make(5, 200, 0.70, 0.60, 140, 118, 0.06, {F::Fins}));
   v.push_back(Make(6, 275, 0.50, 0.62, 146, 132, 0.18, {F::Spikes, F::Tail}));
