@@ -37,9 +37,9 @@ std::vector<FormStyle> Build() {
   v.push_back(Make(9, 12, 0.72, 0.62, 232, 184, 0.14, {F::Crown, F::Ears, F::Tail}));
   v.push_back(Make(10, 228, 0.58, 0.58, 240, 218, 0.16, {F::Cape, F::Crown}));
   v.push_back(Make(11, 318, 0.60, 0.64, 240, 224, 0.08, {F::Wings, F::Crown, F::Gem}));
-  v.push_back(Make(12, 46, 0.95, 0.80, 230, 212, 0.10,
+  v.push_back(Make(12, 46, 0.95, 0.80, 214, 198, 0.10,
                    {F::FeatherWings, F::Halo, F::Crown, F::Gem, F::Flowers}));
-  v.push_back(Make(13, 265, 0.45, 0.28, 232, 216, 0.14,
+  v.push_back(Make(13, 265, 0.45, 0.28, 216, 202, 0.14,
                    {F::BatWings, F::BigHorns, F::Spikes, F::Tail, F::Gem}));
 
   v[2].marking = Marking::Spots;
