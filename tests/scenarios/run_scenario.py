@@ -12,7 +12,8 @@ what its dumps must show. The game skips them, since '#' starts a comment:
   #files GLOB N                                 N files of the data folder match GLOB at the end
 
 PATH walks the dump: data.level, foods[3].slot_state, main.queue, foods[*].slot_state (a list
-of that field of every entry), foods[0:10].pickable (of entries 0-9), log. OP is one of
+of that field of every entry), foods[0:10].pickable (of entries 0-9), log; a box [x0, y0, x1, y1]
+gives its size as main.screen_box.width and main.screen_box.height. OP is one of
 == != ~= (within 1e-4) < <= > >= contains !contains len, or all== all< ... (every entry
 of a list), each== each< ... (entry i of a list against entry i of another, same length).
 Box operators, on [x0, y0, x1, y1] boxes such as screen_box and pick_box: inside (within the
@@ -21,7 +22,8 @@ other's centre and covers at least half of its area). A null box (nothing drawn,
 passes inside, below and holds, and so does an empty box for holds (a pick box with no area
 picks nothing); holding a null box fails.
 VALUE is JSON (3, "CHARGE", [1, 2], null, true) or a reference to another field: @PATH on the
-same dump, @D:PATH on dump D; a reference may add or subtract an integer: @ticks+600000000.
+same dump, @D:PATH on dump D; a reference may add or subtract an integer: @ticks+600000000, or
+be multiplied by a number: @0:main.screen_box.width*2.5.
 
   run_scenario.py NIMBET ASSET_DIR WORK_DIR SCRIPT
 """
@@ -34,6 +36,10 @@ import subprocess
 import sys
 
 DEFAULT_FLAGS = ["--headless", "--clock", "638000000000000000", "--seed", "1", "--lang", "en"]
+
+
+# The sizes of a box [x0, y0, x1, y1]: the indices of its low and high sides on each axis.
+BOX_SIZES = {"width": (0, 2), "height": (1, 3)}
 
 
 def walk(obj, path):
@@ -53,6 +59,10 @@ def walk(obj, path):
                 many = True
             elif p.startswith("["):
                 nxt.append(c[int(p[1:-1])])
+            elif p in BOX_SIZES and isinstance(c, list):
+                if len(c) != 4:
+                    raise ValueError(f"{p} of {c!r}, which is not a box")
+                nxt.append(c[BOX_SIZES[p][1]] - c[BOX_SIZES[p][0]])
             else:
                 nxt.append(c[p])
         cur = nxt
@@ -60,12 +70,14 @@ def walk(obj, path):
 
 
 def resolve(value_text, dumps, index):
-    m = re.fullmatch(r"@(?:(-?\d+):)?(.+?)([+-]\d+)?", value_text)
+    m = re.fullmatch(r"@(?:(-?\d+):)?(.+?)(?:\*(\d+(?:\.\d+)?))?([+-]\d+)?", value_text)
     if value_text.startswith("@") and m:
         d = dumps[int(m.group(1))] if m.group(1) is not None else dumps[index]
         v = walk(d, m.group(2))
         if m.group(3):
-            v = v + int(m.group(3))
+            v = v * float(m.group(3))
+        if m.group(4):
+            v = v + int(m.group(4))
         return v
     return json.loads(value_text)
 

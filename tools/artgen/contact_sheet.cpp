@@ -15,6 +15,7 @@ namespace {
 constexpr int kWidth = 1620;
 constexpr int kCell = 324;
 constexpr const char* kAtlas = "ui/main";
+constexpr double kFormScale = 0.75;
 
 std::vector<cairo_surface_t*> ImagesOf(const ArtOutput& out, const AnimDoc& doc) {
   std::vector<cairo_surface_t*> v;
@@ -27,6 +28,12 @@ void Label(cairo_t* cr, const std::string& text, double cx, double cy) {
   s.size = 20;
   s.color = {0.25, 0.2, 0.35};
   DrawTextCentered(cr, text, cx, cy, s);
+}
+
+// The forms keep the sizes the game draws them at relative to each other: from form 9 on the
+// camera shows 5 units above and below the middle instead of 4, which draws them 0.8 as large.
+double FormScale(int n) {
+  return n >= 9 ? kFormScale * 0.8 : kFormScale;
 }
 
 // Draws an animation's frame in a cell, or a marked gap when it was not made.
@@ -144,38 +151,48 @@ bool WriteContactSheet(const ArtOutput& out, const std::string& file, std::strin
   for (int n = 1; n <= 13; ++n) {
     int i = n - 1;
     Cell(cr, out, Form(n).SetName() + "_stay_1_run", 0, (i % 5) * kCell, y0 + (i / 5) * kCell,
-         "g_" + std::to_string(n));
+         "g_" + std::to_string(n), FormScale(n));
   }
   // A strip of poses of one mid form and the food.
+  const double last = FormScale(11);
   const struct {
     const char* anim;
     double frame;
     const char* label;
+    double scale;
   } poses[] = {
-      {"g_5_stay_2_run", 20, "look"},       {"g_5_stay_3_run", 14, "hop"},
-      {"g_5_walk_run", 8, "walk"},          {"g_5_attack_1_run", 14, "attack 1"},
-      {"g_5_attack_2_run", 8, "attack 2"},  {"g_5_mix_run", 9, "absorb"},
-      {"g_5_trans_run", 80, "transform"},   {"g_5_trans_run", 104, "flash"},
-      {"g_1_down_run", 10, "food down"},    {"g_1_damage_run", 4, "food thrown"},
-      {"ending_1_run", 20, "ending 1"},     {"ending_2_run_es", 30, "ending 2"},
-      {"ending_3_run", 30, "ending 3"},     {"ending_A_1_run", 20, "ending A 1"},
-      {"ending_B_2_run", 40, "ending B 2"},
+      {"g_5_stay_2_run", 20, "look", 1},
+      {"g_5_stay_3_run", 14, "hop", 1},
+      {"g_5_walk_run", 8, "walk", 1},
+      {"g_5_attack_1_run", 14, "attack 1", 1},
+      {"g_5_attack_2_run", 8, "attack 2", 1},
+      {"g_5_mix_run", 9, "absorb", 1},
+      {"g_5_trans_run", 80, "transform", 1},
+      {"g_5_trans_run", 104, "flash", 1},
+      {"g_1_down_run", 10, "food down", 1},
+      {"g_1_damage_run", 4, "food thrown", 1},
+      {"ending_1_run", 20, "ending 1", last},
+      {"ending_2_run_es", 30, "ending 2", last},
+      {"ending_3_run", 30, "ending 3", last},
+      {"ending_A_1_run", 20, "ending A 1", last},
+      {"ending_B_2_run", 40, "ending B 2", last},
   };
   double y1 = y0 + rows_forms * kCell;
   for (std::size_t i = 0; i < std::size(poses); ++i)
     Cell(cr, out, poses[i].anim, poses[i].frame, (i % 5) * kCell, y1 + (i / 5) * kCell,
-         poses[i].label);
-  // Motion strips: ten frames across one pass, at half size.
+         poses[i].label, poses[i].scale);
+  // Motion strips: ten frames across one pass, at half size (form 9 as the game draws it).
   const struct {
     const char* anim;
     int frames;
-  } strips[] = {{"g_2_walk_run", 30}, {"g_9_attack_2_run", 15}, {"g_4_mix_run", 18}};
+    double scale;
+  } strips[] = {{"g_2_walk_run", 30, 0.5}, {"g_9_attack_2_run", 15, 0.4}, {"g_4_mix_run", 18, 0.5}};
   double y2 = y1 + rows_poses * kCell;
   for (int r = 0; r < strip_rows; ++r)
     for (int k = 0; k < 10; ++k) {
       double f = strips[r].frames * k / 10.0;
       Anim(cr, out, strips[r].anim, std::floor(f), k * kCell / 2.0 + kCell / 4.0,
-           y2 + r * strip_h + strip_h / 2.0, 0.5);
+           y2 + r * strip_h + strip_h / 2.0, strips[r].scale);
     }
   Screens(cr, out, 0, y2 + strip_rows * strip_h + 30);
   cairo_destroy(cr);

@@ -16,14 +16,16 @@ int Px(double v) {
 // Drawing priorities, back to front.
 enum Prio {
   kPrioShadow = 0,
-  kPrioCape = 1,
-  kPrioBack = 2,
-  kPrioBehindHead = 3,
-  kPrioFeet = 4,
-  kPrioBody = 5,
-  kPrioFace = 7,
-  kPrioFront = 8,
-  kPrioHalo = 9,
+  kPrioGround = 1,
+  kPrioCape = 2,
+  kPrioWing = 3,
+  kPrioBack = 4,
+  kPrioBehindHead = 5,
+  kPrioFeet = 6,
+  kPrioBody = 7,
+  kPrioFace = 8,
+  kPrioFront = 9,
+  kPrioHalo = 10,
   kPrioGlow = 30,
 };
 
@@ -108,9 +110,10 @@ void AddSoftFeatures(Builder& b) {
   double W = b.W, H = b.H, G = b.G;
   using F = Feature;
   if (f.Has(F::Cape)) {
-    double w = W * 1.3, h = H * 1.0;
+    // From the shoulders, either side of the head, down to the ground.
+    double w = W * 1.5, h = H * 1.1;
     b.Picture("cape", w, h, [&f, w, h](cairo_t* cr) { DrawCape(cr, f, w, h); });
-    b.Part("cape", "body_group", "cape", w / 2, m, 0, -G - H * 0.22, kPrioCape);
+    b.Part("cape", "body_group", "cape", w / 2, m, 0, -G - H * 0.42, kPrioCape);
   }
   if (f.Has(F::Ears)) {
     double w = W * 0.3, h = H * 0.4;
@@ -139,7 +142,7 @@ void AddSoftFeatures(Builder& b) {
   }
 }
 
-// Spikes, a shell, wings, a crown, a gem and a halo.
+// Spikes, a shell, wings, a crown, a gem, a halo and flowers at its feet.
 void AddHardFeatures(Builder& b) {
   const FormStyle& f = b.f;
   double W = b.W, H = b.H, G = b.G;
@@ -150,13 +153,15 @@ void AddHardFeatures(Builder& b) {
     b.Part("spikes", "body_group", "spikes", w / 2, h - m, 0, -G - H * 0.3, kPrioBack);
   }
   if (f.Has(F::Shell)) {
-    double s = W * 0.62;
-    b.Picture("shell", s, s, [&f, s](cairo_t* cr) { DrawShell(cr, f, s, s); });
-    b.Part("shell", "body_group", "shell", s / 2, s / 2, W * 0.36, -G - H * 0.16, kPrioBack);
+    // A dome over its back: its rim shows around the head and shoulders.
+    double w = W * 1.24, h = H * 1.12;
+    b.Picture("shell", w, h, [&f, w, h](cairo_t* cr) { DrawShell(cr, f, w, h); });
+    b.Part("shell", "body_group", "shell", w / 2, h / 2, 0, -G - H * 0.16, kPrioBack);
   }
   if (f.Has(F::Wings) || f.Has(F::FeatherWings) || f.Has(F::BatWings)) {
     bool feather = f.Has(F::FeatherWings), bat = f.Has(F::BatWings);
-    double w = W * (feather || bat ? 0.72 : 0.45), h = H * (feather || bat ? 0.75 : 0.52);
+    double k = feather || bat ? 1.0 : f.wing_size;
+    double w = W * (feather || bat ? 0.72 : 0.45) * k, h = H * (feather || bat ? 0.75 : 0.52) * k;
     b.Picture("wing", w, h, [&f, w, h, feather, bat](cairo_t* cr) {
       if (feather)
         DrawFeatherWing(cr, f, w, h);
@@ -165,7 +170,9 @@ void AddHardFeatures(Builder& b) {
       else
         DrawWing(cr, f, w, h);
     });
-    b.Pair("wing", "wing", w - m, h * 0.78, -W * 0.3, -G - H * 0.02, kPrioBack);
+    // Under a shell the wings come out from beneath its rim, higher up.
+    double y = f.Has(F::Shell) ? -G - H * 0.22 : -G - H * 0.02;
+    b.Pair("wing", "wing", w - m, h * 0.78, -W * 0.3, y, kPrioWing);
   }
   if (f.Has(F::Crown)) {
     double w = W * 0.36, h = H * 0.26;
@@ -181,6 +188,11 @@ void AddHardFeatures(Builder& b) {
     double w = W * 0.55, h = H * 0.16 + 2 * m;
     b.Picture("halo", w, h, [w, h](cairo_t* cr) { DrawHalo(cr, w, h); });
     b.Part("halo", "body_group", "halo", w / 2, h / 2, 0, -G - H * 0.66, kPrioHalo);
+  }
+  if (f.Has(F::Flowers)) {
+    double w = W * 1.3, h = H * 0.4;
+    b.Picture("flowers", w, h, [&f, w, h](cairo_t* cr) { DrawFlowers(cr, f, w, h); });
+    b.Part("flowers", "root", "flowers", w / 2, h * 0.6, 0, G, kPrioGround);
   }
 }
 

@@ -334,11 +334,13 @@ AnimDoc Transform(const Rig& rig, const FormStyle& f, Rgb next_color, const std:
   mo.Fade("glow", at(0.6), 0.45);
   mo.Fade("glow", at(0.86), 1.0, Ease::Out);
   mo.Fade("glow", n - 1, 0.9);
+  // The glow grows to twice the body's width: over the whole creature, and no farther out
+  // than its lunge reaches, so the large forms glow without spilling off the field.
   double g = f.body_w / 128.0;
-  mo.Scale("glow", at(0.12), g * 1.2, g * 1.2);
-  mo.Scale("glow", at(0.6), g * 2.2, g * 2.2);
-  mo.Scale("glow", at(0.86), g * 2.5, g * 2.5, Ease::Out);
-  mo.Scale("glow", n - 1, g * 2.3, g * 2.3);
+  mo.Scale("glow", at(0.12), g * 1.1, g * 1.1);
+  mo.Scale("glow", at(0.6), g * 1.8, g * 1.8);
+  mo.Scale("glow", at(0.86), g * 2.0, g * 2.0, Ease::Out);
+  mo.Scale("glow", n - 1, g * 1.9, g * 1.9);
   Pop(mo, "sparkle_1", at(0.3), 14, 0, 0, 1.4);
   Pop(mo, "sparkle_2", at(0.42), 14, 0, 0, 1.2);
   Pop(mo, "sparkle_3", at(0.55), 14, 0, 0, 1.5);

@@ -62,6 +62,24 @@ void Markings(cairo_t* cr, const FormStyle& f, double cx, double cy, double rx, 
         cairo_fill(cr);
       }
       break;
+    case Marking::Stars: {
+      // A night sky: stars of two sizes and a few faint specks, over body and belly alike.
+      const double stars[][3] = {{-0.52, -0.42, 0.1},  {0.08, -0.7, 0.07}, {0.48, -0.38, 0.09},
+                                 {-0.22, -0.12, 0.06}, {0.66, 0.12, 0.06}, {-0.68, 0.2, 0.07},
+                                 {0.26, 0.28, 0.08},   {-0.3, 0.5, 0.06},  {0.05, 0.72, 0.05}};
+      for (const auto& st : stars) {
+        StarPath(cr, cx + st[0] * rx, cy + st[1] * ry, st[2] * rx, st[2] * rx * 0.42);
+        SetColor(cr, {1.0, 0.95, 0.7}, 0.9);
+        cairo_fill(cr);
+      }
+      for (int i = 0; i < 14; ++i) {
+        double x = cx + rx * 0.85 * std::sin(i * 2.4), y = cy + ry * 0.8 * std::cos(i * 1.7);
+        EllipsePath(cr, x, y, 1.6, 1.6);
+        SetColor(cr, {1, 1, 1}, 0.7);
+        cairo_fill(cr);
+      }
+      break;
+    }
   }
 }
 

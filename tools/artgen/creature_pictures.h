@@ -36,5 +36,7 @@ void DrawCrown(cairo_t* cr, const FormStyle& f, double w, double h);
 void DrawCape(cairo_t* cr, const FormStyle& f, double w, double h);
 void DrawHalo(cairo_t* cr, double w, double h);
 void DrawGem(cairo_t* cr, const FormStyle& f, double w, double h);
+// Small flowers in bloom on the ground around the feet.
+void DrawFlowers(cairo_t* cr, const FormStyle& f, double w, double h);
 
 }  // namespace artgen

@@ -110,47 +110,69 @@ void DrawSpikes(cairo_t* cr, const FormStyle& f, double w, double h) {
     double tall = (h - 2 * m) * (0.55 + 0.45 * std::sin(u * M_PI));
     double half = (w - 2 * m) / n * 0.62;
     double lean = (u - 0.5) * half * 1.2;
+    // Fierce to look at, but every tip is round and soft.
+    double rt = half * 0.3, tip_y = h - m - tall + rt, tx = cx + lean;
     cairo_new_path(cr);
     cairo_move_to(cr, cx - half, h - m);
-    cairo_curve_to(cr, cx - half * 0.5, h - m - tall * 0.5, cx + lean - 2, h - m - tall * 0.95,
-                   cx + lean, h - m - tall);
-    cairo_curve_to(cr, cx + lean + 2, h - m - tall * 0.95, cx + half * 0.5, h - m - tall * 0.5,
-                   cx + half, h - m);
+    cairo_curve_to(cr, cx - half * 0.5, h - m - tall * 0.45, tx - rt, tip_y + tall * 0.2, tx - rt,
+                   tip_y);
+    cairo_arc(cr, tx, tip_y, rt, M_PI, 2 * M_PI);
+    cairo_curve_to(cr, tx + rt, tip_y + tall * 0.2, cx + half * 0.5, h - m - tall * 0.45, cx + half,
+                   h - m);
     cairo_close_path(cr);
     ShadeAndOutline(cr, c);
   }
 }
 
 void DrawShell(cairo_t* cr, const FormStyle& f, double w, double h) {
-  (void)f;
-  double cx = w / 2, cy = h / 2, r = std::min(w, h) / 2 - m;
-  Rgb c = Hsl(28, 0.75, 0.6);
-  EllipsePath(cr, cx, cy, r, r);
+  double cx = w / 2, cy = h / 2, rx = w / 2 - m, ry = h / 2 - m;
+  Rgb c = Hsl(34, 0.62, 0.56);
+  Rgb groove = OutlineOf(c);
+  EllipsePath(cr, cx, cy, rx, ry);
   ShadeAndOutline(cr, c);
-  // A spiral from the rim to the middle: a dark groove with a light ridge beside it.
-  auto spiral = [&](double shift) {
+  cairo_save(cr);
+  EllipsePath(cr, cx, cy, rx - 1.5, ry - 1.5);
+  cairo_clip(cr);
+  // The plates: an inner ring and the rim's plates between it and the edge, set a little
+  // unevenly, so the pattern is this creature's own.
+  const double irx = rx * 0.72, iry = ry * 0.7, icy = cy + ry * 0.06;
+  const int plates = 11;
+  std::vector<double> angles;
+  for (int i = 0; i < plates; ++i)
+    angles.push_back(i * 2 * M_PI / plates + 0.12 * std::sin(i * 2.3 + f.number));
+  for (int i = 0; i < plates; ++i) {
+    double a = angles[static_cast<std::size_t>(i)];
+    double b = i + 1 < plates ? angles[static_cast<std::size_t>(i) + 1] : angles[0] + 2 * M_PI;
+    double mid = (a + b) / 2;
+    // A lighter face on each rim plate.
+    EllipsePath(cr, cx + std::cos(mid) * rx * 0.87, icy + std::sin(mid) * ry * 0.86, rx * 0.09,
+                ry * 0.07);
+    SetColor(cr, Lighter(c, 0.35), 0.7);
+    cairo_fill(cr);
     cairo_new_path(cr);
-    for (int i = 0; i <= 80; ++i) {
-      double a = i * 0.16 + shift;
-      double rr = r * 0.88 * (1 - i / 88.0);
-      double x = cx + std::cos(a) * rr, y = cy + std::sin(a) * rr;
-      if (i == 0)
-        cairo_move_to(cr, x, y);
-      else
-        cairo_line_to(cr, x, y);
-    }
-  };
-  spiral(0);
-  SetColor(cr, OutlineOf(c));
-  cairo_set_line_width(cr, 4);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  cairo_stroke(cr);
-  spiral(-0.35);
-  SetColor(cr, {1.0, 0.93, 0.75}, 0.85);
+    cairo_move_to(cr, cx + std::cos(a) * irx, icy + std::sin(a) * iry);
+    cairo_line_to(cr, cx + std::cos(a) * rx * 1.1, cy + std::sin(a) * ry * 1.1);
+    SetColor(cr, groove, 0.6);
+    cairo_set_line_width(cr, 3);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
+  }
+  EllipsePath(cr, cx, icy, irx, iry);
+  SetColor(cr, groove, 0.6);
   cairo_set_line_width(cr, 3);
   cairo_stroke(cr);
-  Highlight(cr, cx - r * 0.4, cy - r * 0.45, r * 0.25, r * 0.14, 0.6);
+  // The plates of the middle, above the head.
+  for (int i = -2; i <= 2; ++i) {
+    double x = cx + i * irx * 0.42;
+    cairo_new_path(cr);
+    cairo_move_to(cr, x, icy - iry * 0.98);
+    cairo_line_to(cr, x + i * irx * 0.05, icy - iry * 0.45);
+    SetColor(cr, groove, 0.45);
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
+  }
+  cairo_restore(cr);
+  Highlight(cr, cx - rx * 0.45, cy - ry * 0.62, rx * 0.2, ry * 0.09, 0.6);
 }
 
 void DrawWing(cairo_t* cr, const FormStyle& f, double w, double h) {
@@ -254,6 +276,7 @@ void DrawCrown(cairo_t* cr, const FormStyle& f, double w, double h) {
 }
 
 void DrawCape(cairo_t* cr, const FormStyle& f, double w, double h) {
+  (void)f;
   // Narrow at the shoulders, flaring to a scalloped hem near the ground.
   auto path = [&]() {
     cairo_new_path(cr);
@@ -267,29 +290,38 @@ void DrawCape(cairo_t* cr, const FormStyle& f, double w, double h) {
     cairo_curve_to(cr, w - m, h * 0.65, w * 0.82, h * 0.35, w * 0.68, m);
     cairo_close_path(cr);
   };
+  // A cape of light: warm white at the shoulders, pale gold, then the pale blue of dusk at
+  // the hem, with a soft glow around its edge.
+  const Rgb top{1.0, 0.98, 0.88}, middle{1.0, 0.9, 0.6}, hem{0.74, 0.84, 1.0};
+  path();
+  SetColor(cr, {1.0, 0.95, 0.7}, 0.35);
+  cairo_set_line_width(cr, 2 * m);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_stroke(cr);
   path();
   cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
-  Rgb a = Lighter(f.accent, 0.15), b = Hsl(265, 0.6, 0.72);
-  cairo_pattern_add_color_stop_rgb(g, 0, a.r, a.g, a.b);
-  cairo_pattern_add_color_stop_rgb(g, 1, b.r, b.g, b.b);
+  cairo_pattern_add_color_stop_rgb(g, 0, top.r, top.g, top.b);
+  cairo_pattern_add_color_stop_rgb(g, 0.45, middle.r, middle.g, middle.b);
+  cairo_pattern_add_color_stop_rgb(g, 1, hem.r, hem.g, hem.b);
   cairo_set_source(cr, g);
   cairo_fill_preserve(cr);
   cairo_pattern_destroy(g);
-  SetColor(cr, OutlineOf(b));
+  SetColor(cr, OutlineOf(Mix(middle, hem, 0.5)));
   cairo_set_line_width(cr, 3);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   cairo_stroke(cr);
-  // A gold hem and a scatter of stars.
+  // Light gathered in its folds: soft bright streaks and a scatter of sparks.
   cairo_save(cr);
   path();
   cairo_clip(cr);
-  cairo_rectangle(cr, 0, h * 0.86, w, h);
-  SetColor(cr, {1.0, 0.84, 0.35}, 0.9);
-  cairo_fill(cr);
+  for (int i = 0; i < 4; ++i) {
+    double x = w * (0.28 + 0.15 * i);
+    FillRadialEllipse(cr, x, h * 0.55, w * 0.05, h * 0.4, 0.15 * (i - 1.5),
+                      {{0, 1, 1, 0.95, 0.75}, {1, 1, 1, 0.95, 0}});
+  }
   for (int i = 0; i < 7; ++i) {
     double x = w * (0.2 + 0.1 * i), y = h * (0.35 + 0.07 * ((i * 3) % 5));
     StarPath(cr, x, y, 7, 3);
-    SetColor(cr, {1, 1, 0.85}, 0.95);
+    SetColor(cr, {1, 1, 1}, 0.95);
     cairo_fill(cr);
   }
   cairo_restore(cr);
@@ -316,6 +348,27 @@ void DrawGem(cairo_t* cr, const FormStyle& f, double w, double h) {
   cairo_close_path(cr);
   ShadeAndOutline(cr, c, 2.5);
   Highlight(cr, w * 0.42, h * 0.38, w * 0.12, h * 0.08, 0.9);
+}
+
+void DrawFlowers(cairo_t* cr, const FormStyle& f, double w, double h) {
+  (void)f;
+  // Back row first, smaller and higher; none in the middle, where the feet stand.
+  const double spots[][3] = {{0.14, 0.42, 0.8}, {0.3, 0.3, 0.7},  {0.7, 0.3, 0.7},
+                             {0.86, 0.42, 0.8}, {0.06, 0.7, 1.0}, {0.24, 0.76, 1.0},
+                             {0.76, 0.76, 1.0}, {0.94, 0.7, 1.0}};
+  const Rgb petals[] = {{1, 1, 1}, {1, 0.78, 0.86}, {1, 0.95, 0.62}, {0.84, 0.86, 1}};
+  int n = 0;
+  for (const auto& s : spots) {
+    double cx = s[0] * (w - 2 * m) + m, cy = s[1] * (h - 2 * m) + m, r = (h - 2 * m) * 0.2 * s[2];
+    Rgb petal = petals[n++ % 4];
+    for (int k = 0; k < 5; ++k) {
+      double a = k * 2 * M_PI / 5 - M_PI / 2;
+      EllipsePath(cr, cx + std::cos(a) * r * 0.62, cy + std::sin(a) * r * 0.62, r * 0.45, r * 0.45);
+      ShadeAndOutline(cr, petal, 1.5);
+    }
+    EllipsePath(cr, cx, cy, r * 0.32, r * 0.32);
+    ShadeAndOutline(cr, {1.0, 0.78, 0.25}, 1.5);
+  }
 }
 
 }  // namespace artgen

@@ -22,19 +22,23 @@ FormStyle Make(int n, double hue, double sat, double light, double w, double h, 
 std::vector<FormStyle> Build() {
   using F = Feature;
   std::vector<FormStyle> v;
+  // Each form is drawn on the field at least as wide as the one before it, the eleventh over
+  // 2.5 times as wide as the first, the final two wider still. From form 9 on the camera shows
+  // 5 units above and below the middle instead of 4 and draws them 0.8 times as large, so
+  // their art is that much larger again.
   v.push_back(Make(1, 150, 0.50, 0.62, 96, 86, 0.10, {}));
   v.push_back(Make(2, 28, 0.80, 0.62, 106, 96, 0.10, {F::Ears}));
-  v.push_back(Make(3, 48, 0.85, 0.60, 116, 106, 0.16, {F::Ears, F::Tail}));
+  v.push_back(Make(3, 48, 0.85, 0.60, 118, 90, 0.16, {F::Ears, F::Tail}));
   v.push_back(Make(4, 345, 0.65, 0.66, 124, 116, 0.12, {F::Horns, F::Tail}));
   v.push_back(Make(5, 200, 0.70, 0.60, 140, 118, 0.06, {F::Fins}));
   v.push_back(Make(6, 275, 0.50, 0.62, 146, 132, 0.18, {F::Spikes, F::Tail}));
-  v.push_back(Make(7, 95, 0.50, 0.52, 156, 140, 0.20, {F::Shell, F::Horns}));
-  v.push_back(Make(8, 180, 0.55, 0.55, 160, 148, 0.04, {F::Wings}));
-  v.push_back(Make(9, 12, 0.72, 0.62, 170, 158, 0.14, {F::Crown, F::Ears, F::Tail}));
-  v.push_back(Make(10, 228, 0.58, 0.58, 184, 168, 0.16, {F::BigHorns, F::Spikes, F::Wings}));
-  v.push_back(Make(11, 318, 0.60, 0.64, 194, 180, 0.08, {F::Cape, F::Crown, F::Gem}));
-  v.push_back(
-      Make(12, 46, 0.95, 0.80, 214, 198, 0.10, {F::FeatherWings, F::Halo, F::Crown, F::Gem}));
+  v.push_back(Make(7, 95, 0.50, 0.52, 162, 146, 0.20, {F::Wings, F::Horns}));
+  v.push_back(Make(8, 180, 0.55, 0.55, 166, 152, 0.04, {F::Shell, F::Wings}));
+  v.push_back(Make(9, 12, 0.72, 0.62, 232, 184, 0.14, {F::Crown, F::Ears, F::Tail}));
+  v.push_back(Make(10, 228, 0.58, 0.58, 240, 218, 0.16, {F::Cape, F::Crown}));
+  v.push_back(Make(11, 318, 0.60, 0.64, 240, 224, 0.08, {F::Wings, F::Crown, F::Gem}));
+  v.push_back(Make(12, 46, 0.95, 0.80, 214, 198, 0.10,
+                   {F::FeatherWings, F::Halo, F::Crown, F::Gem, F::Flowers}));
   v.push_back(Make(13, 265, 0.45, 0.28, 216, 202, 0.14,
                    {F::BatWings, F::BigHorns, F::Spikes, F::Tail, F::Gem}));
 
@@ -42,11 +46,19 @@ std::vector<FormStyle> Build() {
   v[5].marking = Marking::Stripes;
   v[6].marking = Marking::Spots;
   v[9].marking = Marking::Stripes;
-  // The bright final form: warm white and gold; the dark one: deep violet with glowing eyes.
+  v[12].marking = Marking::Stars;
+  // Plain wings: small when they first sprout, a little larger under the shell, the greatest
+  // pair on the last everyday form.
+  v[6].wing_size = 0.9;
+  v[7].wing_size = 1.1;
+  v[10].wing_size = 1.25;
+  // The bright final form: warm white and gold; the dark one: the violet and black of the
+  // night sky, stars across its body, with glowing eyes.
   v[11].body = {1.0, 0.9, 0.62};
   v[11].belly = {1.0, 0.99, 0.94};
   v[11].accent = {1.0, 0.78, 0.25};
-  v[12].belly = Hsl(280, 0.35, 0.45);
+  v[12].body = Hsl(266, 0.42, 0.2);
+  v[12].belly = Hsl(276, 0.4, 0.42);
   v[12].accent = Hsl(330, 0.75, 0.62);
   v[12].eye = {0.95, 0.25, 0.55};
   // Gliding forms float above their shadow and have no feet.

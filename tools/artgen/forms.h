@@ -24,9 +24,10 @@ enum class Feature {
   Cape,
   Halo,
   Gem,
+  Flowers,
 };
 
-enum class Marking { Belly, Spots, Stripes };
+enum class Marking { Belly, Spots, Stripes, Stars };
 
 struct FormStyle {
   int number = 1;  // 1..13
@@ -40,6 +41,7 @@ struct FormStyle {
   bool floating = false;
   Marking marking = Marking::Belly;
   std::vector<Feature> features;
+  double wing_size = 1.0;  // span of plain wings, 1 for a full pair
   bool has_stay_3 = true;
   bool has_attack_2 = true;
   int mix_frames = 18;     // the absorb animation's length
