@@ -89,19 +89,19 @@ std::vector<std::u32string> Pieces(const std::u32string& line) {
   return pieces;
 }
 
-}  // namespace
-
-std::string TextWrap::Wrap(const std::string& paragraph, engine::Font& font, float scale,
-                           float max_width) {
+// The paragraph joined and set again into lines no wider than max_width, measured in the face
+// the text mesh sets a text of that kind in (japanese: the whole text is Japanese).
+std::string WrapParagraph(const std::u32string& codes, engine::Font& font, float scale,
+                          float max_width, bool japanese) {
   auto width = [&](const std::u32string& s) {
     float w = 0;
-    for (char32_t c : s) w += font.GetGlyph(c).advance;
+    for (char32_t c : s) w += font.GetGlyph(c, japanese).advance;
     return w * scale;
   };
   std::vector<std::u32string> lines(1);
   float line_w = 0;
   bool space = false;
-  for (const std::u32string& piece : Pieces(Join(engine::DecodeUtf8(paragraph)))) {
+  for (const std::u32string& piece : Pieces(Join(codes))) {
     if (piece == U" ") {
       space = !lines.back().empty();
       continue;
@@ -125,15 +125,26 @@ std::string TextWrap::Wrap(const std::string& paragraph, engine::Font& font, flo
   return out;
 }
 
+}  // namespace
+
+std::string TextWrap::Wrap(const std::string& paragraph, engine::Font& font, float scale,
+                           float max_width) {
+  const std::u32string codes = engine::DecodeUtf8(paragraph);
+  return WrapParagraph(codes, font, scale, max_width, engine::Font::IsJapaneseText(codes));
+}
+
 std::string TextWrap::WrapLines(const std::string& text, engine::Font& font, float scale,
                                 float max_width) {
+  const std::u32string codes = engine::DecodeUtf8(text);
+  const bool japanese = engine::Font::IsJapaneseText(codes);
   std::string out;
   std::size_t start = 0;
   while (true) {
-    const std::size_t end = text.find('\n', start);
-    const std::string line = text.substr(start, end == std::string::npos ? end : end - start);
-    out += line.empty() ? line : Wrap(line, font, scale, max_width);
-    if (end == std::string::npos) break;
+    const std::size_t end = codes.find(U'\n', start);
+    const std::u32string line =
+        codes.substr(start, end == std::u32string::npos ? end : end - start);
+    if (!line.empty()) out += WrapParagraph(line, font, scale, max_width, japanese);
+    if (end == std::u32string::npos) break;
     out += '\n';
     start = end + 1;
   }

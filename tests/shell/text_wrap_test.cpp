@@ -25,10 +25,19 @@ float Width(engine::Font& f, const std::string& line, float scale) {
   return w * scale;
 }
 
-// Set again to a width of a given count of half-width letters (IPA Gothic is fixed pitch:
-// a Latin letter is half an em, a Japanese character a whole one).
+// IPA Gothic alone: fixed pitch, a Latin letter half an em and a Japanese character a whole
+// one, so widths can be counted in letters. Absent where it is not installed.
+std::shared_ptr<engine::Font> FixedPitchFont() {
+  static std::shared_ptr<engine::Font> font = [] {
+    const std::string file = engine::Font::DefaultJapaneseFile();
+    return file.empty() ? nullptr : engine::Font::Open(file);
+  }();
+  return font;
+}
+
+// Set again to a width of a given count of half-width letters.
 TEST(TextWrap, SetsTheParagraphAgainIntoLinesOfTheWidth) {
-  std::shared_ptr<engine::Font> font = engine::Font::Default();
+  std::shared_ptr<engine::Font> font = FixedPitchFont();
   if (!font) GTEST_SKIP() << "no default font here";
   const float scale = 1.0f / static_cast<float>(font->pixelSize());  // one unit per em
   const struct {
@@ -64,7 +73,7 @@ TEST(TextWrap, SetsTheParagraphAgainIntoLinesOfTheWidth) {
 
 // Verse and dialogue keep their own breaks; only a line too wide breaks again.
 TEST(TextWrap, KeepingTheBreaksBreaksOnlyTheLinesTooWide) {
-  std::shared_ptr<engine::Font> font = engine::Font::Default();
+  std::shared_ptr<engine::Font> font = FixedPitchFont();
   if (!font) GTEST_SKIP() << "no default font here";
   const float scale = 1.0f / static_cast<float>(font->pixelSize());
   const struct {
@@ -82,10 +91,27 @@ TEST(TextWrap, KeepingTheBreaksBreaksOnlyTheLinesTooWide) {
     EXPECT_EQ(TextWrap::WrapLines(c.text, *font, scale, c.letters / 2), c.want) << c.text;
 }
 
+// A paragraph is measured in the face its text mesh sets it in: a Latin text in the
+// proportional Latin face, a Japanese text (its Latin words too) in the Japanese face.
+TEST(TextWrap, MeasuresATextInTheFaceItIsSetIn) {
+  std::shared_ptr<engine::Font> font = engine::Font::Default();
+  if (!font || !font->hasLatinFace() || !font->hasJapaneseFace())
+    GTEST_SKIP() << "the default fonts are not installed here";
+  const float scale = 1.0f / static_cast<float>(font->pixelSize());
+  // Nine letters of a fixed-pitch face take 4.5 em; Open Sans's narrow i far less.
+  EXPECT_EQ(TextWrap::Wrap("iiii iiii", *font, scale, 3.0f), "iiii iiii");
+  // "Nimbet team" in IPA Gothic is 5.5 em wide (in Open Sans wider): it fits 5.6 em as the
+  // Japanese text sets it.
+  EXPECT_EQ(TextWrap::WrapLines("サウンド\nNimbet team", *font, scale, 5.6f),
+            "サウンド\nNimbet team");
+  EXPECT_EQ(TextWrap::Wrap("Nimbet team", *font, scale, 5.6f), "Nimbet\nteam");
+}
+
 TEST(TextWrap, KeepsTheAskedPrintWhileItFitsAndShrinksOnlyWhenTooTall) {
-  if (!engine::Font::Default()) GTEST_SKIP() << "no default font here";
+  if (!FixedPitchFont()) GTEST_SKIP() << "no default font here";
   engine::World world;
   auto* text = world.CreateObject("desc")->AddComponent<engine::TextMesh>();
+  text->SetFont(FixedPitchFont());
   auto* wrap = text->gameObject().AddComponent<TextWrap>();
   wrap->maxWidth = 200;
   wrap->maxHeight = 100;
