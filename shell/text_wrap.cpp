@@ -18,15 +18,25 @@ bool IsWide(char32_t c) {
   return c >= 0x2E80;  // CJK, kana, full-width forms and punctuation
 }
 
-// Marks that may not start a line, and those that may not end one.
+// Marks that may not start a line: closing brackets and quotes, closing punctuation, the
+// small kana, the long-vowel mark and the iteration marks, which belong to what precedes them.
 bool NoLineStart(char32_t c) {
   static constexpr std::u32string_view kMarks =
-      U"、。，．・：；？！ー」』）】〉》…‥ぁぃぅぇぉっゃゅょァィゥェォッャュョ";
+      U"、。，．,.・･：；:;？！?!‼⁇⁈⁉…‥〜～ーｰ゛゜ゝゞヽヾ々〻%％"
+      U"」』）】〉》〕］｝〙〗〟｣)]}’”»"
+      U"ぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶｧｨｩｪｫｬｭｮｯ";
+  return kMarks.find(c) != std::u32string_view::npos || (c >= 0x31F0 && c <= 0x31FF);
+}
+// Marks that may not end a line: opening brackets and quotes.
+bool NoLineEnd(char32_t c) {
+  static constexpr std::u32string_view kMarks = U"「『（【〈《〔［｛〘〖〝｢([{‘“«¿¡";
   return kMarks.find(c) != std::u32string_view::npos;
 }
-bool NoLineEnd(char32_t c) {
-  static constexpr std::u32string_view kMarks = U"「『（【〈《";
-  return kMarks.find(c) != std::u32string_view::npos;
+// Katakana with the long-vowel and iteration marks (full and half width); the middle dot
+// that parts two katakana words is not one of them.
+bool IsKatakana(char32_t c) {
+  return (c >= 0x30A1 && c <= 0x30FA) || (c >= 0x30FC && c <= 0x30FF) ||
+         (c >= 0x31F0 && c <= 0x31FF) || (c >= 0xFF66 && c <= 0xFF9F);
 }
 
 void AppendUtf8(std::string& out, char32_t c) {
@@ -65,26 +75,22 @@ std::u32string Join(const std::u32string& text) {
   return out;
 }
 
-// Pieces that stay on one line: a Latin word, or a Japanese character with the marks that
-// must follow it (and an opening mark with the character after it).
+// Pieces that stay on one line: the line cut at each blank (a piece of its own) and at each
+// place a line may break.
 std::vector<std::u32string> Pieces(const std::u32string& line) {
   std::vector<std::u32string> pieces;
-  std::size_t i = 0;
-  while (i < line.size()) {
+  std::u32string piece;
+  for (std::size_t i = 0; i < line.size(); ++i) {
     if (line[i] == U' ') {
       pieces.emplace_back(U" ");
-      ++i;
       continue;
     }
-    std::u32string piece;
-    if (IsWide(line[i])) {
-      while (i < line.size() && NoLineEnd(line[i])) piece += line[i++];
-      if (i < line.size() && line[i] != U' ') piece += line[i++];
-    } else {
-      while (i < line.size() && line[i] != U' ' && !IsWide(line[i])) piece += line[i++];
+    piece += line[i];
+    const char32_t next = i + 1 < line.size() ? line[i + 1] : U' ';
+    if (next == U' ' || TextWrap::MayBreakBetween(line[i], next)) {
+      pieces.push_back(piece);
+      piece.clear();
     }
-    while (i < line.size() && NoLineStart(line[i])) piece += line[i++];
-    pieces.push_back(std::move(piece));
   }
   return pieces;
 }
@@ -126,6 +132,12 @@ std::string WrapParagraph(const std::u32string& codes, engine::Font& font, float
 }
 
 }  // namespace
+
+bool TextWrap::MayBreakBetween(char32_t before, char32_t after) {
+  if (NoLineEnd(before) || NoLineStart(after)) return false;
+  if (IsKatakana(before) && IsKatakana(after)) return false;  // inside a katakana word
+  return IsWide(before) || IsWide(after);  // Latin words and numbers break at blanks only
+}
 
 std::string TextWrap::Wrap(const std::string& paragraph, engine::Font& font, float scale,
                            float max_width) {

@@ -35,6 +35,61 @@ std::shared_ptr<engine::Font> FixedPitchFont() {
   return font;
 }
 
+// Where a line may break: between Japanese characters, but never inside a katakana word, before
+// small kana, the long-vowel mark or closing punctuation, nor after an opening bracket; Latin
+// words and numbers only at blanks.
+TEST(TextWrap, BreaksJapaneseByItsLineBreakingRules) {
+  const struct {
+    char32_t before, after;
+    bool may;
+  } cases[] = {
+      {U'あ', U'い', true},
+      {U'漢', U'字', true},
+      {U'。', U'あ', true},
+      {U'ン', U'の', true},
+      {U'の', U'シ', true},
+      {U'ト', U'・', false},
+      {U'・', U'ト', true},
+      {U'ル', U'3', true},
+      {U'e', U'の', true},
+      // inside a katakana word, its long-vowel mark and small kana included
+      {U'サ', U'イ', false},
+      {U'イ', U'ザ', false},
+      {U'ザ', U'ー', false},
+      {U'ー', U'ム', false},
+      {U'ｶ', U'ﾀ', false},
+      // never before small kana, the long-vowel or iteration marks, closing punctuation
+      {U'き', U'ゃ', false},
+      {U'か', U'っ', false},
+      {U'あ', U'ー', false},
+      {U'時', U'々', false},
+      {U'る', U'。', false},
+      {U'る', U'、', false},
+      {U'る', U'」', false},
+      {U'る', U'』', false},
+      {U'る', U'）', false},
+      {U'る', U'！', false},
+      {U'る', U'？', false},
+      {U'る', U'…', false},
+      {U'…', U'…', false},
+      {U'm', U'」', false},
+      // never after an opening bracket
+      {U'「', U'あ', false},
+      {U'『', U'ア', false},
+      {U'（', U'1', false},
+      {U'「', U'…', false},
+      // Latin words and numbers hold together
+      {U'a', U'b', false},
+      {U'1', U'0', false},
+      {U'0', U'%', false},
+      {U'\u201c', U'W', false},
+      {U'?', U'\u201d', false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(TextWrap::MayBreakBetween(c.before, c.after), c.may)
+        << std::hex << static_cast<unsigned>(c.before) << " " << static_cast<unsigned>(c.after);
+}
+
 // Set again to a width of a given count of half-width letters.
 TEST(TextWrap, SetsTheParagraphAgainIntoLinesOfTheWidth) {
   std::shared_ptr<engine::Font> font = FixedPitchFont();
@@ -58,6 +113,11 @@ TEST(TextWrap, SetsTheParagraphAgainIntoLinesOfTheWidth) {
       {"あい。う", 4, {"あ", "い。", "う"}},
       {"あ「いう」", 4, {"あ", "「い", "う」"}},
       {"あいうえ", 5, {"あい", "うえ"}},
+      // A katakana word moves to the next line whole.
+      {"このゲームの自作シンセサイザー", 26, {"このゲームの自作", "シンセサイザー"}},
+      {"あゲーム", 6, {"あ", "ゲーム"}},
+      {"「ちょっと」だけ", 8, {"「ちょっ", "と」だけ"}},
+      {"アップデート・ニュース", 14, {"アップデート・", "ニュース"}},
   };
   for (const auto& c : cases) {
     const float ems = c.letters / 2;
@@ -86,6 +146,8 @@ TEST(TextWrap, KeepingTheBreaksBreaksOnlyTheLinesTooWide) {
        "Sound: made by\nthis synth\nProducer: team"},
       {"「きこえる？」\n\nうん", 14, "「きこえる？」\n\nうん"},
       {"あいうえおかきくけこ\nさ", 10, "あいうえお\nかきくけこ\nさ"},
+      {"サウンド：このゲームの自作シンセサイザー\nプロデュース：Nimbet team", 36,
+       "サウンド：このゲームの自作\nシンセサイザー\nプロデュース：Nimbet team"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(TextWrap::WrapLines(c.text, *font, scale, c.letters / 2), c.want) << c.text;
