@@ -36,7 +36,7 @@ const char* CompWord(const std::string& suffix) {
 }
 
 const char* NewsWord(const std::string& suffix) {
-  return suffix.empty() ? "アップデート情報" : "What's new";
+  return suffix.empty() ? "アップデート情報" : "What’s new";
 }
 
 void AddPictures(Sheet& sheet) {
