@@ -1,8 +1,9 @@
 // The ending over the main scene and the book's page as the app builds them: the ending's
 // night covers the field, its creatures, the gauge and the icons on every screen shape and
 // takes their touches, while the ending's own buttons stay on top; the tableau's notice, form
-// and panel stand apart; the ending's buttons wear the English art in Spanish; the book sets
-// its description in body print and centres its link row on the buttons shown.
+// and panel stand apart; the ending's buttons and the main icons wear the art of the player's
+// language; the book sets its description in body print and centres its link row on the
+// buttons shown.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -74,6 +75,7 @@ class EndingAndBookLayout : public ::testing::Test {
     world.Clear();
     engine::World::SetCurrent(nullptr);
     engine::Store::SetCurrent(nullptr);
+    engine::Device::SetLanguage("en");
     engine::Device::SetScreenSize(540, 960);
     engine::Resources::Reset();
     Data::ResetForNewProcess();
@@ -252,29 +254,70 @@ TEST_F(EndingAndBookLayout, TheTableauStandsApartFromTheNoticeAndThePanel) {
   }
 }
 
-TEST_F(EndingAndBookLayout, TheEndingsButtonsWearTheEnglishArtInSpanish) {
+TEST_F(EndingAndBookLayout, TheEndingsButtonsWearTheArtOfTheirLanguage) {
   const struct {
     const char* prefix;
-    const char* suffix;
-  } cases[] = {{"", ""}, {"_en", "_en"}, {"_es", "_en"}};
+    const char* words;  // the retry's stand-in words
+  } cases[] = {{"", "もういちど"}, {"_en", "Retry"}, {"_es", "Otra vez"}};
   for (const auto& c : cases) {
     Data::prefix = c.prefix;
     GameObject* root = engine::Templates::Instantiate("prefab/Ending", world);
+    Frames(1);
     for (const char* name : {"icon_retry", "icon_nimbet", "icon_tweet"}) {
       auto* face = root->transform().Find(std::string(name) + "/Background");
       ASSERT_NE(face, nullptr) << name;
-      EXPECT_EQ(face->gameObject().GetComponent<engine::UISprite>()->spriteName,
-                std::string(name) + c.suffix)
-          << "prefix '" << c.prefix << "'";
-      // The stand-in words follow the art: never the Japanese ones outside Japanese.
-      auto* label = root->transform().Find(std::string(name) + "/stand_in/label");
-      ASSERT_NE(label, nullptr);
-      const std::string& words = label->gameObject().GetComponent<engine::TextMesh>()->text;
-      const bool ascii = std::all_of(words.begin(), words.end(),
-                                     [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
-      EXPECT_EQ(ascii, *c.prefix != 0) << name << " '" << words << "'";
+      auto* sprite = face->gameObject().GetComponent<engine::UISprite>();
+      EXPECT_EQ(sprite->spriteName, std::string(name) + c.prefix) << "prefix '" << c.prefix << "'";
+      EXPECT_TRUE(sprite->hasSprite()) << sprite->spriteName << " is not on the atlas";
     }
+    // The stand-in words speak the language too.
+    auto* label = root->transform().Find("icon_retry/stand_in/label");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->gameObject().GetComponent<engine::TextMesh>()->text, c.words);
     world.Clear();
+  }
+}
+
+// Drawn offscreen, the main screen's icons carry the words of the player's language: the
+// Spanish art is on the atlas and differs from the English one where the words stand.
+TEST_F(EndingAndBookLayout, SpanishPlayersSeeTheSpanishArtOfTheMainIcons) {
+  engine::OffscreenRenderer* renderer = screen_test::SharedRenderer();
+  if (!renderer) GTEST_SKIP() << "no OpenGL 3.3 context can be made here";
+  engine::Device::SetScreenSize(540, 960);
+  std::vector<std::vector<std::uint8_t>> drawn;
+  std::vector<Rect> icons;
+  for (const char* lang : {"en", "es"}) {
+    Data::ResetForNewProcess();
+    engine::Device::SetLanguage(lang);
+    main_scene::Build(world);
+    Frames(2);
+    Manager* m = main_scene::FindManager();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(Data::prefix, std::string("_") + lang);
+    icons.clear();
+    for (int i : {0, 1, 2}) {
+      auto* sprite = m->icons[i]
+                         ->transform()
+                         .Find("Background")
+                         ->gameObject()
+                         .GetComponent<engine::UISprite>();
+      EXPECT_EQ(sprite->spriteName, std::string(Manager::ICON_NAMES[i]) + "_" + lang);
+      EXPECT_TRUE(sprite->hasSprite()) << sprite->spriteName << " is not on the atlas";
+      icons.push_back(HitRect(*m->icons[i]->GetComponent<engine::UIButton>()));
+    }
+    renderer->Render(world);
+    drawn.push_back(renderer->ReadPixels());
+    world.Clear();
+  }
+  const int w = renderer->width(), h = renderer->height();
+  for (std::size_t i = 0; i < icons.size(); ++i) {
+    // The word plate across the icon's foot.
+    const Rect& r = icons[i];
+    int differ = 0;
+    for (float y = r.yMin(); y < r.yMin() + r.height * 0.3f; y += 1)
+      for (float x = r.xMin(); x < r.xMax(); x += 1)
+        differ += Distance(Color(drawn[0], w, h, x, y), Color(drawn[1], w, h, x, y)) > 90;
+    EXPECT_GT(differ, 30) << "icon " << Manager::ICON_NAMES[i] << " shows the English words";
   }
 }
 

@@ -29,15 +29,8 @@ RigPart Pic(const std::string& picture, int ox, int oy, int x, int y, int prio,
   return p;
 }
 
-const char* CompWord(const std::string& suffix) {
-  if (suffix == "_en") return "Collection";
-  if (suffix == "_es") return "Colección";
-  return "コレクション";
-}
-
-const char* NewsWord(const std::string& suffix) {
-  return suffix.empty() ? "アップデート情報" : "What’s new";
-}
+const Words kCompWords = {"コレクション", "Collection", "Colección"};
+const Words kNewsWords = {"アップデート情報", "What’s new", "Novedades"};
 
 void AddPictures(Sheet& sheet) {
   sheet.Add("bar_frame", kFillW + 24, kFillH + 22,
@@ -65,25 +58,19 @@ void AddPictures(Sheet& sheet) {
     StarPath(cr, 28, 30, 25, 11);
     ShadeAndOutline(cr, {1.0, 0.82, 0.25});
   });
-  for (const char* s : kLanguageSuffixes) {
-    std::string suffix = s;
-    sheet.Add("comp_word" + suffix, 200, 34, [suffix](cairo_t* cr) {
-      TextStyle ts;
-      ts.size = 24;
-      ts.color = {0.3, 0.22, 0.45};
-      ts.outline = 3;
-      DrawTextCentered(cr, CompWord(suffix), 100, 17, ts);
-    });
-  }
+  AddInEveryLanguage(sheet, "comp_word", 200, 34, [](cairo_t* cr, std::size_t lang) {
+    TextStyle ts;
+    ts.size = 24;
+    ts.color = {0.3, 0.22, 0.45};
+    ts.outline = 3;
+    DrawTextCentered(cr, kCompWords[lang], 100, 17, ts);
+  });
   sheet.Add("info_face", 96, 96, [](cairo_t* cr) {
     DrawRoundButton(cr, 96, {0.35, 0.7, 0.95}, Symbol::Apps);
   });
-  for (const char* s : {"", "_en"}) {
-    std::string suffix = s;
-    sheet.Add("news" + suffix, 260, 64, [suffix](cairo_t* cr) {
-      DrawRibbon(cr, 260, 64, {1.0, 0.5, 0.45}, NewsWord(suffix));
-    });
-  }
+  AddInEveryLanguage(sheet, "news", 260, 64, [](cairo_t* cr, std::size_t lang) {
+    DrawRibbon(cr, 260, 64, {1.0, 0.5, 0.45}, kNewsWords[lang]);
+  });
   sheet.Add("spark", 36, 36, [](cairo_t* cr) {
     StarPath(cr, 18, 18, 16, 6);
     SetColor(cr, {1, 1, 0.8});
@@ -192,8 +179,7 @@ bool MakeGaugeAnims(ArtOutput& out, std::string* error) {
   if (!ExpGauge(sheet, out, error) || !InfoButton(sheet, out, error)) return false;
   for (const char* s : kLanguageSuffixes)
     if (!CompGauge(sheet, s, out, error)) return false;
-  // The update notice follows the main screen's art: Spanish players see the English one.
-  for (const char* s : {"", "_en"})
+  for (const char* s : kLanguageSuffixes)
     if (!UpdateNotice(sheet, s, out, error)) return false;
   return true;
 }
