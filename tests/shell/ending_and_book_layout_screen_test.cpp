@@ -15,6 +15,7 @@
 
 #include "anim/io/kfa_loader.h"
 #include "anim/model/kf_animation.h"
+#include "anim/player/kf_part.h"
 #include "anim/player/kf_sprite.h"
 #include "app/headless_host.h"
 #include "app/main_scene.h"
@@ -318,6 +319,67 @@ TEST_F(EndingAndBookLayout, SpanishPlayersSeeTheSpanishArtOfTheMainIcons) {
       for (float x = r.xMin(); x < r.xMax(); x += 1)
         differ += Distance(Color(drawn[0], w, h, x, y), Color(drawn[1], w, h, x, y)) > 90;
     EXPECT_GT(differ, 30) << "icon " << Manager::ICON_NAMES[i] << " shows the English words";
+  }
+}
+
+// A part's quad as drawn, in screen pixels of cam.
+Rect PartRect(const KfSprite& sprite, const char* name, const engine::Camera& cam) {
+  const KfPart* part = sprite.GetPart(std::string_view(name));
+  EXPECT_NE(part, nullptr) << name;
+  if (!part || part->_vIndex < 0) return Rect();
+  const auto verts = sprite.MeshVertices();
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  for (int k = 0; k < 4; ++k) {
+    Vector3 p = cam.WorldToScreenPoint(
+        sprite.transform().TransformPoint(verts[static_cast<std::size_t>(part->_vIndex + k)]));
+    x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+  }
+  return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+// Nothing covers a number: the experience gauge's heart stands clear of the fill and its cap
+// from the first frame to the full gauge, and the book's star, even at 100%, stands clear of
+// the collected share beside it, in every language.
+TEST_F(EndingAndBookLayout, NothingCoversTheGaugesNumbers) {
+  engine::Device::SetScreenSize(540, 960);
+  main_scene::Build(world);
+  Frames(2);
+  const GameMain* driver = main_scene::FindGameMain();
+  ASSERT_TRUE(driver && driver->exp_gauge);
+  KfSprite* gauge = driver->exp_gauge->_sprite.get();
+  ASSERT_TRUE(gauge && gauge->Animation());
+  const engine::Camera* field = engine::Camera::main(world);
+  ASSERT_NE(field, nullptr);
+  for (int frame : {1, 3, 30, 150, 299}) {
+    gauge->_animeFrame = static_cast<float>(frame);
+    gauge->_endAnimeFrame = frame;
+    Frames(1);
+    const Rect heart = PartRect(*gauge, "heart", *field);
+    const Rect fill = PartRect(*gauge, "fill", *field), cap = PartRect(*gauge, "cap", *field);
+    EXPECT_GT(fill.width, 0) << "frame " << frame;
+    EXPECT_LE(heart.xMax(), fill.xMin()) << "frame " << frame << ": the heart covers the fill";
+    EXPECT_LE(heart.xMax(), cap.xMin()) << "frame " << frame << ": the heart covers the cap";
+    EXPECT_GE(heart.xMin(), 0) << "frame " << frame;
+  }
+  world.Clear();
+
+  if (!engine::Font::Default()) GTEST_SKIP() << "no default font here";
+  for (const char* prefix : {"", "_en", "_es"}) {
+    Data::prefix = prefix;
+    Data::level = 12;
+    Data::nimbet_enabled.fill(Data::YES);
+    GameObject* root = engine::Templates::Instantiate("prefab/Book", world);
+    Book* b = root->GetComponent<Book>();
+    b->Open(nullptr);
+    Frames(2);
+    ASSERT_EQ(b->comp->text, "100%");
+    const engine::Camera& cam = UiCamera();
+    const Rect star = PartRect(*b->comp_gauge, "star", cam);
+    const Rect number = ScreenRect(cam, b->comp->transform(), b->comp->textBounds());
+    EXPECT_GT(star.width, 0) << prefix;
+    EXPECT_LE(star.xMax(), number.xMin()) << "'" << prefix << "': the star covers the share";
+    EXPECT_LE(number.xMax(), 540.0f) << prefix;
+    world.Clear();
   }
 }
 

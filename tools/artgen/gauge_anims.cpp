@@ -15,6 +15,9 @@ constexpr int kGaugeFrames = 300;  // frame 0 empty, frame 299 full
 constexpr int kFillW = 300, kFillH = 26;
 constexpr int kCompFrames = 101;  // one frame per percent
 constexpr int kCompFillW = 260;
+// The heart's centre: its 60-pixel picture ends left of where the cap can reach (half the
+// cap's width before the fill's start).
+constexpr int kHeartX = -30 - kFillH / 2;
 
 RigPart Pic(const std::string& picture, int ox, int oy, int x, int y, int prio,
             const std::string& blend = "Mix") {
@@ -79,14 +82,15 @@ void AddPictures(Sheet& sheet) {
 }
 
 // The experience gauge: the fill's picture grows one pixel a frame from nothing to full,
-// starting at the origin; a round cap rides its end.
+// starting at the origin; a round cap rides its end. The heart stands left of the bar, clear
+// of the fill and its cap from the first frame on.
 bool ExpGauge(const Sheet& sheet, ArtOutput& out, std::string* error) {
   Rig rig(kSheetFile);
   rig.Add("root", "Root", "", RigPart{});
   rig.Add("frame", "Normal", "root", Pic("bar_frame", 0, (kFillH + 22) / 2, -12, 0, 0));
   rig.Add("fill", "Normal", "root", Pic("bar_fill", 0, kFillH / 2, 0, 0, 1));
   rig.Add("cap", "Normal", "root", Pic("bar_cap", kFillH / 2, kFillH / 2, 0, 0, 2));
-  rig.Add("heart", "Normal", "root", Pic("heart", 30, 30, -22, 0, 3));
+  rig.Add("heart", "Normal", "root", Pic("heart", 30, 30, kHeartX, 0, 3));
   if (!rig.PlacePictures(sheet, error)) return false;
   AnimDoc doc = Motion(rig, "x_exp_gauge_run", kGaugeFrames - 1).Finish();
   PartDoc& fill = doc.parts[static_cast<std::size_t>(rig.Index("fill"))];
