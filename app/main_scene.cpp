@@ -62,7 +62,8 @@ constexpr Vector3 kPosBase{0, -2.0f, 0};
 constexpr Vector3 kMainStart{0, -1.4f, 0};
 constexpr Vector3 kEndingPos{0, -0.8f, 0};
 // The gauge art's bar starts at its origin and runs 3.24 units to the right, its heart reaches
-// half a unit to the left: drawn at kGaugeScale with the whole art centred across the screen.
+// three quarters of a unit to the left: drawn at kGaugeScale with the whole art centred across
+// the screen.
 constexpr float kGaugeScale = 0.9f;
 constexpr float kGaugeArtMiddle = 1.21f;
 constexpr Vector3 kGaugePos{-kGaugeArtMiddle * kGaugeScale, 2.0f, 0};

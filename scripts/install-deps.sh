@@ -12,13 +12,14 @@ for a in "$@"; do
 done
 
 # Building and playing: the compiler and build tools, the engine's libraries, the software GL
-# driver for offscreen screenshots, the font, and what the asset generator draws with.
+# driver for offscreen screenshots, the fonts (Open Sans for English and Spanish, IPA Gothic for
+# Japanese), and what the asset generator draws with.
 play_packages=(
   build-essential cmake ninja-build pkg-config ccache
   libsqlite3-dev libpng-dev nlohmann-json3-dev libfreetype-dev
   libsdl2-dev libsdl2-mixer-dev libvorbis-dev libogg-dev
   libgl1-mesa-dri libegl1 libegl-mesa0 libgles2 libgl-dev libegl-dev
-  fonts-ipafont-gothic
+  fonts-open-sans fonts-ipafont-gothic
   libcairo2-dev libpango1.0-dev
 )
 # Testing adds the test and benchmark frameworks, python3 for the command-line checks,

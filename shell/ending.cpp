@@ -95,11 +95,6 @@ constexpr float kFinaleWait = 30;
 constexpr float kFadeStep = 0.2f;
 constexpr float kFadeDelta = 0.1f;
 
-// The art suffix of the ending's buttons and notice: "_en" for Spanish.
-std::string ButtonSuffix() {
-  return Data::prefix == "_es" ? std::string("_en") : Data::prefix;
-}
-
 void SetActive(const engine::Ref<engine::GameObject>& obj, bool on) {
   if (auto* o = obj.get()) o->SetActive(on);
 }
@@ -244,7 +239,7 @@ engine::Sequence Ending::Finale() {
   Data::SaveEndingState(Data::ENDING::LAST);
   touch = true;
   for (auto* o : {&icon_retry, &icon_nimbet, &icon_tweet}) SetActive(*o, true);
-  const std::string suffix = ButtonSuffix();
+  const std::string& suffix = Data::prefix;
   SetBackground(icon_nimbet, "icon_nimbet" + suffix);
   SetBackground(icon_tweet, "icon_tweet" + suffix);
   SetActive(update_info, true);

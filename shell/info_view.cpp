@@ -12,7 +12,6 @@ void InfoView::Start() {
   const std::string suffix = Query::Suffix();
   if (engine::UISprite* s = tobbin_1.get()) s->spriteName = "info_tobbin_1" + suffix;
   if (engine::UISprite* s = tobbin_2.get()) s->spriteName = "info_tobbin_2" + suffix;
-  // Spanish has its own back button.
   if (engine::UISprite* s = b_back.get()) s->spriteName = "b_back" + Data::prefix;
 }
 

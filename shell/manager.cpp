@@ -74,7 +74,7 @@ void Manager::Awake() {
 }
 
 std::string Manager::IconSuffix() {
-  return Data::prefix == "_es" ? "_en" : Data::prefix;
+  return Data::prefix;
 }
 
 void Manager::LocaliseIcons() {

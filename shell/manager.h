@@ -104,7 +104,7 @@ class Manager : public ManagerLink {
   void interstitialAdFailedToShow(const std::string& msg);
   void changedConsentState();
 
-  // The icon language suffix: "_en" for "_es", else Data::prefix.
+  // The icons' language suffix: Data::prefix ("" Japanese, "_en", "_es").
   static std::string IconSuffix();
   // How far the icons move down on a screen of that size (the aspect correction).
   static float IconDrop(int width, int height);

@@ -9,7 +9,7 @@
 #include "shell/manager.h"
 
 std::string Query::Suffix() {
-  return Data::prefix == "_es" ? "_en" : Data::prefix;
+  return Data::prefix;
 }
 
 void Query::RunQuery(int query, engine::GameObject* caller, std::optional<std::string> yesCbm,

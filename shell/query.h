@@ -44,7 +44,8 @@ class Query : public engine::Component {
   void OnClickYes();
   void OnClickNo();
 
-  // The dialogs' art suffix: "_en" when Data::prefix is "_es", else Data::prefix.
+  // The dialogs' art suffix: Data::prefix (every picture with words has a variant in each
+  // language).
   static std::string Suffix();
 
  private:

@@ -18,15 +18,25 @@ bool IsWide(char32_t c) {
   return c >= 0x2E80;  // CJK, kana, full-width forms and punctuation
 }
 
-// Marks that may not start a line, and those that may not end one.
+// Marks that may not start a line: closing brackets and quotes, closing punctuation, the
+// small kana, the long-vowel mark and the iteration marks, which belong to what precedes them.
 bool NoLineStart(char32_t c) {
   static constexpr std::u32string_view kMarks =
-      U"、。，．・：；？！ー」』）】〉》…‥ぁぃぅぇぉっゃゅょァィゥェォッャュョ";
+      U"、。，．,.・･：；:;？！?!‼⁇⁈⁉…‥〜～ーｰ゛゜ゝゞヽヾ々〻%％"
+      U"」』）】〉》〕］｝〙〗〟｣)]}’”»"
+      U"ぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶｧｨｩｪｫｬｭｮｯ";
+  return kMarks.find(c) != std::u32string_view::npos || (c >= 0x31F0 && c <= 0x31FF);
+}
+// Marks that may not end a line: opening brackets and quotes.
+bool NoLineEnd(char32_t c) {
+  static constexpr std::u32string_view kMarks = U"「『（【〈《〔［｛〘〖〝｢([{‘“«¿¡";
   return kMarks.find(c) != std::u32string_view::npos;
 }
-bool NoLineEnd(char32_t c) {
-  static constexpr std::u32string_view kMarks = U"「『（【〈《";
-  return kMarks.find(c) != std::u32string_view::npos;
+// Katakana with the long-vowel and iteration marks (full and half width); the middle dot
+// that parts two katakana words is not one of them.
+bool IsKatakana(char32_t c) {
+  return (c >= 0x30A1 && c <= 0x30FA) || (c >= 0x30FC && c <= 0x30FF) ||
+         (c >= 0x31F0 && c <= 0x31FF) || (c >= 0xFF66 && c <= 0xFF9F);
 }
 
 void AppendUtf8(std::string& out, char32_t c) {
@@ -65,43 +75,39 @@ std::u32string Join(const std::u32string& text) {
   return out;
 }
 
-// Pieces that stay on one line: a Latin word, or a Japanese character with the marks that
-// must follow it (and an opening mark with the character after it).
+// Pieces that stay on one line: the line cut at each blank (a piece of its own) and at each
+// place a line may break.
 std::vector<std::u32string> Pieces(const std::u32string& line) {
   std::vector<std::u32string> pieces;
-  std::size_t i = 0;
-  while (i < line.size()) {
+  std::u32string piece;
+  for (std::size_t i = 0; i < line.size(); ++i) {
     if (line[i] == U' ') {
       pieces.emplace_back(U" ");
-      ++i;
       continue;
     }
-    std::u32string piece;
-    if (IsWide(line[i])) {
-      while (i < line.size() && NoLineEnd(line[i])) piece += line[i++];
-      if (i < line.size() && line[i] != U' ') piece += line[i++];
-    } else {
-      while (i < line.size() && line[i] != U' ' && !IsWide(line[i])) piece += line[i++];
+    piece += line[i];
+    const char32_t next = i + 1 < line.size() ? line[i + 1] : U' ';
+    if (next == U' ' || TextWrap::MayBreakBetween(line[i], next)) {
+      pieces.push_back(piece);
+      piece.clear();
     }
-    while (i < line.size() && NoLineStart(line[i])) piece += line[i++];
-    pieces.push_back(std::move(piece));
   }
   return pieces;
 }
 
-}  // namespace
-
-std::string TextWrap::Wrap(const std::string& paragraph, engine::Font& font, float scale,
-                           float max_width) {
+// The paragraph joined and set again into lines no wider than max_width, measured in the face
+// the text mesh sets a text of that kind in (japanese: the whole text is Japanese).
+std::string WrapParagraph(const std::u32string& codes, engine::Font& font, float scale,
+                          float max_width, bool japanese) {
   auto width = [&](const std::u32string& s) {
     float w = 0;
-    for (char32_t c : s) w += font.GetGlyph(c).advance;
+    for (char32_t c : s) w += font.GetGlyph(c, japanese).advance;
     return w * scale;
   };
   std::vector<std::u32string> lines(1);
   float line_w = 0;
   bool space = false;
-  for (const std::u32string& piece : Pieces(Join(engine::DecodeUtf8(paragraph)))) {
+  for (const std::u32string& piece : Pieces(Join(codes))) {
     if (piece == U" ") {
       space = !lines.back().empty();
       continue;
@@ -125,15 +131,32 @@ std::string TextWrap::Wrap(const std::string& paragraph, engine::Font& font, flo
   return out;
 }
 
+}  // namespace
+
+bool TextWrap::MayBreakBetween(char32_t before, char32_t after) {
+  if (NoLineEnd(before) || NoLineStart(after)) return false;
+  if (IsKatakana(before) && IsKatakana(after)) return false;  // inside a katakana word
+  return IsWide(before) || IsWide(after);  // Latin words and numbers break at blanks only
+}
+
+std::string TextWrap::Wrap(const std::string& paragraph, engine::Font& font, float scale,
+                           float max_width) {
+  const std::u32string codes = engine::DecodeUtf8(paragraph);
+  return WrapParagraph(codes, font, scale, max_width, engine::Font::IsJapaneseText(codes));
+}
+
 std::string TextWrap::WrapLines(const std::string& text, engine::Font& font, float scale,
                                 float max_width) {
+  const std::u32string codes = engine::DecodeUtf8(text);
+  const bool japanese = engine::Font::IsJapaneseText(codes);
   std::string out;
   std::size_t start = 0;
   while (true) {
-    const std::size_t end = text.find('\n', start);
-    const std::string line = text.substr(start, end == std::string::npos ? end : end - start);
-    out += line.empty() ? line : Wrap(line, font, scale, max_width);
-    if (end == std::string::npos) break;
+    const std::size_t end = codes.find(U'\n', start);
+    const std::u32string line =
+        codes.substr(start, end == std::u32string::npos ? end : end - start);
+    if (!line.empty()) out += WrapParagraph(line, font, scale, max_width, japanese);
+    if (end == std::u32string::npos) break;
     out += '\n';
     start = end + 1;
   }

@@ -1,8 +1,9 @@
 // Sets a paragraph into a panel at the largest print that fits: the hand-made line breaks
-// of the paragraph are joined, the words (Latin scripts) or characters (Japanese, which never
-// starts a line with a closing mark nor ends one with an opening mark) are set again into
-// lines of at most maxWidth, and only when the lines would run past maxHeight does the print
-// shrink, step by step.
+// of the paragraph are joined, the text is set again into lines of at most maxWidth, and only
+// when the lines would run past maxHeight does the print shrink, step by step. Latin scripts
+// break at blanks; Japanese between characters, by its rules: never inside a katakana word,
+// never before small kana, the long-vowel mark or closing punctuation, never after an opening
+// bracket.
 #pragma once
 
 #include <string>
@@ -30,6 +31,8 @@ class TextWrap : public engine::Component {
   // paragraph last given again.
   void ScaleDesignSize(float factor);
 
+  // Whether a line may break between two neighbouring characters, neither of them a blank.
+  static bool MayBreakBetween(char32_t before, char32_t after);
   // The paragraph with its line breaks joined and set again into lines no wider than
   // max_width, each glyph advance counting scale local units per font pixel.
   static std::string Wrap(const std::string& paragraph, engine::Font& font, float scale,

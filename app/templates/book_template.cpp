@@ -24,9 +24,12 @@ constexpr float kMarkerY = 318;
 constexpr float kCreatureY = 180;
 constexpr float kStatsY = 30;
 constexpr Vector2 kStatsPanel{510, 112};
-constexpr float kGaugeX = -80;
+// The collected share: the gauge (its frame 12 pixels left of its origin, its star reaching 288
+// right of it when full) and the number beside it, the row centred on the page with a gap
+// between the star and the widest number ("100%").
+constexpr float kGaugeX = -184;
 constexpr float kGaugeY = -74;
-constexpr float kCompX = 240;
+constexpr float kCompX = 196;
 constexpr float kDescY = -228;
 constexpr Vector2 kDescPanel{512, 228};
 // Body print of the description: at least 20 pixels on a 540x960 screen in every language

@@ -33,35 +33,26 @@ constexpr Vector2 kCreature{0, 90};
 constexpr Vector2 kNotice{-140, 392};
 constexpr Vector2 kNoticeHit{220, 80};
 
-// Stand-in words while a face's art is missing: Japanese, and English for every other language.
-using Label = std::array<const char*, 2>;
-constexpr Label kRetry = {"もういちど", "Retry"};
-constexpr Label kBook = {"ずかん", "Book"};
-constexpr Label kShare = {"シェア", "Share"};
-constexpr Label kApps = {"アプリ", "Apps"};
-
-// The ending's buttons and notice show the English art and words in Spanish.
-std::string ArtSuffix() {
-  return Data::prefix == "_es" ? std::string("_en") : Data::prefix;
-}
-int WordsIndex() {
-  return Data::prefix.empty() ? 0 : 1;
-}
+// Stand-in words while a face's art is missing: Japanese, English, Spanish.
+using Label = std::array<const char*, 3>;
+constexpr Label kRetry = {"もういちど", "Retry", "Otra vez"};
+constexpr Label kBook = {"ずかん", "Book", "Libro"};
+constexpr Label kShare = {"シェア", "Share", "Compartir"};
+constexpr Label kApps = {"アプリ", "Apps", "Apps"};
 
 engine::GameObject* EndingIcon(engine::World& w, engine::GameObject& root, const char* name,
                                float x, const Label& label, engine::Ref<Ending> ending,
                                void (Ending::*op)()) {
-  engine::GameObject* icon = screen_widgets::AddIconButton(w, root, name, {x, kIconRow}, kIcon,
-                                                           screen_widgets::kEndingOrder + 20,
-                                                           label[WordsIndex()], [ending, op] {
-                                                             if (Ending* e = ending.get())
-                                                               (e->*op)();
-                                                           });
+  engine::GameObject* icon = screen_widgets::AddIconButton(
+      w, root, name, {x, kIconRow}, kIcon, screen_widgets::kEndingOrder + 20,
+      label[dialog_kit::LanguageIndex()], [ending, op] {
+        if (Ending* e = ending.get()) (e->*op)();
+      });
   // The face in the language's art from the start (the finale sets the book's and the share's
   // again; the retry's stays as built here).
   if (engine::Transform* bg = icon->transform().Find("Background"))
     if (auto* face = bg->gameObject().GetComponent<engine::UISprite>())
-      face->spriteName = std::string(name) + ArtSuffix();
+      face->spriteName = std::string(name) + Data::prefix;
   return icon;
 }
 
@@ -124,7 +115,7 @@ engine::GameObject* BuildEndingTemplate(engine::World& w) {
   screen_widgets::AddAnimSprite(w, *notice, "update_info_run_kfa", {0, 0}, order + 22, true);
   engine::UISprite* face = nullptr;
   dialog_kit::AddButton(
-      w, *notice, "b_tobbin", {}, kNoticeHit, order + 16, kApps[WordsIndex()],
+      w, *notice, "b_tobbin", {}, kNoticeHit, order + 16, kApps[dialog_kit::LanguageIndex()],
       [ref] {
         if (Ending* e = ref.get()) e->OnClickTobbin();
       },

@@ -3,8 +3,10 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "engine/core/log.h"
 
@@ -21,6 +23,20 @@ struct DefaultState {
 DefaultState& default_state() {
   static DefaultState s;
   return s;
+}
+
+// The Debian paths of the default faces.
+constexpr const char* kOpenSans = "/usr/share/fonts/truetype/open-sans/OpenSans-Regular.ttf";
+constexpr const char* kIpaGothic = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+constexpr const char* kIpaGothicAlias = "/usr/share/fonts/truetype/fonts-japanese-gothic.ttf";
+
+std::string FirstReadable(std::initializer_list<const char*> files) {
+  for (const char* c : files)
+    if (FILE* fp = std::fopen(c, "rb")) {
+      std::fclose(fp);
+      return c;
+    }
+  return "";
 }
 
 }  // namespace
@@ -65,13 +81,18 @@ void DecodeUtf8(const std::string& s, std::u32string& out) {
 }
 
 Font::~Font() {
-  if (face_) FT_Done_Face(static_cast<FT_Face>(face_));
+  for (void* face : faces_)
+    if (face) FT_Done_Face(static_cast<FT_Face>(face));
   if (library_) FT_Done_FreeType(static_cast<FT_Library>(library_));
 }
 
 std::shared_ptr<Font> Font::Open(const std::string& file, int pixel_size) {
+  return OpenPair("", file, pixel_size);
+}
+
+std::shared_ptr<Font> Font::OpenPair(const std::string& latin_file,
+                                     const std::string& japanese_file, int pixel_size) {
   std::shared_ptr<Font> f(new Font());
-  f->file_ = file;
   f->pixel_size_ = pixel_size > 4 ? pixel_size : 40;
   FT_Library lib = nullptr;
   if (FT_Init_FreeType(&lib) != 0) {
@@ -79,16 +100,33 @@ std::shared_ptr<Font> Font::Open(const std::string& file, int pixel_size) {
     return nullptr;
   }
   f->library_ = lib;
-  FT_Face face = nullptr;
-  if (FT_New_Face(lib, file.c_str(), 0, &face) != 0) {
-    Log::Error("text: cannot open the font \"" + file + "\"; text draws nothing");
+  const std::string files[2] = {latin_file, japanese_file};
+  std::string failed;
+  for (FaceIndex which : {kLatin, kJapanese}) {
+    const std::string& file = files[which];
+    if (file.empty()) continue;
+    FT_Face face = nullptr;
+    if (FT_New_Face(lib, file.c_str(), 0, &face) != 0) {
+      failed += (failed.empty() ? "\"" : " and \"") + file + "\"";
+      continue;
+    }
+    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(f->pixel_size_));
+    f->faces_[which] = face;
+  }
+  if (!f->hasLatinFace() && !f->hasJapaneseFace()) {
+    Log::Error("text: cannot open the font " + (failed.empty() ? "\"\"" : failed) +
+               "; text draws nothing");
     return nullptr;
   }
-  f->face_ = face;
-  FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(f->pixel_size_));
+  if (!failed.empty())
+    Log::Error("text: cannot open the font " + failed + "; its texts are set in the other face");
+  // The lines stand at the Japanese face's spacing in every language.
+  const FaceIndex metrics = f->hasJapaneseFace() ? kJapanese : kLatin;
+  auto face = static_cast<FT_Face>(f->faces_[metrics]);
+  f->file_ = files[metrics];
   f->line_height_ = static_cast<float>(face->size->metrics.height) / 64.0f;
   f->ascender_ = static_cast<float>(face->size->metrics.ascender) / 64.0f;
-  f->atlas_ = std::make_shared<Texture>("font:" + file, kAtlasSize, kAtlasSize);
+  f->atlas_ = std::make_shared<Texture>("font:" + f->file_, kAtlasSize, kAtlasSize);
   // The atlas is white; glyph coverage goes into alpha.
   for (std::size_t i = 0; i < f->atlas_->pixels.size(); i += 4)
     f->atlas_->pixels[i] = f->atlas_->pixels[i + 1] = f->atlas_->pixels[i + 2] = 255;
@@ -96,35 +134,50 @@ std::shared_ptr<Font> Font::Open(const std::string& file, int pixel_size) {
   return f;
 }
 
+std::string Font::DefaultLatinFile() {
+  if (const char* env = std::getenv("NIMBET_LATIN_FONT"); env && *env) return env;
+  return FirstReadable({kOpenSans});
+}
+
+std::string Font::DefaultJapaneseFile() {
+  if (const char* env = std::getenv("NIMBET_FONT"); env && *env) return env;
+  return FirstReadable({kIpaGothic, kIpaGothicAlias});
+}
+
 std::shared_ptr<Font> Font::Default() {
   DefaultState& s = default_state();
   if (s.tried) return s.font;
   s.tried = true;
-  std::string file;
-  if (const char* env = std::getenv("NIMBET_FONT"); env && *env) {
-    file = env;
-  } else {
-    for (const char* c : {"/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf",
-                          "/usr/share/fonts/truetype/fonts-japanese-gothic.ttf"}) {
-      if (FILE* fp = std::fopen(c, "rb")) {
-        std::fclose(fp);
-        file = c;
-        break;
-      }
-    }
-  }
-  if (file.empty()) {
-    Log::Error(
-        "text: no font: /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf is missing (install "
-        "fonts-ipafont-gothic or set NIMBET_FONT); text draws nothing");
+  const std::string latin = DefaultLatinFile(), japanese = DefaultJapaneseFile();
+  if (latin.empty() && japanese.empty()) {
+    Log::Error(std::string("text: no font: ") + kOpenSans + " and " + kIpaGothic +
+               " are missing (install fonts-open-sans and fonts-ipafont-gothic, or set "
+               "NIMBET_LATIN_FONT and NIMBET_FONT); text draws nothing");
     return nullptr;
   }
-  s.font = Open(file);
+  if (japanese.empty())
+    Log::Error(std::string("text: no Japanese font: ") + kIpaGothic +
+               " is missing (install fonts-ipafont-gothic or set NIMBET_FONT); Japanese texts "
+               "draw only what the Latin face has");
+  if (latin.empty())
+    Log::Error(std::string("text: no Latin font: ") + kOpenSans +
+               " is missing (install fonts-open-sans or set NIMBET_LATIN_FONT); Latin texts are "
+               "set in the Japanese face");
+  s.font = OpenPair(latin, japanese);
   return s.font;
 }
 
 void Font::ResetDefault() {
   default_state() = DefaultState{};
+}
+
+bool Font::IsJapaneseText(std::u32string_view codes) {
+  for (char32_t c : codes)
+    if ((c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
+        (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF) ||
+        (c >= 0x20000 && c <= 0x3FFFF))
+      return true;
+  return false;
 }
 
 bool Font::Place(int w, int h, int* x, int* y) {
@@ -141,23 +194,35 @@ bool Font::Place(int w, int h, int* x, int* y) {
   return true;
 }
 
-const Glyph& Font::GetGlyph(char32_t code) {
-  auto it = glyphs_.find(code);
-  if (it != glyphs_.end()) return it->second;
-  Glyph& g = glyphs_[code];
-  auto face = static_cast<FT_Face>(face_);
+const Glyph& Font::GetGlyph(char32_t code, bool japanese_text) {
+  static const Glyph kMissing;
+  const FaceIndex first = japanese_text ? kJapanese : kLatin;
+  const FaceIndex second = japanese_text ? kLatin : kJapanese;
+  if (const Glyph* g = FaceGlyph(first, code)) return *g;
+  if (const Glyph* g = FaceGlyph(second, code)) return *g;
+  return kMissing;
+}
+
+const Glyph* Font::FaceGlyph(FaceIndex which, char32_t code) {
+  auto face = static_cast<FT_Face>(faces_[which]);
+  if (!face) return nullptr;
+  auto [it, added] = glyphs_[which].try_emplace(code);
+  Entry& e = it->second;
+  if (!added) return e.in_face ? &e.glyph : nullptr;
   FT_UInt index = FT_Get_Char_Index(face, code);
-  if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_RENDER) != 0) return g;
+  if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_RENDER) != 0) return nullptr;
+  e.in_face = true;
+  Glyph& g = e.glyph;
   FT_GlyphSlot slot = face->glyph;
   g.advance = static_cast<float>(slot->advance.x) / 64.0f;
   const FT_Bitmap& bm = slot->bitmap;
   int w = static_cast<int>(bm.width), h = static_cast<int>(bm.rows);
-  if (w == 0 || h == 0) return g;  // a blank: advance only
+  if (w == 0 || h == 0) return &g;  // a blank: advance only
   int x = 0, y = 0;
   if (!Place(w, h, &x, &y)) {
     if (!full_warned_) Log::Warning("text: the glyph atlas of \"" + file_ + "\" is full");
     full_warned_ = true;
-    return g;
+    return &g;
   }
   auto& px = atlas_->pixels;
   for (int row = 0; row < h; ++row)
@@ -173,7 +238,7 @@ const Glyph& Font::GetGlyph(char32_t code) {
   // Texture rows run top-down; v runs bottom-up.
   float s = 1.0f / kAtlasSize;
   g.uv = Rect(x * s, 1.0f - (y + h) * s, w * s, h * s);
-  return g;
+  return &g;
 }
 
 }  // namespace engine

@@ -69,14 +69,14 @@ void AddGlyph(const Glyph& g, float pen_x, float baseline, float scale, std::vec
 }
 
 template <class Line>
-void SplitLines(const std::u32string& codes, Font& f, std::vector<Line>& lines) {
+void SplitLines(const std::u32string& codes, Font& f, bool japanese, std::vector<Line>& lines) {
   lines.clear();
   std::size_t start = 0;
   for (std::size_t i = 0; i <= codes.size(); ++i) {
     if (i < codes.size() && codes[i] != U'\n') continue;
     float w = 0;
     for (std::size_t k = start; k < i; ++k)
-      if (codes[k] != U'\r') w += f.GetGlyph(codes[k]).advance;
+      if (codes[k] != U'\r') w += f.GetGlyph(codes[k], japanese).advance;
     lines.push_back({start, i, w});
     start = i + 1;
   }
@@ -108,7 +108,8 @@ void TextMesh::Rebuild() const {
   Font& f = *font_;
   Layout& lay = layout_;
   DecodeUtf8(text, lay.codes);
-  SplitLines(lay.codes, f, lay.lines);
+  const bool japanese = Font::IsJapaneseText(lay.codes);
+  SplitLines(lay.codes, f, japanese, lay.lines);
   const std::u32string& codes = lay.codes;
   const std::vector<Line>& lines = lay.lines;
   float em = characterSize * static_cast<float>(fontSize > 0 ? fontSize : 10) / 10.0f;
@@ -131,7 +132,7 @@ void TextMesh::Rebuild() const {
     float baseline = top - f.ascender() - line_h * static_cast<float>(l);
     for (std::size_t k = lines[l].begin; k < lines[l].end; ++k) {
       if (codes[k] == U'\r') continue;
-      const Glyph& g = f.GetGlyph(codes[k]);
+      const Glyph& g = f.GetGlyph(codes[k], japanese);
       if (g.present) AddGlyph(g, pen_x, baseline, scale, lay.verts, lay.uvs, lay.tris);
       pen_x += g.advance;
     }

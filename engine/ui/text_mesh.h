@@ -1,6 +1,7 @@
 // A text drawn as a mesh of glyph quads: UTF-8 text with line breaks, a character size, a
 // material colour and the renderer's sorting order. The mesh is rebuilt when it is drawn and
-// something changed. Without a font (logged once) it draws nothing.
+// something changed. A Japanese text (Font::IsJapaneseText) is set in the font's Japanese face,
+// any other in its Latin face. Without a font (logged once) it draws nothing.
 #pragma once
 
 #include <cstddef>

@@ -88,8 +88,8 @@ struct Language {
 
 const Language kLanguages[] = {
     {"ja", true, "「", "」", 8, 20, 12},
-    {"en", false, "\"", "\"", 8, 55, 40},
-    {"es", false, "\"", "\"", 10, 55, 40},
+    {"en", false, "\u201c", "\u201d", 8, 55, 40},
+    {"es", false, "\u00ab", "\u00bb", 10, 55, 40},
 };
 
 void ExpectLinesFit(const std::vector<std::u32string>& lines, const Language& lang, bool wrapped) {
@@ -104,6 +104,8 @@ void ExpectLinesFit(const std::vector<std::u32string>& lines, const Language& la
       EXPECT_GE(Width(line, lang.japanese), lang.min_width) << "wrapped too early";
     }
     EXPECT_EQ(HasKana(line), lang.japanese) << "in the wrong language";
+    // Typographic quotes and apostrophes only: a straight one reads as a closing mark.
+    EXPECT_EQ(line.find_first_of(U"\"'`"), std::u32string::npos) << "a straight quote";
   }
 }
 

@@ -53,8 +53,8 @@ TEST_F(DialogTest, QueryShowsTheQuestionOfItsKindInTheDialogLanguage) {
   } cases[] = {
       {"", Query::REVIEW, "info_review_str", "b_yes"},
       {"_en", Query::RESET, "info_retry_str_en", "b_yes_en"},
-      {"_es", Query::RESET, "info_retry_str_en", "b_yes_en"},   // Spanish shows English art
-      {"_es", Query::CREATE, "template_question", "b_yes_en"},  // kinds without an image
+      {"_es", Query::RESET, "info_retry_str_es", "b_yes_es"},
+      {"_es", Query::CREATE, "template_question", "b_yes_es"},  // kinds without an image
       {"", Query::NONE, "template_question", "b_yes"},
   };
   for (const Case& c : cases) {
@@ -64,7 +64,7 @@ TEST_F(DialogTest, QueryShowsTheQuestionOfItsKindInTheDialogLanguage) {
     EXPECT_EQ(q->_query, c.kind);
     EXPECT_EQ(q->sprite->spriteName, c.question) << c.prefix << " " << c.kind;
     EXPECT_EQ(q->b_yes->spriteName, c.yes);
-    EXPECT_EQ(q->b_no->spriteName, std::string("b_no") + (c.prefix[0] ? "_en" : ""));
+    EXPECT_EQ(q->b_no->spriteName, std::string("b_no") + c.prefix);
   }
 }
 
@@ -148,14 +148,14 @@ TEST_F(DialogTest, OtherAppsOpenTheirConfiguredPagesWithTheStoreLanguage) {
   EXPECT_TRUE(log.Contains("links: no link configured for other app 2"));
 }
 
-TEST_F(DialogTest, InfoViewArtFollowsTheLanguageButSpanishKeepsItsBackButton) {
+TEST_F(DialogTest, InfoViewArtFollowsTheLanguage) {
   struct Case {
     const char* prefix;
     const char* banner;
     const char* back;
   } cases[] = {{"", "info_tobbin_1", "b_back"},
                {"_en", "info_tobbin_1_en", "b_back_en"},
-               {"_es", "info_tobbin_1_en", "b_back_es"}};
+               {"_es", "info_tobbin_1_es", "b_back_es"}};
   for (const Case& c : cases) {
     Data::prefix = c.prefix;
     engine::GameObject* obj = world.CreateObject("InfoView");

@@ -1,8 +1,9 @@
 // The ending over the main scene and the book's page as the app builds them: the ending's
 // night covers the field, its creatures, the gauge and the icons on every screen shape and
 // takes their touches, while the ending's own buttons stay on top; the tableau's notice, form
-// and panel stand apart; the ending's buttons wear the English art in Spanish; the book sets
-// its description in body print and centres its link row on the buttons shown.
+// and panel stand apart; the ending's buttons and the main icons wear the art of the player's
+// language; the book sets its description in body print and centres its link row on the
+// buttons shown.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 
 #include "anim/io/kfa_loader.h"
 #include "anim/model/kf_animation.h"
+#include "anim/player/kf_part.h"
 #include "anim/player/kf_sprite.h"
 #include "app/headless_host.h"
 #include "app/main_scene.h"
@@ -74,6 +76,7 @@ class EndingAndBookLayout : public ::testing::Test {
     world.Clear();
     engine::World::SetCurrent(nullptr);
     engine::Store::SetCurrent(nullptr);
+    engine::Device::SetLanguage("en");
     engine::Device::SetScreenSize(540, 960);
     engine::Resources::Reset();
     Data::ResetForNewProcess();
@@ -252,28 +255,130 @@ TEST_F(EndingAndBookLayout, TheTableauStandsApartFromTheNoticeAndThePanel) {
   }
 }
 
-TEST_F(EndingAndBookLayout, TheEndingsButtonsWearTheEnglishArtInSpanish) {
+TEST_F(EndingAndBookLayout, TheEndingsButtonsWearTheArtOfTheirLanguage) {
   const struct {
     const char* prefix;
-    const char* suffix;
-  } cases[] = {{"", ""}, {"_en", "_en"}, {"_es", "_en"}};
+    const char* words;  // the retry's stand-in words
+  } cases[] = {{"", "もういちど"}, {"_en", "Retry"}, {"_es", "Otra vez"}};
   for (const auto& c : cases) {
     Data::prefix = c.prefix;
     GameObject* root = engine::Templates::Instantiate("prefab/Ending", world);
+    Frames(1);
     for (const char* name : {"icon_retry", "icon_nimbet", "icon_tweet"}) {
       auto* face = root->transform().Find(std::string(name) + "/Background");
       ASSERT_NE(face, nullptr) << name;
-      EXPECT_EQ(face->gameObject().GetComponent<engine::UISprite>()->spriteName,
-                std::string(name) + c.suffix)
-          << "prefix '" << c.prefix << "'";
-      // The stand-in words follow the art: never the Japanese ones outside Japanese.
-      auto* label = root->transform().Find(std::string(name) + "/stand_in/label");
-      ASSERT_NE(label, nullptr);
-      const std::string& words = label->gameObject().GetComponent<engine::TextMesh>()->text;
-      const bool ascii = std::all_of(words.begin(), words.end(),
-                                     [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
-      EXPECT_EQ(ascii, *c.prefix != 0) << name << " '" << words << "'";
+      auto* sprite = face->gameObject().GetComponent<engine::UISprite>();
+      EXPECT_EQ(sprite->spriteName, std::string(name) + c.prefix) << "prefix '" << c.prefix << "'";
+      EXPECT_TRUE(sprite->hasSprite()) << sprite->spriteName << " is not on the atlas";
     }
+    // The stand-in words speak the language too.
+    auto* label = root->transform().Find("icon_retry/stand_in/label");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->gameObject().GetComponent<engine::TextMesh>()->text, c.words);
+    world.Clear();
+  }
+}
+
+// Drawn offscreen, the main screen's icons carry the words of the player's language: the
+// Spanish art is on the atlas and differs from the English one where the words stand.
+TEST_F(EndingAndBookLayout, SpanishPlayersSeeTheSpanishArtOfTheMainIcons) {
+  engine::OffscreenRenderer* renderer = screen_test::SharedRenderer();
+  if (!renderer) GTEST_SKIP() << "no OpenGL 3.3 context can be made here";
+  engine::Device::SetScreenSize(540, 960);
+  std::vector<std::vector<std::uint8_t>> drawn;
+  std::vector<Rect> icons;
+  for (const char* lang : {"en", "es"}) {
+    Data::ResetForNewProcess();
+    engine::Device::SetLanguage(lang);
+    main_scene::Build(world);
+    Frames(2);
+    Manager* m = main_scene::FindManager();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(Data::prefix, std::string("_") + lang);
+    icons.clear();
+    for (int i : {0, 1, 2}) {
+      auto* sprite = m->icons[i]
+                         ->transform()
+                         .Find("Background")
+                         ->gameObject()
+                         .GetComponent<engine::UISprite>();
+      EXPECT_EQ(sprite->spriteName, std::string(Manager::ICON_NAMES[i]) + "_" + lang);
+      EXPECT_TRUE(sprite->hasSprite()) << sprite->spriteName << " is not on the atlas";
+      icons.push_back(HitRect(*m->icons[i]->GetComponent<engine::UIButton>()));
+    }
+    renderer->Render(world);
+    drawn.push_back(renderer->ReadPixels());
+    world.Clear();
+  }
+  const int w = renderer->width(), h = renderer->height();
+  for (std::size_t i = 0; i < icons.size(); ++i) {
+    // The word plate across the icon's foot.
+    const Rect& r = icons[i];
+    int differ = 0;
+    for (float y = r.yMin(); y < r.yMin() + r.height * 0.3f; y += 1)
+      for (float x = r.xMin(); x < r.xMax(); x += 1)
+        differ += Distance(Color(drawn[0], w, h, x, y), Color(drawn[1], w, h, x, y)) > 90;
+    EXPECT_GT(differ, 30) << "icon " << Manager::ICON_NAMES[i] << " shows the English words";
+  }
+}
+
+// A part's quad as drawn, in screen pixels of cam.
+Rect PartRect(const KfSprite& sprite, const char* name, const engine::Camera& cam) {
+  const KfPart* part = sprite.GetPart(std::string_view(name));
+  EXPECT_NE(part, nullptr) << name;
+  if (!part || part->_vIndex < 0) return Rect();
+  const auto verts = sprite.MeshVertices();
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  for (int k = 0; k < 4; ++k) {
+    Vector3 p = cam.WorldToScreenPoint(
+        sprite.transform().TransformPoint(verts[static_cast<std::size_t>(part->_vIndex + k)]));
+    x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+  }
+  return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+// Nothing covers a number: the experience gauge's heart stands clear of the fill and its cap
+// from the first frame to the full gauge, and the book's star, even at 100%, stands clear of
+// the collected share beside it, in every language.
+TEST_F(EndingAndBookLayout, NothingCoversTheGaugesNumbers) {
+  engine::Device::SetScreenSize(540, 960);
+  main_scene::Build(world);
+  Frames(2);
+  const GameMain* driver = main_scene::FindGameMain();
+  ASSERT_TRUE(driver && driver->exp_gauge);
+  KfSprite* gauge = driver->exp_gauge->_sprite.get();
+  ASSERT_TRUE(gauge && gauge->Animation());
+  const engine::Camera* field = engine::Camera::main(world);
+  ASSERT_NE(field, nullptr);
+  for (int frame : {1, 3, 30, 150, 299}) {
+    gauge->_animeFrame = static_cast<float>(frame);
+    gauge->_endAnimeFrame = frame;
+    Frames(1);
+    const Rect heart = PartRect(*gauge, "heart", *field);
+    const Rect fill = PartRect(*gauge, "fill", *field), cap = PartRect(*gauge, "cap", *field);
+    EXPECT_GT(fill.width, 0) << "frame " << frame;
+    EXPECT_LE(heart.xMax(), fill.xMin()) << "frame " << frame << ": the heart covers the fill";
+    EXPECT_LE(heart.xMax(), cap.xMin()) << "frame " << frame << ": the heart covers the cap";
+    EXPECT_GE(heart.xMin(), 0) << "frame " << frame;
+  }
+  world.Clear();
+
+  if (!engine::Font::Default()) GTEST_SKIP() << "no default font here";
+  for (const char* prefix : {"", "_en", "_es"}) {
+    Data::prefix = prefix;
+    Data::level = 12;
+    Data::nimbet_enabled.fill(Data::YES);
+    GameObject* root = engine::Templates::Instantiate("prefab/Book", world);
+    Book* b = root->GetComponent<Book>();
+    b->Open(nullptr);
+    Frames(2);
+    ASSERT_EQ(b->comp->text, "100%");
+    const engine::Camera& cam = UiCamera();
+    const Rect star = PartRect(*b->comp_gauge, "star", cam);
+    const Rect number = ScreenRect(cam, b->comp->transform(), b->comp->textBounds());
+    EXPECT_GT(star.width, 0) << prefix;
+    EXPECT_LE(star.xMax(), number.xMin()) << "'" << prefix << "': the star covers the share";
+    EXPECT_LE(number.xMax(), 540.0f) << prefix;
     world.Clear();
   }
 }

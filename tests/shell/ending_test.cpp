@@ -85,7 +85,7 @@ TEST_F(EndingTest, NormalPathFollowsItsTimetable) {
 
 TEST_F(EndingTest, FinaleComesAtSecond160WithButtonsAndArt) {
   engine::Device::SetLanguage("es");
-  screens_test::AddAnim("kfpj/Export/assets/update_info_2_run_en_kfa");
+  screens_test::AddAnim("kfpj/Export/assets/update_info_2_run_es_kfa");
   double t0 = Start();
   RunTo(t0, 159.95);
   EXPECT_EQ(Data::ending, Data::ENDING::PHASE_1);
@@ -98,7 +98,7 @@ TEST_F(EndingTest, FinaleComesAtSecond160WithButtonsAndArt) {
   EXPECT_TRUE(IconsShown());
   EXPECT_TRUE(ending_->update_info->activeSelf());
   EXPECT_NEAR(ending_->ending_2_text->color().a, 0.9f, 1e-6f);
-  // Spanish shows the English art of these buttons.
+  // Spanish shows the Spanish art of these buttons.
   auto face = [](engine::GameObject* icon) {
     return icon->transform()
         .Find("Background")
@@ -106,13 +106,13 @@ TEST_F(EndingTest, FinaleComesAtSecond160WithButtonsAndArt) {
         .GetComponent<engine::UISprite>()
         ->spriteName;
   };
-  EXPECT_EQ(face(ending_->icon_nimbet.get()), "icon_nimbet_en");
-  EXPECT_EQ(face(ending_->icon_tweet.get()), "icon_tweet_en");
+  EXPECT_EQ(face(ending_->icon_nimbet.get()), "icon_nimbet_es");
+  EXPECT_EQ(face(ending_->icon_tweet.get()), "icon_tweet_es");
   EXPECT_EQ(Shown(ending_->update_info->transform()
                       .Find("update_info_run_kfa")
                       ->gameObject()
                       .GetComponent<KfSprite>()),
-            "update_info_2_run_en_kfa");
+            "update_info_2_run_es_kfa");
 }
 
 // The light steps down in tenths, stays dim while the music fades, and comes back for line 0.

@@ -28,7 +28,7 @@ TEST_F(ManagerTest, CreationLoadsProgressAndGivesTheIconsTheirLanguageArt) {
   struct Case {
     const char* lang;
     const char* suffix;
-  } cases[] = {{"ja", ""}, {"en", "_en"}, {"es", "_en"}, {"pt", "_en"}, {"fr", "_en"}};
+  } cases[] = {{"ja", ""}, {"en", "_en"}, {"es", "_es"}, {"pt", "_es"}, {"fr", "_en"}};
   for (const Case& c : cases) {
     world.Clear();
     Data::ResetForNewProcess();

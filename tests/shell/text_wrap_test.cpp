@@ -25,10 +25,74 @@ float Width(engine::Font& f, const std::string& line, float scale) {
   return w * scale;
 }
 
-// Set again to a width of a given count of half-width letters (IPA Gothic is fixed pitch:
-// a Latin letter is half an em, a Japanese character a whole one).
+// IPA Gothic alone: fixed pitch, a Latin letter half an em and a Japanese character a whole
+// one, so widths can be counted in letters. Absent where it is not installed.
+std::shared_ptr<engine::Font> FixedPitchFont() {
+  static std::shared_ptr<engine::Font> font = [] {
+    const std::string file = engine::Font::DefaultJapaneseFile();
+    return file.empty() ? nullptr : engine::Font::Open(file);
+  }();
+  return font;
+}
+
+// Where a line may break: between Japanese characters, but never inside a katakana word, before
+// small kana, the long-vowel mark or closing punctuation, nor after an opening bracket; Latin
+// words and numbers only at blanks.
+TEST(TextWrap, BreaksJapaneseByItsLineBreakingRules) {
+  const struct {
+    char32_t before, after;
+    bool may;
+  } cases[] = {
+      {U'あ', U'い', true},
+      {U'漢', U'字', true},
+      {U'。', U'あ', true},
+      {U'ン', U'の', true},
+      {U'の', U'シ', true},
+      {U'ト', U'・', false},
+      {U'・', U'ト', true},
+      {U'ル', U'3', true},
+      {U'e', U'の', true},
+      // inside a katakana word, its long-vowel mark and small kana included
+      {U'サ', U'イ', false},
+      {U'イ', U'ザ', false},
+      {U'ザ', U'ー', false},
+      {U'ー', U'ム', false},
+      {U'ｶ', U'ﾀ', false},
+      // never before small kana, the long-vowel or iteration marks, closing punctuation
+      {U'き', U'ゃ', false},
+      {U'か', U'っ', false},
+      {U'あ', U'ー', false},
+      {U'時', U'々', false},
+      {U'る', U'。', false},
+      {U'る', U'、', false},
+      {U'る', U'」', false},
+      {U'る', U'』', false},
+      {U'る', U'）', false},
+      {U'る', U'！', false},
+      {U'る', U'？', false},
+      {U'る', U'…', false},
+      {U'…', U'…', false},
+      {U'm', U'」', false},
+      // never after an opening bracket
+      {U'「', U'あ', false},
+      {U'『', U'ア', false},
+      {U'（', U'1', false},
+      {U'「', U'…', false},
+      // Latin words and numbers hold together
+      {U'a', U'b', false},
+      {U'1', U'0', false},
+      {U'0', U'%', false},
+      {U'\u201c', U'W', false},
+      {U'?', U'\u201d', false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(TextWrap::MayBreakBetween(c.before, c.after), c.may)
+        << std::hex << static_cast<unsigned>(c.before) << " " << static_cast<unsigned>(c.after);
+}
+
+// Set again to a width of a given count of half-width letters.
 TEST(TextWrap, SetsTheParagraphAgainIntoLinesOfTheWidth) {
-  std::shared_ptr<engine::Font> font = engine::Font::Default();
+  std::shared_ptr<engine::Font> font = FixedPitchFont();
   if (!font) GTEST_SKIP() << "no default font here";
   const float scale = 1.0f / static_cast<float>(font->pixelSize());  // one unit per em
   const struct {
@@ -49,6 +113,11 @@ TEST(TextWrap, SetsTheParagraphAgainIntoLinesOfTheWidth) {
       {"あい。う", 4, {"あ", "い。", "う"}},
       {"あ「いう」", 4, {"あ", "「い", "う」"}},
       {"あいうえ", 5, {"あい", "うえ"}},
+      // A katakana word moves to the next line whole.
+      {"このゲームの自作シンセサイザー", 26, {"このゲームの自作", "シンセサイザー"}},
+      {"あゲーム", 6, {"あ", "ゲーム"}},
+      {"「ちょっと」だけ", 8, {"「ちょっ", "と」だけ"}},
+      {"アップデート・ニュース", 14, {"アップデート・", "ニュース"}},
   };
   for (const auto& c : cases) {
     const float ems = c.letters / 2;
@@ -64,7 +133,7 @@ TEST(TextWrap, SetsTheParagraphAgainIntoLinesOfTheWidth) {
 
 // Verse and dialogue keep their own breaks; only a line too wide breaks again.
 TEST(TextWrap, KeepingTheBreaksBreaksOnlyTheLinesTooWide) {
-  std::shared_ptr<engine::Font> font = engine::Font::Default();
+  std::shared_ptr<engine::Font> font = FixedPitchFont();
   if (!font) GTEST_SKIP() << "no default font here";
   const float scale = 1.0f / static_cast<float>(font->pixelSize());
   const struct {
@@ -77,15 +146,34 @@ TEST(TextWrap, KeepingTheBreaksBreaksOnlyTheLinesTooWide) {
        "Sound: made by\nthis synth\nProducer: team"},
       {"「きこえる？」\n\nうん", 14, "「きこえる？」\n\nうん"},
       {"あいうえおかきくけこ\nさ", 10, "あいうえお\nかきくけこ\nさ"},
+      {"サウンド：このゲームの自作シンセサイザー\nプロデュース：Nimbet team", 36,
+       "サウンド：このゲームの自作\nシンセサイザー\nプロデュース：Nimbet team"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(TextWrap::WrapLines(c.text, *font, scale, c.letters / 2), c.want) << c.text;
 }
 
+// A paragraph is measured in the face its text mesh sets it in: a Latin text in the
+// proportional Latin face, a Japanese text (its Latin words too) in the Japanese face.
+TEST(TextWrap, MeasuresATextInTheFaceItIsSetIn) {
+  std::shared_ptr<engine::Font> font = engine::Font::Default();
+  if (!font || !font->hasLatinFace() || !font->hasJapaneseFace())
+    GTEST_SKIP() << "the default fonts are not installed here";
+  const float scale = 1.0f / static_cast<float>(font->pixelSize());
+  // Nine letters of a fixed-pitch face take 4.5 em; Open Sans's narrow i far less.
+  EXPECT_EQ(TextWrap::Wrap("iiii iiii", *font, scale, 3.0f), "iiii iiii");
+  // "Nimbet team" in IPA Gothic is 5.5 em wide (in Open Sans wider): it fits 5.6 em as the
+  // Japanese text sets it.
+  EXPECT_EQ(TextWrap::WrapLines("サウンド\nNimbet team", *font, scale, 5.6f),
+            "サウンド\nNimbet team");
+  EXPECT_EQ(TextWrap::Wrap("Nimbet team", *font, scale, 5.6f), "Nimbet\nteam");
+}
+
 TEST(TextWrap, KeepsTheAskedPrintWhileItFitsAndShrinksOnlyWhenTooTall) {
-  if (!engine::Font::Default()) GTEST_SKIP() << "no default font here";
+  if (!FixedPitchFont()) GTEST_SKIP() << "no default font here";
   engine::World world;
   auto* text = world.CreateObject("desc")->AddComponent<engine::TextMesh>();
+  text->SetFont(FixedPitchFont());
   auto* wrap = text->gameObject().AddComponent<TextWrap>();
   wrap->maxWidth = 200;
   wrap->maxHeight = 100;

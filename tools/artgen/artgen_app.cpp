@@ -64,11 +64,13 @@ int Run(const std::vector<std::string>& args, std::string* message) {
     *message = kUsage;
     return 0;
   }
-  if (std::string family = ResolvedTextFamily(); family != "IPAGothic") {
-    *message = "artgen: the text font IPAGothic is not installed (Pango picks \"" + family +
-               "\"); scripts/install-deps.sh installs it";
-    return 1;
-  }
+  for (const char* asked : {kJapaneseFamily, kLatinFamily})
+    if (std::string family = ResolvedTextFamily(asked); family != asked) {
+      *message = std::string("artgen: the text font ") + asked +
+                 " is not installed (Pango picks \"" + family +
+                 "\"); scripts/install-deps.sh installs it";
+      return 1;
+    }
   std::vector<ResourceEntry> list;
   std::string error;
   if (!o.list.empty() && !ReadResourceList(o.list, &list, &error)) {

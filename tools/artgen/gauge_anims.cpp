@@ -15,6 +15,9 @@ constexpr int kGaugeFrames = 300;  // frame 0 empty, frame 299 full
 constexpr int kFillW = 300, kFillH = 26;
 constexpr int kCompFrames = 101;  // one frame per percent
 constexpr int kCompFillW = 260;
+// The heart's centre: its 60-pixel picture ends left of where the cap can reach (half the
+// cap's width before the fill's start).
+constexpr int kHeartX = -30 - kFillH / 2;
 
 RigPart Pic(const std::string& picture, int ox, int oy, int x, int y, int prio,
             const std::string& blend = "Mix") {
@@ -29,15 +32,8 @@ RigPart Pic(const std::string& picture, int ox, int oy, int x, int y, int prio,
   return p;
 }
 
-const char* CompWord(const std::string& suffix) {
-  if (suffix == "_en") return "Collection";
-  if (suffix == "_es") return "Colección";
-  return "コレクション";
-}
-
-const char* NewsWord(const std::string& suffix) {
-  return suffix.empty() ? "アップデート情報" : "What's new";
-}
+const Words kCompWords = {"コレクション", "Collection", "Colección"};
+const Words kNewsWords = {"アップデート情報", "What’s new", "Novedades"};
 
 void AddPictures(Sheet& sheet) {
   sheet.Add("bar_frame", kFillW + 24, kFillH + 22,
@@ -65,25 +61,19 @@ void AddPictures(Sheet& sheet) {
     StarPath(cr, 28, 30, 25, 11);
     ShadeAndOutline(cr, {1.0, 0.82, 0.25});
   });
-  for (const char* s : kLanguageSuffixes) {
-    std::string suffix = s;
-    sheet.Add("comp_word" + suffix, 200, 34, [suffix](cairo_t* cr) {
-      TextStyle ts;
-      ts.size = 24;
-      ts.color = {0.3, 0.22, 0.45};
-      ts.outline = 3;
-      DrawTextCentered(cr, CompWord(suffix), 100, 17, ts);
-    });
-  }
+  AddInEveryLanguage(sheet, "comp_word", 200, 34, [](cairo_t* cr, std::size_t lang) {
+    TextStyle ts;
+    ts.size = 24;
+    ts.color = {0.3, 0.22, 0.45};
+    ts.outline = 3;
+    DrawTextCentered(cr, kCompWords[lang], 100, 17, ts);
+  });
   sheet.Add("info_face", 96, 96, [](cairo_t* cr) {
     DrawRoundButton(cr, 96, {0.35, 0.7, 0.95}, Symbol::Apps);
   });
-  for (const char* s : {"", "_en"}) {
-    std::string suffix = s;
-    sheet.Add("news" + suffix, 260, 64, [suffix](cairo_t* cr) {
-      DrawRibbon(cr, 260, 64, {1.0, 0.5, 0.45}, NewsWord(suffix));
-    });
-  }
+  AddInEveryLanguage(sheet, "news", 260, 64, [](cairo_t* cr, std::size_t lang) {
+    DrawRibbon(cr, 260, 64, {1.0, 0.5, 0.45}, kNewsWords[lang]);
+  });
   sheet.Add("spark", 36, 36, [](cairo_t* cr) {
     StarPath(cr, 18, 18, 16, 6);
     SetColor(cr, {1, 1, 0.8});
@@ -92,14 +82,15 @@ void AddPictures(Sheet& sheet) {
 }
 
 // The experience gauge: the fill's picture grows one pixel a frame from nothing to full,
-// starting at the origin; a round cap rides its end.
+// starting at the origin; a round cap rides its end. The heart stands left of the bar, clear
+// of the fill and its cap from the first frame on.
 bool ExpGauge(const Sheet& sheet, ArtOutput& out, std::string* error) {
   Rig rig(kSheetFile);
   rig.Add("root", "Root", "", RigPart{});
   rig.Add("frame", "Normal", "root", Pic("bar_frame", 0, (kFillH + 22) / 2, -12, 0, 0));
   rig.Add("fill", "Normal", "root", Pic("bar_fill", 0, kFillH / 2, 0, 0, 1));
   rig.Add("cap", "Normal", "root", Pic("bar_cap", kFillH / 2, kFillH / 2, 0, 0, 2));
-  rig.Add("heart", "Normal", "root", Pic("heart", 30, 30, -22, 0, 3));
+  rig.Add("heart", "Normal", "root", Pic("heart", 30, 30, kHeartX, 0, 3));
   if (!rig.PlacePictures(sheet, error)) return false;
   AnimDoc doc = Motion(rig, "x_exp_gauge_run", kGaugeFrames - 1).Finish();
   PartDoc& fill = doc.parts[static_cast<std::size_t>(rig.Index("fill"))];
@@ -192,8 +183,7 @@ bool MakeGaugeAnims(ArtOutput& out, std::string* error) {
   if (!ExpGauge(sheet, out, error) || !InfoButton(sheet, out, error)) return false;
   for (const char* s : kLanguageSuffixes)
     if (!CompGauge(sheet, s, out, error)) return false;
-  // The update notice follows the main screen's art: Spanish players see the English one.
-  for (const char* s : {"", "_en"})
+  for (const char* s : kLanguageSuffixes)
     if (!UpdateNotice(sheet, s, out, error)) return false;
   return true;
 }

@@ -8,7 +8,22 @@
 namespace artgen {
 namespace {
 
-constexpr const char* kFamily = "IPAGothic";
+// A Latin text (English, Spanish) is set in Open Sans, with IPA Gothic for whatever Open Sans
+// lacks; a Japanese text wholly in IPA Gothic, its Latin letters and digits too, as the game's
+// text meshes set them.
+constexpr const char* kLatinFamilies = "Open Sans,IPAGothic";
+
+bool IsJapaneseText(const std::string& text) {
+  for (const char* p = text.c_str(); *p; p = g_utf8_next_char(p)) {
+    const gunichar c = g_utf8_get_char_validated(p, -1);
+    if (c == static_cast<gunichar>(-1) || c == static_cast<gunichar>(-2)) return false;
+    if ((c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
+        (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF) ||
+        (c >= 0x20000 && c <= 0x3FFFF))
+      return true;
+  }
+  return false;
+}
 
 struct LayoutDeleter {
   void operator()(PangoLayout* l) const { g_object_unref(l); }
@@ -27,7 +42,7 @@ LayoutPtr MakeLayout(cairo_t* cr, const std::string& text, const TextStyle& styl
   pango_layout_context_changed(layout.get());
   cairo_font_options_destroy(fo);
   PangoFontDescription* desc = pango_font_description_new();
-  pango_font_description_set_family(desc, kFamily);
+  pango_font_description_set_family(desc, IsJapaneseText(text) ? kJapaneseFamily : kLatinFamilies);
   pango_font_description_set_weight(desc, style.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
   pango_font_description_set_absolute_size(desc, style.size * PANGO_SCALE);
   pango_layout_set_font_description(layout.get(), desc);
@@ -39,10 +54,11 @@ LayoutPtr MakeLayout(cairo_t* cr, const std::string& text, const TextStyle& styl
 
 }  // namespace
 
-std::string ResolvedTextFamily() {
+std::string ResolvedTextFamily(const char* family_asked) {
   PangoFontMap* map = pango_cairo_font_map_get_default();
   PangoContext* ctx = pango_font_map_create_context(map);
-  PangoFontDescription* desc = pango_font_description_from_string(kFamily);
+  PangoFontDescription* desc = pango_font_description_new();
+  pango_font_description_set_family(desc, family_asked);
   PangoFont* font = pango_font_map_load_font(map, ctx, desc);
   std::string family;
   if (font) {

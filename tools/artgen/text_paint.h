@@ -1,4 +1,5 @@
-// Text baked into images, set in IPA Gothic through Pango. Sizes are pixel heights of the em.
+// Text baked into images through Pango: Japanese texts in IPA Gothic, English and Spanish ones
+// in Open Sans. Sizes are pixel heights of the em.
 #pragma once
 
 #include <cairo.h>
@@ -18,9 +19,13 @@ struct TextStyle {
   Rgb outline_color{1, 1, 1};
 };
 
-// The family Pango picks for text; artgen refuses to run when it is not IPA Gothic, so the
-// pictures never change with whatever font happens to be installed.
-std::string ResolvedTextFamily();
+// The two families texts are set in.
+inline constexpr const char* kJapaneseFamily = "IPAGothic";
+inline constexpr const char* kLatinFamily = "Open Sans";
+
+// The family Pango picks when asked for family_asked; artgen refuses to run when it is not the
+// one asked for, so the pictures never change with whatever fonts happen to be installed.
+std::string ResolvedTextFamily(const char* family_asked);
 
 // Width and height in pixels of the text as drawn.
 void MeasureText(cairo_t* cr, const std::string& text, const TextStyle& style, double* w,

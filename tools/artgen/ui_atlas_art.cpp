@@ -1,5 +1,6 @@
-// The UI atlas "ui/main": every sprite the screens name. Sprites with words come in the
-// language variants the screens ask for ("" Japanese, "_en" English, "_es" Spanish).
+// The UI atlas "ui/main": every sprite the screens name. Every sprite with words comes in the
+// three language variants ("" Japanese, "_en" English, "_es" Spanish), made by
+// AddInEveryLanguage from one table of words.
 #include <array>
 #include <string>
 #include <vector>
@@ -12,10 +13,7 @@
 namespace artgen {
 namespace {
 
-using Words = std::array<const char*, 3>;  // Japanese, English, Spanish
-
-// The main screen's icons (and the ending's retry): "" and "_en" only; Spanish players see
-// the English art.
+// The main screen's icons and the ending's retry.
 struct Icon {
   const char* name;
   Symbol symbol;
@@ -23,12 +21,12 @@ struct Icon {
   Words words;
 };
 const Icon kIcons[] = {
-    {"icon_nimbet", Symbol::Book, {1.0, 0.6, 0.4}, {"ずかん", "Book", ""}},
-    {"icon_tweet", Symbol::Share, {0.35, 0.7, 0.98}, {"シェア", "Share", ""}},
-    {"screenshot", Symbol::Camera, {0.6, 0.55, 0.95}, {"さつえい", "Photo", ""}},
-    {"tweet_spec", Symbol::Star, {1.0, 0.75, 0.25}, {"とくべつ", "Special", ""}},
-    {"bt_g_reward", Symbol::Video, {0.95, 0.45, 0.6}, {"ごほうび", "Reward", ""}},
-    {"icon_retry", Symbol::Retry, {0.4, 0.8, 0.55}, {"もういちど", "Retry", ""}},
+    {"icon_nimbet", Symbol::Book, {1.0, 0.6, 0.4}, {"ずかん", "Book", "Libro"}},
+    {"icon_tweet", Symbol::Share, {0.35, 0.7, 0.98}, {"シェア", "Share", "Compartir"}},
+    {"screenshot", Symbol::Camera, {0.6, 0.55, 0.95}, {"さつえい", "Photo", "Foto"}},
+    {"tweet_spec", Symbol::Star, {1.0, 0.75, 0.25}, {"とくべつ", "Special", "Especial"}},
+    {"bt_g_reward", Symbol::Video, {0.95, 0.45, 0.6}, {"ごほうび", "Reward", "Premio"}},
+    {"icon_retry", Symbol::Retry, {0.4, 0.8, 0.55}, {"もういちど", "Retry", "Otra vez"}},
 };
 
 // Buttons with a word, in all three languages, drawn at the shape their screens show them.
@@ -101,10 +99,6 @@ const Words kAppTags[2] = {
 const Words kCurrent = {"いまココ！", "NOW", "AHORA"};
 const Words kBookTitle = {"ずかん", "Collection", "Colección"};
 
-const char* Word(const Words& w, int lang) {
-  return w[static_cast<std::size_t>(lang)];
-}
-
 // A round face with a word plate across its foot, in a square box.
 void IconWithWord(cairo_t* cr, double size, Rgb color, Symbol symbol, const std::string& word) {
   double d = size * 0.82;
@@ -117,26 +111,19 @@ void IconWithWord(cairo_t* cr, double size, Rgb color, Symbol symbol, const std:
 
 void AddIcons(Sheet& sheet) {
   for (const Icon& icon : kIcons)
-    for (int lang = 0; lang < 2; ++lang) {
-      std::string word = Word(icon.words, lang);
-      Icon ic = icon;
-      sheet.Add(std::string(icon.name) + kLanguageSuffixes[lang], 128, 128,
-                [ic, word](cairo_t* cr) { IconWithWord(cr, 128, ic.color, ic.symbol, word); });
-    }
+    AddInEveryLanguage(sheet, icon.name, 128, 128, [icon](cairo_t* cr, std::size_t lang) {
+      IconWithWord(cr, 128, icon.color, icon.symbol, icon.words[lang]);
+    });
 }
 
 void AddButtons(Sheet& sheet) {
   for (const Button& b : kButtons)
-    for (int lang = 0; lang < 3; ++lang) {
-      std::string word = Word(b.words, lang);
-      Button bb = b;
-      sheet.Add(std::string(b.name) + kLanguageSuffixes[lang], b.w, b.h, [bb, word](cairo_t* cr) {
-        if (bb.round)
-          IconWithWord(cr, bb.w, bb.color, bb.symbol, word);
-        else
-          DrawPillButton(cr, bb.w, bb.h, bb.color, bb.symbol, word);
-      });
-    }
+    AddInEveryLanguage(sheet, b.name, b.w, b.h, [b](cairo_t* cr, std::size_t lang) {
+      if (b.round)
+        IconWithWord(cr, b.w, b.color, b.symbol, b.words[lang]);
+      else
+        DrawPillButton(cr, b.w, b.h, b.color, b.symbol, b.words[lang]);
+    });
   for (const RoundButton& b : kRoundButtons) {
     RoundButton rb = b;
     sheet.Add(b.name, 112, 112,
@@ -148,32 +135,25 @@ void AddButtons(Sheet& sheet) {
   sheet.Add("b_next", 88, 120, [](cairo_t* cr) {
     DrawTabButton(cr, 88, 120, {1.0, 0.7, 0.35}, Symbol::Right);
   });
-  for (int lang = 0; lang < 3; ++lang) {
-    std::string word = Word(kCurrent, lang);
-    sheet.Add(std::string("icon_current") + kLanguageSuffixes[lang], 225, 72,
-              [word](cairo_t* cr) { DrawBadge(cr, 225, 72, word); });
-    std::string title = Word(kBookTitle, lang);
-    sheet.Add(std::string("book_title") + kLanguageSuffixes[lang], 320, 84, [title](cairo_t* cr) {
-      DrawRibbon(cr, 320, 84, {1.0, 0.55, 0.5}, title);
-    });
-  }
+  AddInEveryLanguage(sheet, "icon_current", 225, 72,
+                     [](cairo_t* cr, std::size_t lang) { DrawBadge(cr, 225, 72, kCurrent[lang]); });
+  AddInEveryLanguage(sheet, "book_title", 320, 84, [](cairo_t* cr, std::size_t lang) {
+    DrawRibbon(cr, 320, 84, {1.0, 0.55, 0.5}, kBookTitle[lang]);
+  });
 }
 
 void AddDialogs(Sheet& sheet) {
   for (const Question& q : kQuestions)
-    for (int lang = 0; lang < 3; ++lang) {
-      std::string text = Word(q.words, lang);
-      Rgb accent = q.accent;
-      sheet.Add(std::string(q.name) + kLanguageSuffixes[lang], 420, 200,
-                [text, accent](cairo_t* cr) { DrawQuestion(cr, 420, 200, text, accent); });
-    }
+    AddInEveryLanguage(sheet, q.name, 420, 200, [q](cairo_t* cr, std::size_t lang) {
+      DrawQuestion(cr, 420, 200, q.words[lang], q.accent);
+    });
   for (int app = 0; app < 2; ++app)
-    for (int lang = 0; lang < 3; ++lang) {
-      std::string title = Word(kAppTitles[app], lang), tag = Word(kAppTags[app], lang);
-      sheet.Add(
-          "info_tobbin_" + std::to_string(app + 1) + kLanguageSuffixes[lang], 440, 220,
-          [app, title, tag](cairo_t* cr) { DrawAppBanner(cr, 440, 220, app + 1, title, tag); });
-    }
+    AddInEveryLanguage(sheet, "info_tobbin_" + std::to_string(app + 1), 440, 220,
+                       [app](cairo_t* cr, std::size_t lang) {
+                         const auto i = static_cast<std::size_t>(app);
+                         DrawAppBanner(cr, 440, 220, app + 1, kAppTitles[i][lang],
+                                       kAppTags[i][lang]);
+                       });
 }
 
 void AddPanels(Sheet& sheet) {

@@ -436,4 +436,10 @@ void DrawBarFill(cairo_t* cr, double w, double h, Rgb a, Rgb b) {
   cairo_fill(cr);
 }
 
+void AddInEveryLanguage(Sheet& sheet, const std::string& base, int w, int h,
+                        const std::function<void(cairo_t*, std::size_t lang)>& draw) {
+  for (std::size_t lang = 0; lang < std::size(kLanguageSuffixes); ++lang)
+    sheet.Add(base + kLanguageSuffixes[lang], w, h, [draw, lang](cairo_t* cr) { draw(cr, lang); });
+}
+
 }  // namespace artgen

@@ -4,15 +4,26 @@
 
 #include <cairo.h>
 
+#include <array>
+#include <functional>
 #include <string>
 
 #include "tools/artgen/paint.h"
+#include "tools/artgen/sheet.h"
 #include "tools/artgen/text_paint.h"
 
 namespace artgen {
 
 // The three languages of baked words: "" Japanese, "_en" English, "_es" Spanish.
 inline constexpr const char* kLanguageSuffixes[] = {"", "_en", "_es"};
+// A word (or a few lines) in the three languages, in the order of kLanguageSuffixes.
+using Words = std::array<const char*, 3>;
+
+// Adds one picture of w x h per language, named base + the language's suffix, drawn by draw
+// with the language's index into a Words table: a picture with words has a variant in every
+// language.
+void AddInEveryLanguage(Sheet& sheet, const std::string& base, int w, int h,
+                        const std::function<void(cairo_t*, std::size_t lang)>& draw);
 
 enum class Symbol {
   Book,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -86,6 +87,42 @@ TEST_F(TextMeshTest, JapaneseAndSpanishHaveGlyphs) {
   }
 }
 
+// English and Spanish are set in a proportional face; a Japanese text keeps the Japanese face
+// for every character, its Latin digits too.
+TEST_F(TextMeshTest, LatinTextsAreProportionalAndJapaneseTextsKeepTheJapaneseFace) {
+  std::shared_ptr<Font> font = Font::Default();
+  if (!font->hasLatinFace() || !font->hasJapaneseFace()) GTEST_SKIP() << "one face is missing";
+  EXPECT_LT(Make("iiii")->textBounds().width, 0.6f * Make("MMMM")->textBounds().width);
+  std::shared_ptr<Font> latin = Font::Open(Font::DefaultLatinFile());
+  std::shared_ptr<Font> japanese = Font::Open(Font::DefaultJapaneseFile());
+  ASSERT_TRUE(latin && japanese);
+  auto width = [](Font& f, const std::u32string& s, bool japanese_text) {
+    float w = 0;
+    for (char32_t c : s) w += f.GetGlyph(c, japanese_text).advance;
+    return w;
+  };
+  const struct {
+    const char* text;
+    bool japanese;
+  } cases[] = {{"Nivel 12 \u201c\u00bfQu\u00e9?\u201d", false},
+               {"\u00abHola\u00bb", false},
+               {"\u30ec\u30d9\u30eb 12", true},
+               {"\u300cNimbet team\u300d", true}};
+  for (const auto& c : cases) {
+    const std::u32string codes = DecodeUtf8(c.text);
+    EXPECT_EQ(Font::IsJapaneseText(codes), c.japanese) << c.text;
+    Font& face = c.japanese ? *japanese : *latin;
+    TextMesh* t = Make(c.text);
+    t->characterSize = static_cast<float>(font->pixelSize());  // one unit per font pixel
+    EXPECT_NEAR(t->textBounds().width, width(face, codes, false), 1e-3f) << c.text;
+    EXPECT_EQ(t->drawMesh()->vertexCount(),
+              4 * static_cast<int>(codes.size() - std::count(codes.begin(), codes.end(), U' ')))
+        << c.text;
+  }
+  // The digits of a Japanese text are not those of a Latin one.
+  EXPECT_NE(font->GetGlyph(U'1', true).advance, font->GetGlyph(U'1', false).advance);
+}
+
 TEST_F(TextMeshTest, AnchorMovesTheBox) {
   TextMesh* t = Make("abc");
   t->anchor = TextAnchor::UpperLeft;
@@ -109,6 +146,7 @@ TEST_F(TextMeshTest, ColourIsTheMaterialColour) {
 TEST(TextMeshNoFont, MissingFontIsOneErrorAndDrawsNothing) {
   Font::ResetDefault();
   setenv("NIMBET_FONT", "/nonexistent/font.ttf", 1);
+  setenv("NIMBET_LATIN_FONT", "/nonexistent/latin.ttf", 1);
   {
     LogCapture log;
     World world;
@@ -120,6 +158,28 @@ TEST(TextMeshNoFont, MissingFontIsOneErrorAndDrawsNothing) {
     EXPECT_EQ(log.Count("font", LogLevel::Error), 1);
   }
   unsetenv("NIMBET_FONT");
+  unsetenv("NIMBET_LATIN_FONT");
+  Font::ResetDefault();
+}
+
+// Without the Latin face every text is set in the Japanese one, after one error line.
+TEST(TextMeshNoFont, MissingLatinFaceFallsBackToTheJapaneseFace) {
+  Font::ResetDefault();
+  if (Font::DefaultJapaneseFile().empty()) GTEST_SKIP() << "no Japanese font here";
+  setenv("NIMBET_LATIN_FONT", "/nonexistent/latin.ttf", 1);
+  {
+    LogCapture log;
+    World world;
+    auto* a = world.CreateObject("a")->AddComponent<TextMesh>();
+    auto* b = world.CreateObject("b")->AddComponent<TextMesh>();
+    a->text = "hello";
+    b->text = "\u3053\u3093\u306b\u3061\u306f";
+    EXPECT_EQ(a->drawMesh()->vertexCount(), 5 * 4);
+    EXPECT_EQ(b->drawMesh()->vertexCount(), 5 * 4);
+    EXPECT_FALSE(a->font()->hasLatinFace());
+    EXPECT_EQ(log.Count("latin.ttf", LogLevel::Error), 1);
+  }
+  unsetenv("NIMBET_LATIN_FONT");
   Font::ResetDefault();
 }
 

@@ -209,14 +209,37 @@ TEST_F(GameAssets, ButtonsAreLargeEnoughAndSpeakTheirLanguage) {
     }
     return out;
   };
-  for (const char* base : {"b_back", "b_yes", "b_vol_on", "info_retry_str", "icon_current"}) {
-    auto ja = pixels(base), en = pixels(std::string(base) + "_en"),
-         es = pixels(std::string(base) + "_es");
+  // Every picture with words comes in the three languages: Spanish players never see English.
+  int variants = 0;
+  for (const auto& [name, sprite] : atlas->sprites()) {
+    if (name.size() < 3 || name.compare(name.size() - 3, 3, "_en") != 0) continue;
+    const std::string base = name.substr(0, name.size() - 3);
+    auto ja = pixels(base), en = pixels(base + "_en"), es = pixels(base + "_es");
     ASSERT_FALSE(ja.empty()) << base;
+    ASSERT_FALSE(es.empty()) << base << " has no Spanish variant";
     EXPECT_NE(ja, en) << base;
-    EXPECT_NE(en, es) << base;
+    if (base != "b_no") {  // "No" is the Spanish word too
+      EXPECT_NE(en, es) << base;
+    }
     EXPECT_NE(ja, es) << base;
+    ++variants;
   }
+  EXPECT_GE(variants, 15);
+}
+
+// An animation made in English is made in Spanish too.
+TEST_F(GameAssets, EveryEnglishAnimationHasASpanishOne) {
+  int english = 0;
+  for (const ResourceEntry& e : list) {
+    const std::string suffix = "_en_kfa";
+    if (e.kind != ResourceKind::Anim || e.path.size() < suffix.size() ||
+        e.path.compare(e.path.size() - suffix.size(), suffix.size(), suffix) != 0)
+      continue;
+    ++english;
+    const std::string spanish = e.path.substr(0, e.path.size() - suffix.size()) + "_es_kfa";
+    EXPECT_TRUE(engine::Resources::Load<KfAnimation>(spanish)) << spanish;
+  }
+  EXPECT_GE(english, 3);
 }
 
 }  // namespace
