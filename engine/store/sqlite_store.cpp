@@ -54,6 +54,17 @@ void CloseOpened(Opened& o) {
   o.db = nullptr;
 }
 
+// A save file is outside input: whatever schema it brings only stores data. Triggers and views
+// never run, the schema may call only harmless functions, and defensive mode keeps statements
+// from writing the schema or the file's header directly. Set on every connection before it
+// reads anything.
+void KeepSchemaInert(sqlite3* db) {
+  sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+}
+
 // Runs one statement to its end; the first column of its first row, if any, goes to first_text.
 bool RunSql(sqlite3* db, const char* sql, OpenError* err, std::string* first_text = nullptr) {
   sqlite3_stmt* stmt = nullptr;
@@ -110,6 +121,7 @@ bool CheckExisting(const std::string& path, OpenError* err) {
   if (ok) {
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    KeepSchemaInert(db);
   }
   std::string check, has_table;
   ok = ok && RunSql(db, "PRAGMA quick_check", err, &check);
@@ -142,6 +154,7 @@ bool OpenForUse(const std::string& path, Opened& o, OpenError* err) {
   }
   sqlite3_extended_result_codes(o.db, 1);
   sqlite3_busy_timeout(o.db, kBusyTimeoutMs);
+  KeepSchemaInert(o.db);
   std::string mode;
   bool ok =
       RunSql(o.db, "PRAGMA journal_mode=WAL", err, &mode) &&
@@ -194,6 +207,7 @@ bool ReadImmutable(const std::string& path, ValueMap* values, int* ignored, Open
   int rc = sqlite3_open_v2(uri.c_str(), &o.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
   bool ok = rc == SQLITE_OK;
   if (!ok) *err = {rc, o.db ? sqlite3_errmsg(o.db) : sqlite3_errstr(rc)};
+  if (ok) KeepSchemaInert(o.db);
   std::string has_table;
   ok = ok && RunSql(o.db, "SELECT count(*) FROM sqlite_schema WHERE name = 'kv'", err, &has_table);
   if (ok && has_table != "0") {

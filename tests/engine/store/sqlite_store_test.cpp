@@ -107,6 +107,47 @@ TEST_F(SqliteStoreTest, OrderlyCloseFlushesPendingChanges) {
   EXPECT_EQ(Open()->GetInt("pending"), 5);
 }
 
+// Triggers planted in the save never run on the game's writes: the keys the game did not
+// change stay, and nothing else is written.
+TEST_F(SqliteStoreTest, PlantedTriggersDoNotRun) {
+  {
+    auto s = Open();
+    ASSERT_NE(s, nullptr);
+    s->SetInt("NIMBET_LEVEL", 7);
+    s->SetInt("GAME_TURN", 2);
+    s->SetInt("REVIEW_NO", 1);
+    ASSERT_TRUE(s->Flush());
+  }
+  RawSql(
+      "CREATE TABLE spy (what TEXT);"
+      "CREATE TRIGGER wipe_on_update AFTER UPDATE ON kv BEGIN DELETE FROM kv; END;"
+      "CREATE TRIGGER wipe_on_insert AFTER INSERT ON kv BEGIN DELETE FROM kv; END;"
+      "CREATE TRIGGER spy_on_delete BEFORE DELETE ON kv BEGIN INSERT INTO spy VALUES (old.key); "
+      "END;");
+  auto s = Open();
+  ASSERT_NE(s, nullptr);
+  s->SetInt("NIMBET_LEVEL", 8);  // an update
+  s->SetInt("NIMBET_EXP", 3);    // an insert
+  s->DeleteKey("REVIEW_NO");     // a delete
+  ASSERT_TRUE(s->Flush());
+  s.reset();
+
+  auto reread = Open();
+  EXPECT_EQ(reread->GetInt("NIMBET_LEVEL"), 8);
+  EXPECT_EQ(reread->GetInt("NIMBET_EXP"), 3);
+  EXPECT_EQ(reread->GetInt("GAME_TURN"), 2);
+  EXPECT_FALSE(reread->HasKey("REVIEW_NO"));
+  reread.reset();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* count = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM spy", -1, &count, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(count, 0), 0);
+  sqlite3_finalize(count);
+  sqlite3_close(db);
+}
+
 struct DamageCase {
   const char* name;
   std::string (*make)(SqliteStoreTest& t);  // writes the damaged file, returns its bytes
