@@ -12,6 +12,7 @@
 #include "app/main_scene.h"
 #include "app/process_state.h"
 #include "engine/core/device.h"
+#include "engine/core/quote.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/camera.h"
 #include "engine/store/memory_store.h"
@@ -192,8 +193,8 @@ int ScriptRunner::Run(const std::vector<Command>& commands) {
     std::string error;
     if (!Execute(c, error)) {
       err_ << "nimbet: script line " << c.line << ": " << error << "\n";
-      // A bad line is the script's fault (2); a game that cannot go on is not (1).
-      return c.name == "screenshot" || c.name == "restart" ? 1 : 2;
+      // A bad line is the script's fault (2); a game or a save that cannot go on is not (1).
+      return c.name == "screenshot" || c.name == "restart" || c.name == "store" ? 1 : 2;
     }
   }
   if (!flags_.screenshot.empty() && !host_->Screenshot(flags_.screenshot)) {
@@ -265,11 +266,14 @@ bool ScriptRunner::Click(const std::string& name, std::string& error) {
 
 bool ScriptRunner::Store(const Command& c, std::string& error) {
   const std::string& key = c.args[0];
+  const std::string path = engine::Device::persistentDataPath() + "/prefs.sqlite";
   // A second connection to the file, as an editor of the save file would open it: the
   // running game's own view of the store does not change.
-  auto editor = engine::SqliteStore::Open(engine::Device::persistentDataPath() + "/prefs.sqlite");
+  engine::SqliteStore::OpenFailure failure;
+  auto editor = engine::SqliteStore::Open(path, &failure);
   if (!editor) {
-    error = "cannot open the store to write " + key;
+    error = "cannot write " + engine::Quote(key) + " into the store " + engine::Quote(path) + ": " +
+            failure.why;
     return false;
   }
   if (c.b != 0)
@@ -277,7 +281,9 @@ bool ScriptRunner::Store(const Command& c, std::string& error) {
   else
     editor->SetInt(key, static_cast<std::int32_t>(c.n));
   if (!editor->Flush()) {
-    error = "cannot write " + key + " to the store";
+    error = "cannot write " + engine::Quote(key) + " into the store " + engine::Quote(path) + ": " +
+            editor->last_error();
+    editor->AbandonPending();  // not tried again on closing
     return false;
   }
   return true;

@@ -36,5 +36,12 @@ assert head[:8] == b'\x89PNG\r\n\x1a\n', 'not a PNG'
 w, h = struct.unpack('>II', head[16:24])
 assert (w, h) == (540, 960), f'screenshot is {w}x{h}'
 PY
+# A store command the save cannot take (the save is a folder) is no bad line: exit 1, and
+# the message says why.
+mkdir -p "$dir/folder_save/prefs.sqlite"
+printf 'store NIMBET_LEVEL 3\n' >"$dir/store.script"
+check 1 "store into a folder" "$nimbet" --headless --data-dir "$dir/folder_save" --script "$dir/store.script"
+grep -q 'script line 1: cannot write "NIMBET_LEVEL" into the store ".*/prefs.sqlite": not a regular file' "$dir/err" ||
+  { echo "FAIL: store message: $(cat "$dir/err")"; fail=1; }
 [ $fail -eq 0 ] && echo "cli: all passed"
 exit $fail
