@@ -57,7 +57,9 @@ std::string FlagsHelp() {
          "  --demo [DIR]      headless: a bot plays a few minutes on a fresh save of its own\n"
          "                    and writes screenshots into DIR (default: <data folder>/demo)\n"
          "  --assets DIR      folder of the game's assets (default: assets beside bin/)\n"
-         "  --flush-journal FILE  append what each save flush commits (for the kill test)\n";
+         "  --flush-journal FILE  append what each save flush commits (for the kill test)\n"
+         "  --kill-after-flush N  with --flush-journal: the process kills itself right after\n"
+         "                    its N-th save flush (for the kill test)\n";
 }
 
 FlagsResult ParseFlags(const std::vector<std::string>& args) {
@@ -150,6 +152,12 @@ FlagsResult ParseFlags(const std::vector<std::string>& args) {
         f.demo_dir = args[++i];
     } else if (a == "--flush-journal") {
       if (!value(f.flush_journal)) return r;
+    } else if (a == "--kill-after-flush") {
+      if (!value(v)) return r;
+      if (!ParseNumber(v, f.kill_after_flush) || f.kill_after_flush < 1) {
+        r.error = "nimbet: --kill-after-flush wants a count of flushes >= 1, not '" + v + "'";
+        return r;
+      }
     } else if (a == "--assets") {
       if (!value(f.asset_root)) return r;
       if (f.asset_root.empty()) {
@@ -168,7 +176,9 @@ FlagsResult ParseFlags(const std::vector<std::string>& args) {
     r.error = "nimbet: --frames does not go with --script (use 'frames N' in the script)";
     return r;
   }
-  if ((!f.script.empty() || !f.screenshot.empty()) && !f.headless) {
+  if (f.kill_after_flush > 0 && f.flush_journal.empty()) {
+    r.error = "nimbet: --kill-after-flush needs --flush-journal";
+  } else if ((!f.script.empty() || !f.screenshot.empty()) && !f.headless) {
     r.error = "nimbet: --script and --screenshot need --headless";
   } else if (!f.record.empty() && f.headless) {
     r.error = "nimbet: --record records the window; it cannot go with --headless or --demo";

@@ -50,7 +50,7 @@ bool ConfigureProcess(const AppFlags& flags) {
   std::shared_ptr<engine::KeyValueStore> store =
       engine::Store::OpenFile(data_dir + "/prefs.sqlite");
   if (!flags.flush_journal.empty()) {
-    store = JournalFlushes(std::move(store), flags.flush_journal);
+    store = JournalFlushes(std::move(store), flags.flush_journal, flags.kill_after_flush);
     if (!store) return false;
   }
   engine::Store::SetCurrent(std::move(store));
