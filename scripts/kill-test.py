@@ -41,7 +41,9 @@ LAST_EXP_BEFORE_THE_ENDING = 599  # form 11 needs 600
 FINISH_ENDING = "seconds 200\nclick icon_retry\nclick b_yes\nseconds 3\n"
 # One absorption (a food tapped twice) fills the gauge of form 11 and starts the ending.
 ENDING_SCRIPT = "\n".join(
-    ["seconds 3"]  # every food is out again: each run starts after every charge has ended
+    # Every food is out again: each run starts after every charge has ended, and the charges
+    # of a first start (when no earlier run got as far as saving them) end within a minute.
+    ["seconds 65"]
     + [f"tap-food {i}\nseconds 1.5\ntap-food {i}\nseconds 1.5" for i in range(3)]) + "\n" + \
     FINISH_ENDING
 
