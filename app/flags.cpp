@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/core/device.h"
+#include "engine/core/quote.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ FlagsResult ParseFlags(const std::vector<std::string>& args) {
     } else if (a == "--frames") {
       if (!value(v)) return r;
       if (!ParseNumber(v, f.frames) || f.frames < 0) {
-        r.error = "nimbet: --frames wants a count of frames, not '" + v + "'";
+        r.error = "nimbet: --frames wants a count of frames, not " + engine::Quote(v);
         return r;
       }
     } else if (a == "--data-dir") {
@@ -96,26 +97,28 @@ FlagsResult ParseFlags(const std::vector<std::string>& args) {
       if (!value(v)) return r;
       std::string code = engine::Device::LanguageFromLocale(v);
       if (!ValidLang(code) || (code == "en" && v.rfind("en", 0) != 0)) {
-        r.error = "nimbet: --lang wants a language code such as ja, en, es or pt, not '" + v + "'";
+        r.error = "nimbet: --lang wants a language code such as ja, en, es or pt, not " +
+                  engine::Quote(v);
         return r;
       }
       f.lang = code;
     } else if (a == "--screen") {
       if (!value(v)) return r;
       if (!ParseScreen(v, f.screen_width, f.screen_height)) {
-        r.error = "nimbet: --screen wants WIDTHxHEIGHT in pixels, such as 540x960, not '" + v + "'";
+        r.error = "nimbet: --screen wants WIDTHxHEIGHT in pixels, such as 540x960, not " +
+                  engine::Quote(v);
         return r;
       }
     } else if (a == "--seed") {
       if (!value(v)) return r;
       if (!ParseNumber(v, f.seed)) {
-        r.error = "nimbet: --seed wants a non-negative integer, not '" + v + "'";
+        r.error = "nimbet: --seed wants a non-negative integer, not " + engine::Quote(v);
         return r;
       }
     } else if (a == "--dt") {
       if (!value(v)) return r;
       if (!ParseDouble(v, f.dt) || !(f.dt > 0 && f.dt <= 10)) {
-        r.error = "nimbet: --dt wants seconds per frame (0 < dt <= 10), not '" + v + "'";
+        r.error = "nimbet: --dt wants seconds per frame (0 < dt <= 10), not " + engine::Quote(v);
         return r;
       }
     } else if (a == "--clock") {
@@ -126,8 +129,8 @@ FlagsResult ParseFlags(const std::vector<std::string>& args) {
       if (!ParseNumber(v, t) || t < 0 || t > kLastTick) {
         r.error =
             "nimbet: --clock wants ticks (100 ns since 0001-01-01, up to the year 9999), "
-            "not '" +
-            v + "'";
+            "not " +
+            engine::Quote(v);
         return r;
       }
       f.clock_ticks = t;
@@ -155,7 +158,8 @@ FlagsResult ParseFlags(const std::vector<std::string>& args) {
     } else if (a == "--kill-after-flush") {
       if (!value(v)) return r;
       if (!ParseNumber(v, f.kill_after_flush) || f.kill_after_flush < 1) {
-        r.error = "nimbet: --kill-after-flush wants a count of flushes >= 1, not '" + v + "'";
+        r.error =
+            "nimbet: --kill-after-flush wants a count of flushes >= 1, not " + engine::Quote(v);
         return r;
       }
     } else if (a == "--assets") {
@@ -167,7 +171,7 @@ FlagsResult ParseFlags(const std::vector<std::string>& args) {
     } else if (a == "--screenshot") {
       if (!value(f.screenshot)) return r;
     } else {
-      r.error = "nimbet: unknown flag '" + a + "' (see --help)";
+      r.error = "nimbet: unknown flag " + engine::Quote(a) + " (see --help)";
       return r;
     }
   }

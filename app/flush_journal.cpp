@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/quote.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ std::shared_ptr<engine::KeyValueStore> JournalFlushes(std::shared_ptr<engine::Ke
                                                       int kill_after_flush) {
   int fd = open(journal_path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) {
-    engine::Log::Error("nimbet: cannot open the flush journal " + journal_path);
+    engine::Log::Error("nimbet: cannot open the flush journal " + engine::QuotePath(journal_path));
     return nullptr;
   }
   return std::make_shared<JournalStore>(std::move(store), fd, kill_after_flush);

@@ -11,6 +11,7 @@
 #include "app/main_scene.h"
 #include "engine/core/device.h"
 #include "engine/core/log.h"
+#include "engine/core/quote.h"
 #include "engine/core/random.h"
 #include "engine/host/files.h"
 #include "engine/host/native_host.h"
@@ -36,7 +37,7 @@ std::string DefaultAssetRoot() {
 bool ConfigureProcess(const AppFlags& flags) {
   std::string data_dir = flags.data_dir.empty() ? DefaultDataDir() : flags.data_dir;
   if (!engine::Files::MakeDirectories(data_dir)) {
-    engine::Log::Error("nimbet: cannot make the data folder " + data_dir);
+    engine::Log::Error("nimbet: cannot make the data folder " + engine::QuotePath(data_dir));
     return false;
   }
   engine::Device::SetPersistentDataPath(data_dir);
@@ -67,7 +68,9 @@ void CopyToGallery(const std::string& path) {
   std::filesystem::create_directories(dir, ec);
   std::filesystem::copy_file(path, dir / std::filesystem::path(path).filename(),
                              std::filesystem::copy_options::overwrite_existing, ec);
-  if (ec) engine::Log::Warning("native: cannot copy " + path + " to the gallery: " + ec.message());
+  if (ec)
+    engine::Log::Warning("native: cannot copy " + engine::QuotePath(path) +
+                         " to the gallery: " + ec.message());
 }
 
 HeadlessHost::HeadlessHost(const AppFlags& flags)
@@ -157,7 +160,7 @@ bool HeadlessHost::Screenshot(const std::string& file) {
 #ifdef NIMBET_HAS_GL
   if (EnsureOffscreen()) return offscreen_->RenderToPng(world_, file);
 #endif
-  engine::Log::Error("nimbet: no GL context for the screenshot " + file);
+  engine::Log::Error("nimbet: no GL context for the screenshot " + engine::QuotePath(file));
   return false;
 }
 

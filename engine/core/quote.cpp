@@ -43,12 +43,10 @@ void AppendByteEscape(std::string& out, unsigned char c) {
   out += kHex[c & 0xf];
 }
 
-}  // namespace
-
-std::string Quote(std::string_view text) {
+std::string QuoteUpTo(std::string_view text, std::size_t max_chars) {
   std::string out = "\"";
   std::size_t i = 0;
-  for (std::size_t chars = 0; i < text.size() && chars < kQuoteChars; ++chars) {
+  for (std::size_t chars = 0; i < text.size() && chars < max_chars; ++chars) {
     std::uint32_t cp = 0;
     std::size_t n = DecodeUtf8(text.substr(i), &cp);
     if (n == 0) {
@@ -86,6 +84,16 @@ std::string Quote(std::string_view text) {
   }
   if (i < text.size()) return out + "...\" (" + std::to_string(text.size()) + " bytes)";
   return out + "\"";
+}
+
+}  // namespace
+
+std::string Quote(std::string_view text) {
+  return QuoteUpTo(text, kQuoteChars);
+}
+
+std::string QuotePath(std::string_view path) {
+  return QuoteUpTo(path, kQuotePathChars);
 }
 
 }  // namespace engine

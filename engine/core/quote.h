@@ -14,7 +14,10 @@ namespace engine {
 // sequence. A longer text is cut at a character and followed by its full length:
 // "abc..." (10485760 bytes).
 std::string Quote(std::string_view text);
+// The same for a path, with room for kQuotePathChars characters: a path cut short names no file.
+std::string QuotePath(std::string_view path);
 
 inline constexpr std::size_t kQuoteChars = 80;
+inline constexpr std::size_t kQuotePathChars = 240;
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include "engine/core/device.h"
 #include "engine/core/log.h"
+#include "engine/core/quote.h"
 #include "engine/render/texture.h"
 
 namespace engine {
@@ -11,7 +12,7 @@ namespace engine {
 bool ScreenCapture::CaptureScreenshot(const std::string& file_name) {
   if (file_name.empty() || file_name.find('/') != std::string::npos ||
       file_name.find('\\') != std::string::npos || file_name.find("..") != std::string::npos) {
-    Log::Error("capture: refused file name \"" + file_name + "\": a plain file name is needed");
+    Log::Error("capture: refused file name " + Quote(file_name) + ": a plain file name is needed");
     return false;
   }
   pending().push_back(Device::persistentDataPath() + "/" + file_name);
@@ -27,7 +28,7 @@ int ScreenCapture::WritePending(int width, int height, const std::vector<std::ui
       continue;
     }
     if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-      Log::Error("capture: cannot write \"" + path + "\"");
+      Log::Error("capture: cannot write " + QuotePath(path));
       std::remove(tmp.c_str());
       continue;
     }
@@ -39,7 +40,7 @@ int ScreenCapture::WritePending(int width, int height, const std::vector<std::ui
 
 void ScreenCapture::DropPending(const std::string& why) {
   for (const std::string& path : pending())
-    Log::Warning("capture: \"" + path + "\" not written: " + why);
+    Log::Warning("capture: " + QuotePath(path) + " not written: " + why);
   pending().clear();
 }
 

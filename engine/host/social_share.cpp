@@ -5,6 +5,7 @@
 
 #include "engine/core/device.h"
 #include "engine/core/log.h"
+#include "engine/core/quote.h"
 #include "engine/core/time.h"
 #include "engine/host/desktop_open.h"
 #include "engine/host/files.h"
@@ -22,7 +23,7 @@ std::string FreeStem(const std::string& folder, std::int64_t ticks) {
 }
 
 void OpenWithDesktop(const std::string& file) {
-  if (!OpenWithDesktopHandler(file)) Log::Warning("share: could not open " + file);
+  if (!OpenWithDesktopHandler(file)) Log::Warning("share: could not open " + QuotePath(file));
 }
 
 }  // namespace
@@ -34,7 +35,7 @@ std::string SocialShare::OutboxPath() {
 bool SocialShare::Share(const std::string& text, const std::string& image_path) {
   std::string folder = OutboxPath();
   if (!Files::MakeDirectories(folder)) {
-    Log::Error("share: cannot make the folder " + folder);
+    Log::Error("share: cannot make the folder " + QuotePath(folder));
     return false;
   }
   std::string stem = FreeStem(folder, Time::NowTicks());
@@ -43,7 +44,7 @@ bool SocialShare::Share(const std::string& text, const std::string& image_path) 
     std::ofstream out(record.text_file, std::ios::binary);
     out << text;
     if (!out) {
-      Log::Error("share: cannot write " + record.text_file);
+      Log::Error("share: cannot write " + QuotePath(record.text_file));
       return false;
     }
   }
@@ -52,11 +53,11 @@ bool SocialShare::Share(const std::string& text, const std::string& image_path) 
     std::filesystem::copy_file(image_path, stem + ".png",
                                std::filesystem::copy_options::overwrite_existing, ec);
     if (ec)
-      Log::Warning("share: cannot copy " + image_path + ": " + ec.message());
+      Log::Warning("share: cannot copy " + QuotePath(image_path) + ": " + ec.message());
     else
       record.image_file = stem + ".png";
   } else {
-    Log::Warning("share: no image at " + image_path + "; sharing the text only");
+    Log::Warning("share: no image at " + QuotePath(image_path) + "; sharing the text only");
   }
   if (state().launch && !record.image_file.empty()) OpenWithDesktop(record.image_file);
   state().shares.push_back(record);

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/core/quote.h"
 
 namespace engine {
 namespace {
@@ -148,14 +149,14 @@ bool Texture::SetPixels(int width, int height, std::vector<std::uint8_t> rgba) {
 std::shared_ptr<Texture> Texture::LoadPng(const std::string& file) {
   FilePtr f(std::fopen(file.c_str(), "rb"));
   if (!f) {
-    Log::Error("Texture: cannot open \"" + file + "\"");
+    Log::Error("Texture: cannot open " + QuotePath(file));
     return nullptr;
   }
   int w = 0, h = 0;
   std::vector<std::uint8_t> rgba;
   std::string error;
   if (!DecodePng(f.get(), &w, &h, &rgba, &error)) {
-    Log::Error("Texture: cannot read \"" + file + "\": " + error);
+    Log::Error("Texture: cannot read " + QuotePath(file) + ": " + error);
     return nullptr;
   }
   auto tex = std::make_shared<Texture>();
@@ -178,7 +179,7 @@ bool Texture::SavePng(const std::string& file, int width, int height,
   const std::string part = file + ".part";
   FilePtr f(std::fopen(part.c_str(), "wb"));
   if (!f) {
-    Log::Error("Texture: cannot create \"" + file + "\"");
+    Log::Error("Texture: cannot create " + QuotePath(file));
     return false;
   }
   std::string error;
@@ -189,7 +190,7 @@ bool Texture::SavePng(const std::string& file, int width, int height,
     ok = false, error = "cannot replace the file";
   if (!ok) {
     std::remove(part.c_str());
-    Log::Error("Texture: cannot save \"" + file + "\": " + error);
+    Log::Error("Texture: cannot save " + QuotePath(file) + ": " + error);
   }
   return ok;
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/core/quote.h"
 #include "engine/core/time.h"
 
 namespace engine {
@@ -50,8 +51,8 @@ bool ReopeningStore::Commit(const std::vector<Change>& changes) {
   if (!file_->Flush()) return false;  // the file store logs it and keeps the changes
   if (!told_) {
     told_ = true;
-    Log::Plain("store: " + path_ + ": saving works again; " + std::to_string(changes.size()) +
-               " changes written");
+    Log::Plain("store: " + QuotePath(path_) + ": saving works again; " +
+               std::to_string(changes.size()) + " changes written");
   }
   return true;
 }

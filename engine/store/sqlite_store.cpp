@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/core/quote.h"
 
 namespace engine {
 namespace {
@@ -176,7 +177,7 @@ bool OpenForUse(const std::string& path, int busy_ms, Opened& o, OpenError* err)
     return false;
   }
   if (mode != "wal")
-    Log::Warning("store: " + path + ": WAL journal unavailable, using \"" + mode + "\"");
+    Log::Warning("store: " + QuotePath(path) + ": WAL journal unavailable, using \"" + mode + "\"");
   return true;
 }
 
@@ -257,7 +258,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, OpenFail
       failure->why = std::move(why);
       failure->had_file = had_file;
     } else {
-      Log::Error("store: " + path + ": " + why + "; progress will not be saved");
+      Log::Error("store: " + QuotePath(path) + ": " + why + "; progress will not be saved");
     }
     return nullptr;
   };
@@ -274,7 +275,8 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, OpenFail
     std::string aside, why;
     if (!SetAside(path, &aside, &why))
       return fail(err.message + "; could not set it aside (" + why + ")", true);
-    Log::Error("store: " + path + ": " + err.message + "; set aside as " + aside);
+    Log::Error("store: " + QuotePath(path) + ": " + err.message + "; set aside as " +
+               QuotePath(aside));
     is_file = false;
   }
   Opened o;
@@ -290,7 +292,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, OpenFail
     return fail("cannot open (" + err.message + ")", is_file);
   }
   if (o.ignored > 0) {
-    Log::Warning("store: " + path + ": " + std::to_string(o.ignored) +
+    Log::Warning("store: " + QuotePath(path) + ": " + std::to_string(o.ignored) +
                  " values that are neither a 32-bit int nor text ignored");
   }
   // Opened without waiting or not, a flush waits a little for another process's lock.
@@ -360,8 +362,8 @@ bool SqliteStore::Commit(const std::vector<Change>& changes) {
     return false;
   }
   if (failed_flushes_ > 0) {
-    Log::Plain("store: " + path_ + ": flush succeeded after " + std::to_string(failed_flushes_) +
-               " failed attempts");
+    Log::Plain("store: " + QuotePath(path_) + ": flush succeeded after " +
+               std::to_string(failed_flushes_) + " failed attempts");
   }
   failed_flushes_ = 0;
   last_error_.clear();
@@ -372,7 +374,7 @@ void SqliteStore::ReportFlushFailure(const std::string& what, size_t change_coun
   last_error_ = what;
   // Every flush of a run of failures fails the same way; one line says it, the rest are counted.
   if (failed_flushes_++ == 0) {
-    Log::Error("store: " + path_ + ": flush failed (" + what + "); " +
+    Log::Error("store: " + QuotePath(path_) + ": flush failed (" + what + "); " +
                std::to_string(change_count) + " changes kept for the next flush");
   }
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/core/log.h"
+#include "engine/core/quote.h"
 
 namespace engine {
 namespace {
@@ -81,7 +82,7 @@ std::shared_ptr<Font> Font::Open(const std::string& file, int pixel_size) {
   f->library_ = lib;
   FT_Face face = nullptr;
   if (FT_New_Face(lib, file.c_str(), 0, &face) != 0) {
-    Log::Error("text: cannot open the font \"" + file + "\"; text draws nothing");
+    Log::Error("text: cannot open the font " + QuotePath(file) + "; text draws nothing");
     return nullptr;
   }
   f->face_ = face;
@@ -155,7 +156,7 @@ const Glyph& Font::GetGlyph(char32_t code) {
   if (w == 0 || h == 0) return g;  // a blank: advance only
   int x = 0, y = 0;
   if (!Place(w, h, &x, &y)) {
-    if (!full_warned_) Log::Warning("text: the glyph atlas of \"" + file_ + "\" is full");
+    if (!full_warned_) Log::Warning("text: the glyph atlas of " + QuotePath(file_) + " is full");
     full_warned_ = true;
     return g;
   }

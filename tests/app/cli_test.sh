@@ -17,7 +17,7 @@ check() {  # expected-rc description command...
 check 0 "--help" "$nimbet" --help
 grep -q -- "--data-dir DIR" "$dir/out" || { echo "FAIL: --help lists no --data-dir"; fail=1; }
 check 2 "unknown flag" "$nimbet" --headless --bogus
-grep -q "unknown flag '--bogus'" "$dir/err" || { echo "FAIL: no message for a bad flag"; fail=1; }
+grep -q 'unknown flag "--bogus"' "$dir/err" || { echo "FAIL: no message for a bad flag"; fail=1; }
 check 2 "bad screen" "$nimbet" --headless --screen 12
 check 0 "headless run" "$nimbet" --headless --frames 3 --data-dir "$dir/data" --lang ja
 grep -q '^nimbet: form 1/13, exp 0/30, turn 0, .*language ja (prefix "")' "$dir/out" ||

@@ -40,6 +40,11 @@ TEST(Quote, ShowsABoundedPrefixAndTheFullLength) {
   std::string wide;
   for (int i = 0; i < 100; ++i) wide += "も";
   EXPECT_EQ(Quote(wide), "\"" + wide.substr(0, 3 * kQuoteChars) + "...\" (300 bytes)");
+  // A path keeps room for a long folder.
+  std::string path = "/" + std::string(kQuotePathChars - 1, 'p');
+  EXPECT_EQ(QuotePath(path), "\"" + path + "\"");
+  EXPECT_EQ(QuotePath(path + "/x"),
+            "\"" + path + "...\" (" + std::to_string(path.size() + 2) + " bytes)");
   std::string bells(200, '\a');
   std::string shown;
   for (std::size_t i = 0; i < kQuoteChars; ++i) shown += "\\x07";

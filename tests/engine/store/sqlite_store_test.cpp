@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/core/quote.h"
 #include "engine/core/time.h"
 #include "engine/store/memory_store.h"
 #include "engine/store/reopening_store.h"
@@ -205,9 +206,11 @@ TEST_P(SqliteDamageTest, DamagedFileIsSetAsideAndFreshStoreStarts) {
   ASSERT_NE(s, nullptr);
   ASSERT_EQ(log.lines().size(), 1u) << log.texts()[0];
   EXPECT_EQ(log.lines()[0].level, LogLevel::Error);
-  EXPECT_EQ(log.lines()[0].text.rfind("store: " + path + ": ", 0), 0u) << log.lines()[0].text;
+  EXPECT_EQ(log.lines()[0].text.rfind("store: " + QuotePath(path) + ": ", 0), 0u)
+      << log.lines()[0].text;
   EXPECT_NE(log.lines()[0].text.find(c.reason), std::string::npos) << log.lines()[0].text;
-  EXPECT_NE(log.lines()[0].text.find("; set aside as " + path + ".damaged-2"), std::string::npos);
+  EXPECT_NE(log.lines()[0].text.find("; set aside as " + QuotePath(path + ".damaged-2")),
+            std::string::npos);
 
   EXPECT_TRUE(ReadFile(path + ".damaged-2") == original);  // (not EXPECT_EQ: binary)
   EXPECT_EQ(ReadFile(path + ".damaged-1"), "an earlier damaged file");
@@ -245,7 +248,7 @@ TEST_F(SqliteStoreTest, EmptyFileIsAFreshStoreNotADamagedOne) {
 TEST_F(SqliteStoreTest, MissingFolderGivesNoStore) {
   LogCapture log;
   EXPECT_EQ(SqliteStore::Open(dir.File("absent/prefs.sqlite")), nullptr);
-  EXPECT_EQ(log.Count("absent/prefs.sqlite: cannot open", LogLevel::Error), 1);
+  EXPECT_EQ(log.Count("absent/prefs.sqlite\": cannot open", LogLevel::Error), 1);
 }
 
 TEST_F(SqliteStoreTest, ValuesThatAreNotInt32OrTextReadAsAbsent) {
@@ -348,7 +351,7 @@ class UnwritableSaveTest : public SqliteStoreTest {
     if (s->GetInt("NIMBET_LEVEL") != 5) return 11;
     if (s->GetString("FOOD_TIME_0") != "638000000000000000") return 12;
     if (log.lines().size() != 1) return 13;
-    if (log.Count(path + ": cannot write (" + cause, LogLevel::Warning) != 1) return 14;
+    if (log.Count(QuotePath(path) + ": cannot write (" + cause, LogLevel::Warning) != 1) return 14;
     if (log.Count("; the saved progress is read; changes are kept", LogLevel::Warning) != 1)
       return 15;
     s->SetInt("NIMBET_LEVEL", 6);
@@ -462,7 +465,7 @@ TEST_F(SqliteStoreTest, NonRegularFileIsRefusedWithoutBlocking) {
   std::shared_ptr<KeyValueStore> s = Store::OpenFile(path);
   ASSERT_NE(dynamic_cast<MemoryStore*>(s.get()), nullptr);
   EXPECT_EQ(log.lines().size(), 1u);
-  EXPECT_EQ(log.Count(path + ": not a regular file", LogLevel::Error), 1);
+  EXPECT_EQ(log.Count(QuotePath(path) + ": not a regular file", LogLevel::Error), 1);
   EXPECT_TRUE(std::filesystem::is_fifo(path));
   s->SetInt("k", 1);
   EXPECT_TRUE(s->Flush());

@@ -37,7 +37,7 @@ TEST(Store, OpenFileWritesTheChangesOnceTheFileCanBeMade) {
   LogCapture log;
   auto s = Store::OpenFile(folder + "/prefs.sqlite");
   ASSERT_NE(dynamic_cast<ReopeningStore*>(s.get()), nullptr);
-  EXPECT_EQ(log.Count("later/prefs.sqlite: cannot open (", LogLevel::Warning), 1);
+  EXPECT_EQ(log.Count("later/prefs.sqlite\": cannot open (", LogLevel::Warning), 1);
   EXPECT_EQ(log.Count("; changes are kept and saved as soon as the file can be written",
                       LogLevel::Warning),
             1);
