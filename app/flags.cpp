@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/core/device.h"
+#include "engine/core/quote.h"
 
 namespace {
 
@@ -57,7 +58,9 @@ std::string FlagsHelp() {
          "  --demo [DIR]      headless: a bot plays a few minutes on a fresh save of its own\n"
          "                    and writes screenshots into DIR (default: <data folder>/demo)\n"
          "  --assets DIR      folder of the game's assets (default: assets beside bin/)\n"
-         "  --flush-journal FILE  append what each save flush commits (for the kill test)\n";
+         "  --flush-journal FILE  append what each save flush commits (for the kill test)\n"
+         "  --kill-after-flush N  with --flush-journal: the process kills itself right after\n"
+         "                    its N-th save flush (for the kill test)\n";
 }
 
 FlagsResult ParseFlags(const std::vector<std::string>& args) {
@@ -81,7 +84,7 @@ FlagsResult ParseFlags(const std::vector<std::string>& args) {
     } else if (a == "--frames") {
       if (!value(v)) return r;
       if (!ParseNumber(v, f.frames) || f.frames < 0) {
-        r.error = "nimbet: --frames wants a count of frames, not '" + v + "'";
+        r.error = "nimbet: --frames wants a count of frames, not " + engine::Quote(v);
         return r;
       }
     } else if (a == "--data-dir") {
@@ -94,26 +97,28 @@ FlagsResult ParseFlags(const std::vector<std::string>& args) {
       if (!value(v)) return r;
       std::string code = engine::Device::LanguageFromLocale(v);
       if (!ValidLang(code) || (code == "en" && v.rfind("en", 0) != 0)) {
-        r.error = "nimbet: --lang wants a language code such as ja, en, es or pt, not '" + v + "'";
+        r.error = "nimbet: --lang wants a language code such as ja, en, es or pt, not " +
+                  engine::Quote(v);
         return r;
       }
       f.lang = code;
     } else if (a == "--screen") {
       if (!value(v)) return r;
       if (!ParseScreen(v, f.screen_width, f.screen_height)) {
-        r.error = "nimbet: --screen wants WIDTHxHEIGHT in pixels, such as 540x960, not '" + v + "'";
+        r.error = "nimbet: --screen wants WIDTHxHEIGHT in pixels, such as 540x960, not " +
+                  engine::Quote(v);
         return r;
       }
     } else if (a == "--seed") {
       if (!value(v)) return r;
       if (!ParseNumber(v, f.seed)) {
-        r.error = "nimbet: --seed wants a non-negative integer, not '" + v + "'";
+        r.error = "nimbet: --seed wants a non-negative integer, not " + engine::Quote(v);
         return r;
       }
     } else if (a == "--dt") {
       if (!value(v)) return r;
       if (!ParseDouble(v, f.dt) || !(f.dt > 0 && f.dt <= 10)) {
-        r.error = "nimbet: --dt wants seconds per frame (0 < dt <= 10), not '" + v + "'";
+        r.error = "nimbet: --dt wants seconds per frame (0 < dt <= 10), not " + engine::Quote(v);
         return r;
       }
     } else if (a == "--clock") {
@@ -124,8 +129,8 @@ FlagsResult ParseFlags(const std::vector<std::string>& args) {
       if (!ParseNumber(v, t) || t < 0 || t > kLastTick) {
         r.error =
             "nimbet: --clock wants ticks (100 ns since 0001-01-01, up to the year 9999), "
-            "not '" +
-            v + "'";
+            "not " +
+            engine::Quote(v);
         return r;
       }
       f.clock_ticks = t;
@@ -150,6 +155,13 @@ FlagsResult ParseFlags(const std::vector<std::string>& args) {
         f.demo_dir = args[++i];
     } else if (a == "--flush-journal") {
       if (!value(f.flush_journal)) return r;
+    } else if (a == "--kill-after-flush") {
+      if (!value(v)) return r;
+      if (!ParseNumber(v, f.kill_after_flush) || f.kill_after_flush < 1) {
+        r.error =
+            "nimbet: --kill-after-flush wants a count of flushes >= 1, not " + engine::Quote(v);
+        return r;
+      }
     } else if (a == "--assets") {
       if (!value(f.asset_root)) return r;
       if (f.asset_root.empty()) {
@@ -159,7 +171,7 @@ FlagsResult ParseFlags(const std::vector<std::string>& args) {
     } else if (a == "--screenshot") {
       if (!value(f.screenshot)) return r;
     } else {
-      r.error = "nimbet: unknown flag '" + a + "' (see --help)";
+      r.error = "nimbet: unknown flag " + engine::Quote(a) + " (see --help)";
       return r;
     }
   }
@@ -168,7 +180,9 @@ FlagsResult ParseFlags(const std::vector<std::string>& args) {
     r.error = "nimbet: --frames does not go with --script (use 'frames N' in the script)";
     return r;
   }
-  if ((!f.script.empty() || !f.screenshot.empty()) && !f.headless) {
+  if (f.kill_after_flush > 0 && f.flush_journal.empty()) {
+    r.error = "nimbet: --kill-after-flush needs --flush-journal";
+  } else if ((!f.script.empty() || !f.screenshot.empty()) && !f.headless) {
     r.error = "nimbet: --script and --screenshot need --headless";
   } else if (!f.record.empty() && f.headless) {
     r.error = "nimbet: --record records the window; it cannot go with --headless or --demo";

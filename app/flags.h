@@ -25,6 +25,7 @@ struct AppFlags {
   std::string asset_root;                   // empty: build/assets beside the executable
   std::string screenshot;                   // headless: write a PNG of the last frame
   std::string flush_journal;                // append what each save flush commits (kill test)
+  int kill_after_flush = 0;                 // > 0: SIGKILL itself after that many flushes
 };
 
 struct FlagsResult {

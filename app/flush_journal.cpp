@@ -1,6 +1,7 @@
 #include "app/flush_journal.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
@@ -8,13 +9,16 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/quote.h"
 
 namespace {
 
+int finished_flushes = 0;  // in this process
+
 class JournalStore final : public engine::KeyValueStore {
  public:
-  JournalStore(std::shared_ptr<engine::KeyValueStore> inner, int fd)
-      : inner_(std::move(inner)), fd_(fd) {
+  JournalStore(std::shared_ptr<engine::KeyValueStore> inner, int fd, int kill_after)
+      : inner_(std::move(inner)), fd_(fd), kill_after_(kill_after) {
     ResetView(inner_->values());
   }
   ~JournalStore() override {
@@ -43,6 +47,7 @@ class JournalStore final : public engine::KeyValueStore {
     Append("pending " + line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     if (!inner_->Flush()) return false;
     Append("done");
+    if (++finished_flushes == kill_after_) raise(SIGKILL);
     return true;
   }
 
@@ -61,16 +66,18 @@ class JournalStore final : public engine::KeyValueStore {
 
   std::shared_ptr<engine::KeyValueStore> inner_;
   int fd_;
+  int kill_after_;
 };
 
 }  // namespace
 
 std::shared_ptr<engine::KeyValueStore> JournalFlushes(std::shared_ptr<engine::KeyValueStore> store,
-                                                      const std::string& journal_path) {
+                                                      const std::string& journal_path,
+                                                      int kill_after_flush) {
   int fd = open(journal_path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) {
-    engine::Log::Error("nimbet: cannot open the flush journal " + journal_path);
+    engine::Log::Error("nimbet: cannot open the flush journal " + engine::QuotePath(journal_path));
     return nullptr;
   }
-  return std::make_shared<JournalStore>(std::move(store), fd);
+  return std::make_shared<JournalStore>(std::move(store), fd, kill_after_flush);
 }

@@ -11,6 +11,7 @@
 #include "app/main_scene.h"
 #include "engine/core/device.h"
 #include "engine/core/log.h"
+#include "engine/core/quote.h"
 #include "engine/core/random.h"
 #include "engine/core/write_folder.h"
 #include "engine/host/files.h"
@@ -37,7 +38,7 @@ std::string DefaultAssetRoot() {
 bool ConfigureProcess(const AppFlags& flags) {
   std::string data_dir = flags.data_dir.empty() ? DefaultDataDir() : flags.data_dir;
   if (!engine::Files::MakeDirectories(data_dir)) {
-    engine::Log::Error("nimbet: cannot make the data folder " + data_dir);
+    engine::Log::Error("nimbet: cannot make the data folder " + engine::QuotePath(data_dir));
     return false;
   }
   engine::Device::SetPersistentDataPath(data_dir);
@@ -51,7 +52,7 @@ bool ConfigureProcess(const AppFlags& flags) {
   std::shared_ptr<engine::KeyValueStore> store =
       engine::Store::OpenFile(data_dir + "/prefs.sqlite");
   if (!flags.flush_journal.empty()) {
-    store = JournalFlushes(std::move(store), flags.flush_journal);
+    store = JournalFlushes(std::move(store), flags.flush_journal, flags.kill_after_flush);
     if (!store) return false;
   }
   engine::Store::SetCurrent(std::move(store));
@@ -65,19 +66,21 @@ void CopyToGallery(const std::string& path) {
   if (!engine::Files::Exists(path)) return;
   std::string bytes, error;
   if (!engine::ReadRegularFile(path, &bytes, &error)) {
-    engine::Log::Warning("native: cannot copy " + path + " to the gallery: " + error);
+    engine::Log::Warning("native: cannot copy " + engine::QuotePath(path) +
+                         " to the gallery: " + error);
     return;
   }
   engine::WriteFolder gallery =
       engine::WriteFolder::Open(engine::Device::persistentDataPath()).Sub("gallery");
   if (!gallery.ok()) {
-    engine::Log::Warning("native: cannot copy " + path + " to the gallery " + gallery.path() +
-                         ": " + gallery.error());
+    engine::Log::Warning("native: cannot copy " + engine::QuotePath(path) + " to the gallery " +
+                         engine::QuotePath(gallery.path()) + ": " + gallery.error());
     return;
   }
   const std::string name = gallery.FreeName(std::filesystem::path(path).filename().string());
   if (!gallery.Create(name, bytes, &error))
-    engine::Log::Warning("native: cannot copy " + path + " to the gallery: " + error);
+    engine::Log::Warning("native: cannot copy " + engine::QuotePath(path) +
+                         " to the gallery: " + error);
 }
 
 HeadlessHost::HeadlessHost(const AppFlags& flags)

@@ -10,6 +10,7 @@
 #include "app/headless_host.h"
 #include "app/script_runner.h"
 #include "app/summary.h"
+#include "engine/core/quote.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -37,8 +38,8 @@ int main(int argc, char** argv) {
   std::printf("%s\n", ProgressSummary().c_str());
   std::string error;
   if (!flags.screenshot.empty() && !host.Screenshot(flags.screenshot, &error)) {
-    std::fprintf(stderr, "nimbet: cannot write the screenshot %s: %s\n", flags.screenshot.c_str(),
-                 error.c_str());
+    std::fprintf(stderr, "nimbet: cannot write the screenshot %s: %s\n",
+                 engine::QuotePath(flags.screenshot).c_str(), error.c_str());
     return 1;
   }
   return 0;

@@ -12,6 +12,7 @@
 #include "app/main_scene.h"
 #include "app/process_state.h"
 #include "engine/core/device.h"
+#include "engine/core/quote.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/camera.h"
 #include "engine/store/memory_store.h"
@@ -87,51 +88,52 @@ std::string CheckCommand(ScriptRunner::Command& c, bool quoted_last) {
   if (c.name == "frames") {
     if (!(e = want(1)).empty()) return e;
     if (!ParseInt(a[0], c.n) || c.n < 0 || c.n > kMaxFrames)
-      return "frames wants a count of frames, not '" + a[0] + "'";
+      return "frames wants a count of frames, not " + engine::Quote(a[0]);
   } else if (c.name == "seconds") {
     if (!(e = want(1)).empty()) return e;
     if (!ParseReal(a[0], c.a) || c.a < 0 || c.a > 1e7)
-      return "seconds wants a number of seconds >= 0, not '" + a[0] + "'";
+      return "seconds wants a number of seconds >= 0, not " + engine::Quote(a[0]);
   } else if (c.name == "clock") {
     if (!(e = want(1)).empty()) return e;
     const std::string& s = a[0];
     if (s.size() < 2 || (s[0] != '+' && s[0] != '-') || !ParseReal(s.substr(1), c.a) || c.a > 1e11)
-      return "clock wants +SECONDS or -SECONDS, not '" + s + "'";
+      return "clock wants +SECONDS or -SECONDS, not " + engine::Quote(s);
     if (s[0] == '-') c.a = -c.a;
   } else if (c.name == "tap" || c.name == "hold") {
     if (!(e = want(c.name == "tap" ? 2 : 3)).empty()) return e;
     if (!ParseReal(a[0], c.a) || !ParseReal(a[1], c.b))
-      return c.name + " wants screen pixels X Y, not '" + a[0] + " " + a[1] + "'";
+      return c.name + " wants screen pixels X Y, not " + engine::Quote(a[0] + " " + a[1]);
     if (c.name == "hold" && (!ParseInt(a[2], c.n) || c.n < 0 || c.n > kMaxFrames))
-      return "hold wants a count of frames, not '" + a[2] + "'";
+      return "hold wants a count of frames, not " + engine::Quote(a[2]);
   } else if (c.name == "tap-food") {
     if (!(e = want(1)).empty()) return e;
     if (!ParseInt(a[0], c.n) || c.n < 0 || c.n >= NimbetManager::FOOD_MAX)
-      return "tap-food wants a pool slot 0-19, not '" + a[0] + "'";
+      return "tap-food wants a pool slot 0-19, not " + engine::Quote(a[0]);
   } else if (c.name == "click" || c.name == "screenshot") {
     if (!(e = want(1)).empty()) return e;
   } else if (c.name == "key") {
     if (!(e = want(1)).empty()) return e;
-    if (a[0] != "back" && a[0] != "menu") return "key wants back or menu, not '" + a[0] + "'";
+    if (a[0] != "back" && a[0] != "menu")
+      return "key wants back or menu, not " + engine::Quote(a[0]);
   } else if (c.name == "restart" || c.name == "dump") {
     if (!(e = want(0)).empty()) return e;
   } else if (c.name == "lang") {
     if (!(e = want(1)).empty()) return e;
     FlagsResult r = ParseFlags({"--lang", a[0]});
     if (!r.error.empty())
-      return "lang wants a language code such as ja, en or es, not '" + a[0] + "'";
+      return "lang wants a language code such as ja, en or es, not " + engine::Quote(a[0]);
   } else if (c.name == "screen") {
     if (!(e = want(1)).empty()) return e;
     FlagsResult r = ParseFlags({"--screen", a[0]});
-    if (!r.error.empty()) return "screen wants WIDTHxHEIGHT, not '" + a[0] + "'";
+    if (!r.error.empty()) return "screen wants WIDTHxHEIGHT, not " + engine::Quote(a[0]);
   } else if (c.name == "store") {
     if (!(e = want(2)).empty()) return e;
     if (!quoted_last && (!ParseInt(a[1], c.n) || c.n < std::numeric_limits<std::int32_t>::min() ||
                          c.n > std::numeric_limits<std::int32_t>::max()))
-      return "store wants a 32-bit integer or a double-quoted text, not '" + a[1] + "'";
+      return "store wants a 32-bit integer or a double-quoted text, not " + engine::Quote(a[1]);
     c.b = quoted_last ? 1 : 0;  // 1: a text
   } else {
-    return "unknown command '" + c.name + "'";
+    return "unknown command " + engine::Quote(c.name);
   }
   return "";
 }
@@ -172,7 +174,7 @@ ScriptRunner::~ScriptRunner() = default;
 int ScriptRunner::RunFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    err_ << "nimbet: cannot read the script " << path << "\n";
+    err_ << "nimbet: cannot read the script " << engine::QuotePath(path) << "\n";
     return 2;
   }
   std::stringstream text;
@@ -180,7 +182,7 @@ int ScriptRunner::RunFile(const std::string& path) {
   std::vector<Command> commands;
   std::string error;
   if (!Parse(text.str(), commands, error)) {
-    err_ << "nimbet: " << path << ": " << error << "\n";
+    err_ << "nimbet: " << engine::QuotePath(path) << ": " << error << "\n";
     return 2;
   }
   return Run(commands);
@@ -192,13 +194,14 @@ int ScriptRunner::Run(const std::vector<Command>& commands) {
     std::string error;
     if (!Execute(c, error)) {
       err_ << "nimbet: script line " << c.line << ": " << error << "\n";
-      // A bad line is the script's fault (2); a game that cannot go on is not (1).
-      return c.name == "screenshot" || c.name == "restart" ? 1 : 2;
+      // A bad line is the script's fault (2); a game or a save that cannot go on is not (1).
+      return c.name == "screenshot" || c.name == "restart" || c.name == "store" ? 1 : 2;
     }
   }
   std::string error;
   if (!flags_.screenshot.empty() && !host_->Screenshot(flags_.screenshot, &error)) {
-    err_ << "nimbet: cannot write the screenshot " << flags_.screenshot << ": " << error << "\n";
+    err_ << "nimbet: cannot write the screenshot " << engine::QuotePath(flags_.screenshot) << ": "
+         << error << "\n";
     return 1;
   }
   return 0;
@@ -256,7 +259,7 @@ bool ScriptRunner::Click(const std::string& name, std::string& error) {
         (!best || b->drawOrder() >= best->drawOrder()))
       best = b;
   if (!best) {
-    error = "no button '" + name + "' is shown";
+    error = "no button " + engine::Quote(name) + " is shown";
     return false;
   }
   best->SimulateClick();
@@ -266,11 +269,14 @@ bool ScriptRunner::Click(const std::string& name, std::string& error) {
 
 bool ScriptRunner::Store(const Command& c, std::string& error) {
   const std::string& key = c.args[0];
+  const std::string path = engine::Device::persistentDataPath() + "/prefs.sqlite";
   // A second connection to the file, as an editor of the save file would open it: the
   // running game's own view of the store does not change.
-  auto editor = engine::SqliteStore::Open(engine::Device::persistentDataPath() + "/prefs.sqlite");
+  engine::SqliteStore::OpenFailure failure;
+  auto editor = engine::SqliteStore::Open(path, &failure);
   if (!editor) {
-    error = "cannot open the store to write " + key;
+    error = "cannot write " + engine::Quote(key) + " into the store " + engine::QuotePath(path) +
+            ": " + failure.why;
     return false;
   }
   if (c.b != 0)
@@ -278,7 +284,9 @@ bool ScriptRunner::Store(const Command& c, std::string& error) {
   else
     editor->SetInt(key, static_cast<std::int32_t>(c.n));
   if (!editor->Flush()) {
-    error = "cannot write " + key + " to the store";
+    error = "cannot write " + engine::Quote(key) + " into the store " + engine::QuotePath(path) +
+            ": " + editor->last_error();
+    editor->AbandonPending();  // not tried again on closing
     return false;
   }
   return true;
@@ -336,7 +344,7 @@ bool ScriptRunner::Execute(const Command& c, std::string& error) {
   } else if (n == "screenshot") {
     std::string why;
     if (!host_->Screenshot(c.args[0], &why)) {
-      error = "cannot write the screenshot " + c.args[0] + ": " + why;
+      error = "cannot write the screenshot " + engine::QuotePath(c.args[0]) + ": " + why;
       return false;
     }
   }

@@ -7,6 +7,7 @@
 
 #include "engine/core/device.h"
 #include "engine/core/log.h"
+#include "engine/core/quote.h"
 #include "engine/store/store.h"
 
 namespace {
@@ -51,10 +52,22 @@ void WarnMended(std::string_view key, int32_t stored, int32_t used, std::string_
                        " is outside " + std::string(range) + "; using " + std::to_string(used));
 }
 
+// A stored int, 0 when absent. A key that holds text (an edited or damaged save) reads as 0
+// too, and is logged.
+int32_t StoredInt(const engine::KeyValueStore& store, std::string_view key) {
+  auto it = store.values().find(key);
+  if (it == store.values().end()) return 0;
+  if (const int32_t* v = std::get_if<int32_t>(&it->second)) return *v;
+  engine::Log::Warning("data: " + std::string(key) + " holds the text " +
+                       engine::Quote(std::get<std::string>(it->second)) +
+                       ", not a number; using 0");
+  return 0;
+}
+
 // A stored int brought into [lo, hi]; a value outside is clamped and logged.
 int32_t LoadClamped(const engine::KeyValueStore& store, std::string_view key, int32_t lo,
                     int32_t hi) {
-  int32_t v = store.GetInt(key);
+  int32_t v = StoredInt(store, key);
   int32_t used = std::clamp(v, lo, hi);
   if (used != v) WarnMended(key, v, used, std::to_string(lo) + "-" + std::to_string(hi));
   return used;
@@ -62,14 +75,14 @@ int32_t LoadClamped(const engine::KeyValueStore& store, std::string_view key, in
 
 // A stored flag: anything but YES or NO reads as NO (logged).
 int32_t LoadFlag(const engine::KeyValueStore& store, std::string_view key) {
-  int32_t v = store.GetInt(key);
+  int32_t v = StoredInt(store, key);
   if (v == Data::YES || v == Data::NO) return v;
   WarnMended(key, v, Data::NO, "YES (1) / NO (0)");
   return Data::NO;
 }
 
 Data::ENDING LoadEnding(const engine::KeyValueStore& store) {
-  int32_t v = store.GetInt(kEndingKey);
+  int32_t v = StoredInt(store, kEndingKey);
   if (v >= static_cast<int32_t>(Data::ENDING::NONE) &&
       v <= static_cast<int32_t>(Data::ENDING::LAST)) {
     return static_cast<Data::ENDING>(v);

@@ -6,6 +6,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/resources/resources.h"
+#include "engine/store/store.h"
 #include "game/game_main.h"
 #include "game/gauge.h"
 #include "game/nimbet_manager.h"
@@ -208,6 +209,9 @@ engine::Sequence NimbetMain::MixSequence(engine::Ref<Nimbet> f) {
   }
   ChangeDir(target);
   pool = gm.get();  // the pool may have gone during the wait
+  // The food's timer, the count, the experience and, at the last form, the level and the
+  // ending's first phase are saved as one: a kill never leaves the level without its ending.
+  engine::KeyValueStore::Step step(engine::Store::Current());
   if (Nimbet* food = f.get(); food && pool) pool->Charge(food->_id, NimbetManager::CHARGE_MAX);
   SetNextAttackFood();
   if (pool) pool->UpdateExp();

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/core/log.h"
+#include "engine/core/quote.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
@@ -60,8 +61,8 @@ bool NimbetManager::LoadTimer(const std::string& key, int64_t& value) {
     value = *v;
     return true;
   }
-  engine::Log::Warning("nimbet: stored timer " + key + " holds unreadable text '" + text +
-                       "'; the food charges again from now");
+  engine::Log::Warning("nimbet: stored timer " + key + " holds unreadable text " +
+                       engine::Quote(text) + "; the food charges again from now");
   return false;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/render_settings.h"
 #include "engine/resources/resources.h"
+#include "engine/store/store.h"
 #include "engine/ui/ui_sprite.h"
 #include "game/data.h"
 #include "game/game_main.h"
@@ -349,6 +350,9 @@ void Ending::NoCallBack(int) {
 }
 
 void Ending::ResetCallback(int) {
+  // The new turn and the phase it resets are saved as one: a kill never leaves the next turn
+  // with the finished ending's phase.
+  engine::KeyValueStore::Step step(engine::Store::Current());
   DestroyQuery();
   if (m) m->SetEndingBgEnabled(false);
   GameMain* game = m ? m->game_main.get() : nullptr;

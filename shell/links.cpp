@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/core/log.h"
+#include "engine/core/quote.h"
 #include "engine/host/files.h"
 #include "engine/resources/resources.h"
 #include "game/data.h"
@@ -28,7 +29,7 @@ bool Known(const nlohmann::json& obj, const std::string& where,
     bool found = false;
     for (const char* n : names) found = found || it.key() == n;
     if (!found) {
-      error = "unknown member " + where + (where.empty() ? "" : ".") + it.key();
+      error = "unknown member " + engine::Quote(where + (where.empty() ? "" : ".") + it.key());
       return false;
     }
   }
@@ -105,13 +106,14 @@ void Links::Load() {
   Links l;
   std::ifstream in(file, std::ios::binary);
   if (!in) {
-    engine::Log::Warning("links: no file " + file + "; no link will open");
+    engine::Log::Warning("links: no file " + engine::QuotePath(file) + "; no link will open");
   } else {
     std::stringstream text;
     text << in.rdbuf();
     std::string error;
     if (!Parse(text.str(), l, error)) {
-      engine::Log::Warning("links: " + file + ": " + error + "; no link will open");
+      engine::Log::Warning("links: " + engine::QuotePath(file) + ": " + error +
+                           "; no link will open");
       l = Links{};
     }
   }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/core/quote.h"
 #include "engine/resources/resources.h"
 
 namespace {
@@ -101,7 +102,7 @@ Table LoadTable(const char* file, Parse parse) {
   std::string path = engine::Resources::root() + "/" + file;
   std::string error;
   if (auto text = ReadFile(path, &error)) parse(*text, *table, &error);
-  if (!error.empty()) engine::Log::Warning("text: " + path + ": " + error);
+  if (!error.empty()) engine::Log::Warning("text: " + engine::QuotePath(path) + ": " + error);
   return std::move(*table);
 }
 

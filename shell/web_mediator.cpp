@@ -7,6 +7,7 @@
 #include "engine/core/device.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/quote.h"
 #include "engine/core/world.h"
 #include "engine/host/native_host.h"
 #include "engine/resources/resources.h"
@@ -45,7 +46,7 @@ bool CheckMembers(const nlohmann::json& obj, const std::string& prefix,
     bool found = false;
     for (const char* k : known) found = found || it.key() == k;
     if (!found) {
-      error = "unknown member " + prefix + it.key();
+      error = "unknown member " + engine::Quote(prefix + it.key());
       return false;
     }
   }
@@ -93,14 +94,16 @@ NativeSetting WebMediator::LoadSetting() {
   std::ifstream in(file, std::ios::binary);
   NativeSetting s;
   if (!in) {
-    engine::Log::Warning("native: no settings file " + file + "; using empty settings");
+    engine::Log::Warning("native: no settings file " + engine::QuotePath(file) +
+                         "; using empty settings");
     return s;
   }
   std::stringstream text;
   text << in.rdbuf();
   std::string error;
   if (!ParseSetting(text.str(), s, error)) {
-    engine::Log::Warning("native: " + file + ": " + error + "; using empty settings");
+    engine::Log::Warning("native: " + engine::QuotePath(file) + ": " + error +
+                         "; using empty settings");
     return NativeSetting{};
   }
   return s;
@@ -155,7 +158,8 @@ void WebMediator::SendNow(const std::string& name) {
   const std::string& target = instance->setting.object_name;
   engine::GameObject* obj = engine::World::Current().Find(target);
   if (!obj) {
-    engine::Log::Warning("native: no object named '" + target + "' for " + name);
+    engine::Log::Warning("native: no object named " + engine::Quote(target) + " for " +
+                         engine::Quote(name));
     return;
   }
   obj->SendMessage(name, std::string());

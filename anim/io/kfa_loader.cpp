@@ -4,6 +4,7 @@
 
 #include "anim/io/kfa_reader.h"
 #include "engine/core/log.h"
+#include "engine/core/quote.h"
 #include "engine/render/texture.h"
 #include "engine/resources/resources.h"
 
@@ -17,12 +18,13 @@ std::shared_ptr<KfAnimation> LoadKfaAsset(const std::string& path) {
     // The reader has checked that the path stays inside the asset's folder.
     image->texture = engine::Texture::LoadPng((dir / image->path).string());
     if (!image->texture) {
-      engine::Log::Error("kfa: " + name + ": image " + image->path + " has no texture");
+      engine::Log::Error("kfa: " + engine::QuotePath(name) + ": image " +
+                         engine::QuotePath(image->path) + " has no texture");
     } else if (image->texture->width != image->width || image->texture->height != image->height) {
-      engine::Log::Warning("kfa: " + name + ": image " + image->path + " is " +
-                           std::to_string(image->texture->width) + "x" +
-                           std::to_string(image->texture->height) + ", imported as " +
-                           std::to_string(image->width) + "x" + std::to_string(image->height));
+      engine::Log::Warning(
+          "kfa: " + engine::QuotePath(name) + ": image " + engine::QuotePath(image->path) + " is " +
+          std::to_string(image->texture->width) + "x" + std::to_string(image->texture->height) +
+          ", imported as " + std::to_string(image->width) + "x" + std::to_string(image->height));
     }
     image->PrepareMaterials();
   }

@@ -12,6 +12,7 @@
 #include "anim/io/kfa_values.h"
 #include "anim/model/kf_part_res.h"
 #include "engine/core/log.h"
+#include "engine/core/quote.h"
 
 namespace {
 
@@ -348,7 +349,7 @@ void ReadImages(KfaByteReader& r, KfAnimation& anim) {
     size_t at = r.offset();
     image->path = ReadText(r, "image path");
     if (r.ok() && !KfaIsSafeImagePath(image->path))
-      r.FailAt(at, "image path \"" + image->path + "\" leaves the asset folder");
+      r.FailAt(at, "image path " + engine::QuotePath(image->path) + " leaves the asset folder");
     image->width = r.I32In(1, kKfaMaxImageSide, "image width");
     image->height = r.I32In(1, kKfaMaxImageSide, "image height");
     image->bpp = r.I32In(1, 64, "bits per pixel");
@@ -462,6 +463,6 @@ std::shared_ptr<KfAnimation> ReadKfaFile(const std::string& path) {
   std::shared_ptr<KfAnimation> anim;
   if (error.empty())
     anim = DecodeKfa(std::span<const uint8_t>(bytes.get(), static_cast<size_t>(size)), &error);
-  if (!anim) engine::Log::Error("kfa: " + name + ": " + error);
+  if (!anim) engine::Log::Error("kfa: " + engine::QuotePath(name) + ": " + error);
   return anim;
 }

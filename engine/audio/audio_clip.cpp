@@ -11,6 +11,7 @@
 
 #if NIMBET_HAVE_VORBIS
 #include "engine/audio/ogg_decoder.h"
+#include "engine/core/quote.h"
 #endif
 
 namespace engine {
@@ -60,7 +61,7 @@ std::shared_ptr<AudioClip> AudioClip::Decode(std::string name, std::span<const s
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) {
-    Log::Error("audio: cannot open \"" + file + "\"");
+    Log::Error("audio: cannot open " + QuotePath(file));
     return nullptr;
   }
   std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
@@ -71,7 +72,7 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& file) {
   if (dot != std::string::npos && dot > 0) base.resize(dot);
   std::string error;
   auto clip = Decode(base, bytes, &error);
-  if (!clip) Log::Error("audio: cannot decode \"" + file + "\": " + error);
+  if (!clip) Log::Error("audio: cannot decode " + QuotePath(file) + ": " + error);
   return clip;
 }
 

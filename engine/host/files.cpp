@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/core/log.h"
+#include "engine/core/quote.h"
 #include "engine/host/desktop_open.h"
 
 namespace engine {
@@ -35,14 +36,14 @@ void Application::OpenURL(const std::string& url) {
   bool allowed = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0 ||
                  url.rfind("market://", 0) == 0;
   if (!allowed) {
-    Log::Warning("app: not opening link " + url);
+    Log::Warning("app: not opening link " + Quote(url));
     return;
   }
   if (!state().launch) {
-    Log::Plain("app: open " + url);
+    Log::Plain("app: open " + Quote(url));
     return;
   }
-  if (!OpenWithDesktopHandler(url)) Log::Warning("app: could not open " + url);
+  if (!OpenWithDesktopHandler(url)) Log::Warning("app: could not open " + Quote(url));
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include "engine/core/device.h"
 #include "engine/core/log.h"
+#include "engine/core/quote.h"
 #include "engine/core/write_folder.h"
 #include "engine/render/texture.h"
 
@@ -12,7 +13,7 @@ namespace engine {
 bool ScreenCapture::CaptureScreenshot(const std::string& file_name) {
   if (file_name.empty() || file_name.find('/') != std::string::npos ||
       file_name.find('\\') != std::string::npos || file_name.find("..") != std::string::npos) {
-    Log::Error("capture: refused file name \"" + file_name + "\": a plain file name is needed");
+    Log::Error("capture: refused file name " + Quote(file_name) + ": a plain file name is needed");
     return false;
   }
   pending().push_back(Device::persistentDataPath() + "/" + file_name);
@@ -36,7 +37,7 @@ int ScreenCapture::WritePending(int width, int height, const std::vector<std::ui
     if (Texture::WritePng(path, width, height, rgba, &error))
       ++written;
     else
-      Log::Error("capture: cannot write \"" + path + "\": " + error);
+      Log::Error("capture: cannot write " + QuotePath(path) + ": " + error);
   }
   pending().clear();
   return written;
@@ -44,7 +45,7 @@ int ScreenCapture::WritePending(int width, int height, const std::vector<std::ui
 
 void ScreenCapture::DropPending(const std::string& why) {
   for (const std::string& path : pending())
-    Log::Warning("capture: \"" + path + "\" not written: " + why);
+    Log::Warning("capture: " + QuotePath(path) + " not written: " + why);
   pending().clear();
 }
 

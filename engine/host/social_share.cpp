@@ -4,6 +4,7 @@
 
 #include "engine/core/device.h"
 #include "engine/core/log.h"
+#include "engine/core/quote.h"
 #include "engine/core/time.h"
 #include "engine/core/write_folder.h"
 #include "engine/host/desktop_open.h"
@@ -26,7 +27,8 @@ std::string FreeStem(const WriteFolder& outbox, std::int64_t ticks) {
 void OpenWithDesktop(const std::string& file) {
   std::error_code ec;
   const std::string target = std::filesystem::absolute(file, ec).string();
-  if (ec || !OpenWithDesktopHandler(target)) Log::Warning("share: could not open " + file);
+  if (ec || !OpenWithDesktopHandler(target))
+    Log::Warning("share: could not open " + QuotePath(file));
 }
 
 }  // namespace
@@ -38,22 +40,22 @@ std::string SocialShare::OutboxPath() {
 bool SocialShare::Share(const std::string& text, const std::string& image_path) {
   WriteFolder outbox = WriteFolder::Open(Device::persistentDataPath()).Sub("outbox");
   if (!outbox.ok()) {
-    Log::Error("share: cannot use the folder " + OutboxPath() + ": " + outbox.error());
+    Log::Error("share: cannot use the folder " + QuotePath(OutboxPath()) + ": " + outbox.error());
     return false;
   }
   const std::string stem = FreeStem(outbox, Time::NowTicks());
   Record record{outbox.PathOf(stem + ".txt"), ""};
   std::string error;
   if (!outbox.Create(stem + ".txt", text, &error)) {
-    Log::Error("share: cannot write " + record.text_file + ": " + error);
+    Log::Error("share: cannot write " + QuotePath(record.text_file) + ": " + error);
     return false;
   }
   std::string image;
   if (image_path.empty() || !Files::Exists(image_path)) {
-    Log::Warning("share: no image at " + image_path + "; sharing the text only");
+    Log::Warning("share: no image at " + QuotePath(image_path) + "; sharing the text only");
   } else if (!ReadRegularFile(image_path, &image, &error) ||
              !outbox.Create(stem + ".png", image, &error)) {
-    Log::Warning("share: cannot copy " + image_path + ": " + error);
+    Log::Warning("share: cannot copy " + QuotePath(image_path) + ": " + error);
   } else {
     record.image_file = outbox.PathOf(stem + ".png");
   }

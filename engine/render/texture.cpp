@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/core/quote.h"
 #include "engine/core/write_folder.h"
 
 namespace engine {
@@ -157,14 +158,14 @@ bool Texture::SetPixels(int width, int height, std::vector<std::uint8_t> rgba) {
 std::shared_ptr<Texture> Texture::LoadPng(const std::string& file) {
   FilePtr f(std::fopen(file.c_str(), "rb"));
   if (!f) {
-    Log::Error("Texture: cannot open \"" + file + "\"");
+    Log::Error("Texture: cannot open " + QuotePath(file));
     return nullptr;
   }
   int w = 0, h = 0;
   std::vector<std::uint8_t> rgba;
   std::string error;
   if (!DecodePng(f.get(), &w, &h, &rgba, &error)) {
-    Log::Error("Texture: cannot read \"" + file + "\": " + error);
+    Log::Error("Texture: cannot read " + QuotePath(file) + ": " + error);
     return nullptr;
   }
   auto tex = std::make_shared<Texture>();
@@ -203,7 +204,7 @@ bool Texture::SavePng(const std::string& file, int width, int height,
                       const std::vector<std::uint8_t>& rgba) {
   std::string error;
   if (WritePng(file, width, height, rgba, &error)) return true;
-  Log::Error("Texture: cannot save \"" + file + "\": " + error);
+  Log::Error("Texture: cannot save " + QuotePath(file) + ": " + error);
   return false;
 }
 

@@ -50,6 +50,10 @@ void KeyValueStore::DeleteKey(std::string_view key) {
 }
 
 bool KeyValueStore::Flush() {
+  if (open_steps_ > 0) {
+    flush_held_ = true;
+    return true;
+  }
   std::vector<Change> changes;
   changes.reserve(dirty_.size());
   // Each dirty key is written as it stands now, so a set followed by a delete commits the delete.
@@ -64,6 +68,16 @@ bool KeyValueStore::Flush() {
   if (!Commit(changes)) return false;
   dirty_.clear();
   return true;
+}
+
+KeyValueStore::Step::Step(std::shared_ptr<KeyValueStore> store) : store_(std::move(store)) {
+  ++store_->open_steps_;
+}
+
+KeyValueStore::Step::~Step() {
+  if (--store_->open_steps_ > 0 || !store_->flush_held_) return;
+  store_->flush_held_ = false;
+  store_->Flush();
 }
 
 void KeyValueStore::LoadValue(std::string key, StoreValue value) {

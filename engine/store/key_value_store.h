@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -39,8 +40,25 @@ class KeyValueStore {
 
   // Commits every key set or deleted since the last successful flush as one unit. Returns false
   // when that failed: the failure is logged, the changes stay pending and the next Flush retries
-  // them, so nothing is lost silently.
+  // them, so nothing is lost silently. While a Step of this store lives, Flush only notes that
+  // a flush is wanted and returns true; the step's end flushes.
   bool Flush();
+
+  // One step of the game whose keys must reach the file together (the level that starts the
+  // ending and the ending's phase; a new turn and the phase it resets). While a Step lives, the
+  // Flush calls of everything the step runs are held, and when the outermost Step ends the store
+  // flushes once if any was asked for: one transaction, so a process killed at any moment
+  // leaves all of the step's keys or none. Never held across a wait of a sequence.
+  class Step {
+   public:
+    explicit Step(std::shared_ptr<KeyValueStore> store);
+    ~Step();
+    Step(const Step&) = delete;
+    Step& operator=(const Step&) = delete;
+
+   private:
+    std::shared_ptr<KeyValueStore> store_;
+  };
 
   // Every key and its value as reads see them now (flushed or not).
   const std::map<std::string, StoreValue, std::less<>>& values() const { return values_; }
@@ -74,6 +92,8 @@ class KeyValueStore {
 
   std::map<std::string, StoreValue, std::less<>> values_;
   std::set<std::string, std::less<>> dirty_;
+  int open_steps_ = 0;
+  bool flush_held_ = false;  // a Flush came while a step was open
 };
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/core/quote.h"
 
 namespace engine {
 namespace {
@@ -52,6 +53,17 @@ void CloseOpened(Opened& o) {
   }
   sqlite3_close_v2(o.db);
   o.db = nullptr;
+}
+
+// A save file is outside input: whatever schema it brings only stores data. Triggers and views
+// never run, the schema may call only harmless functions, and defensive mode keeps statements
+// from writing the schema or the file's header directly. Set on every connection before it
+// reads anything.
+void KeepSchemaInert(sqlite3* db) {
+  sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
 }
 
 // Runs one statement to its end; the first column of its first row, if any, goes to first_text.
@@ -102,14 +114,15 @@ bool ReadAll(Opened& o, OpenError* err) {
 
 // Looks at an existing file through a read-only connection, which can neither checkpoint nor
 // delete a -wal file, so a file found damaged is set aside exactly as it was found.
-bool CheckExisting(const std::string& path, OpenError* err) {
+bool CheckExisting(const std::string& path, int busy_ms, OpenError* err) {
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
   bool ok = rc == SQLITE_OK;
   if (!ok) *err = {rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)};
   if (ok) {
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_busy_timeout(db, busy_ms);
+    KeepSchemaInert(db);
   }
   std::string check, has_table;
   ok = ok && RunSql(db, "PRAGMA quick_check", err, &check);
@@ -132,7 +145,7 @@ bool CheckExisting(const std::string& path, OpenError* err) {
 }
 
 // Opens the file for use and reads it. On failure everything is closed again.
-bool OpenForUse(const std::string& path, Opened& o, OpenError* err) {
+bool OpenForUse(const std::string& path, int busy_ms, Opened& o, OpenError* err) {
   int rc =
       sqlite3_open_v2(path.c_str(), &o.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) {
@@ -141,7 +154,8 @@ bool OpenForUse(const std::string& path, Opened& o, OpenError* err) {
     return false;
   }
   sqlite3_extended_result_codes(o.db, 1);
-  sqlite3_busy_timeout(o.db, kBusyTimeoutMs);
+  sqlite3_busy_timeout(o.db, busy_ms);
+  KeepSchemaInert(o.db);
   std::string mode;
   bool ok =
       RunSql(o.db, "PRAGMA journal_mode=WAL", err, &mode) &&
@@ -163,7 +177,7 @@ bool OpenForUse(const std::string& path, Opened& o, OpenError* err) {
     return false;
   }
   if (mode != "wal")
-    Log::Warning("store: " + path + ": WAL journal unavailable, using \"" + mode + "\"");
+    Log::Warning("store: " + QuotePath(path) + ": WAL journal unavailable, using \"" + mode + "\"");
   return true;
 }
 
@@ -194,6 +208,7 @@ bool ReadImmutable(const std::string& path, ValueMap* values, int* ignored, Open
   int rc = sqlite3_open_v2(uri.c_str(), &o.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
   bool ok = rc == SQLITE_OK;
   if (!ok) *err = {rc, o.db ? sqlite3_errmsg(o.db) : sqlite3_errstr(rc)};
+  if (ok) KeepSchemaInert(o.db);
   std::string has_table;
   ok = ok && RunSql(o.db, "SELECT count(*) FROM sqlite_schema WHERE name = 'kv'", err, &has_table);
   if (ok && has_table != "0") {
@@ -235,48 +250,53 @@ bool SetAside(const std::string& path, std::string* aside, std::string* why) {
 
 }  // namespace
 
-std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, ReadOnlyValues* kept) {
+std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, OpenFailure* failure,
+                                               bool wait_for_lock) {
+  // Says why no store opened: to the caller that asked, else in the log.
+  auto fail = [&](std::string why, bool had_file) -> std::unique_ptr<SqliteStore> {
+    if (failure) {
+      failure->why = std::move(why);
+      failure->had_file = had_file;
+    } else {
+      Log::Error("store: " + QuotePath(path) + ": " + why + "; progress will not be saved");
+    }
+    return nullptr;
+  };
+  const int busy_ms = wait_for_lock ? kBusyTimeoutMs : 0;
   std::error_code ec;
   fs::file_status status = fs::status(path, ec);
   bool is_file = fs::exists(status);
   if (is_file && !fs::is_regular_file(status)) {
     // A FIFO or a device would block or feed SQLite garbage: never open one.
-    Log::Error("store: " + path + ": not a regular file; progress will not be saved");
-    return nullptr;
+    return fail("not a regular file", true);
   }
   OpenError err;
-  if (is_file && !CheckExisting(path, &err) && IsDamage(err)) {
+  if (is_file && !CheckExisting(path, busy_ms, &err) && IsDamage(err)) {
     std::string aside, why;
-    if (!SetAside(path, &aside, &why)) {
-      Log::Error("store: " + path + ": " + err.message + "; could not set it aside (" + why +
-                 "); progress will not be saved");
-      return nullptr;
-    }
-    Log::Error("store: " + path + ": " + err.message + "; set aside as " + aside);
+    if (!SetAside(path, &aside, &why))
+      return fail(err.message + "; could not set it aside (" + why + ")", true);
+    Log::Error("store: " + QuotePath(path) + ": " + err.message + "; set aside as " +
+               QuotePath(aside));
     is_file = false;
   }
   Opened o;
-  if (!OpenForUse(path, o, &err)) {
-    // A healthy file that cannot be opened for writing (a full disk, a read-only folder) is
-    // kept as it is; its progress is still read, and the next start tries again.
-    ValueMap values;
+  if (!OpenForUse(path, busy_ms, o, &err)) {
+    // A healthy file that cannot be opened for writing (a full disk, a read-only folder, a
+    // lock) is kept as it is; its progress is still read for a caller that runs on it.
     int ignored = 0;
     OpenError read_err;
-    if (is_file && kept && ReadImmutable(path, &values, &ignored, &read_err)) {
-      Log::Warning("store: " + path + ": cannot write (" + err.message +
-                   "); the saved progress is read, but changes will not be saved");
-      kept->values = std::move(values);
-      kept->readable = true;
-      return nullptr;
+    if (is_file && failure && ReadImmutable(path, &failure->values, &ignored, &read_err)) {
+      failure->readable = true;
+      return fail("cannot write (" + err.message + ")", true);
     }
-    Log::Error("store: " + path + ": cannot open (" + err.message +
-               "); progress will not be saved");
-    return nullptr;
+    return fail("cannot open (" + err.message + ")", is_file);
   }
   if (o.ignored > 0) {
-    Log::Warning("store: " + path + ": " + std::to_string(o.ignored) +
+    Log::Warning("store: " + QuotePath(path) + ": " + std::to_string(o.ignored) +
                  " values that are neither a 32-bit int nor text ignored");
   }
+  // Opened without waiting or not, a flush waits a little for another process's lock.
+  sqlite3_busy_timeout(o.db, kBusyTimeoutMs);
   Statements s{o.stmts[0], o.stmts[1], o.stmts[2], o.stmts[3], o.stmts[4], o.stmts[5]};
   auto store = std::unique_ptr<SqliteStore>(new SqliteStore(path, o.db, s));
   store->ResetView(std::move(o.values));
@@ -342,17 +362,19 @@ bool SqliteStore::Commit(const std::vector<Change>& changes) {
     return false;
   }
   if (failed_flushes_ > 0) {
-    Log::Plain("store: " + path_ + ": flush succeeded after " + std::to_string(failed_flushes_) +
-               " failed attempts");
+    Log::Plain("store: " + QuotePath(path_) + ": flush succeeded after " +
+               std::to_string(failed_flushes_) + " failed attempts");
   }
   failed_flushes_ = 0;
+  last_error_.clear();
   return true;
 }
 
 void SqliteStore::ReportFlushFailure(const std::string& what, size_t change_count) {
+  last_error_ = what;
   // Every flush of a run of failures fails the same way; one line says it, the rest are counted.
   if (failed_flushes_++ == 0) {
-    Log::Error("store: " + path_ + ": flush failed (" + what + "); " +
+    Log::Error("store: " + QuotePath(path_) + ": flush failed (" + what + "); " +
                std::to_string(change_count) + " changes kept for the next flush");
   }
 }

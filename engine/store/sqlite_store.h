@@ -24,8 +24,11 @@ namespace engine {
 // milliseconds on a phone) for a protection the game does not need.
 class SqliteStore final : public KeyValueStore {
  public:
-  // The values of a healthy file that could be read but not opened for writing.
-  struct ReadOnlyValues {
+  // Why Open gave no store. A caller that asks for it says so itself: Open logs nothing then.
+  struct OpenFailure {
+    std::string why;        // e.g. "cannot write (database is locked)", "not a regular file"
+    bool had_file = false;  // something was at path
+    // A healthy file that could not be opened for writing: values holds what it holds.
     bool readable = false;
     std::map<std::string, StoreValue, std::less<>> values;
   };
@@ -33,17 +36,21 @@ class SqliteStore final : public KeyValueStore {
   // Opens the store at path (e.g. "<data-dir>/prefs.sqlite"), creating it when missing. Only a
   // file SQLite reports as corrupt or as no database is damage: it is set aside as
   // "<path>.damaged-<n>" (its -wal and -shm files as "<path>.damaged-<n>-wal" / "-shm"; never
-  // deleted), with one error line, and a fresh store starts from defaults. Absent, with one log
-  // line, when no store can be opened: a missing folder, a file that is not a regular file (a
-  // FIFO), a file locked by another process or one that cannot be set aside. A healthy file that
-  // cannot be written (a full disk, a read-only folder) is kept untouched; when kept is given,
-  // its values are read into it (readable set), so the caller can run on them.
-  static std::unique_ptr<SqliteStore> Open(const std::string& path, ReadOnlyValues* kept = nullptr);
+  // deleted), with one error line, and a fresh store starts from defaults. Absent when no store
+  // can be opened: a missing folder, a file that is not a regular file (a FIFO, a folder), a
+  // file locked by another process, a full disk, one that cannot be set aside. A healthy file
+  // that cannot be written is kept untouched; its values are read into failure when given.
+  // Without failure the cause is logged in one line. With wait_for_lock false, a file another
+  // process holds locked fails at once rather than after a short wait (a flush still waits).
+  static std::unique_ptr<SqliteStore> Open(const std::string& path, OpenFailure* failure = nullptr,
+                                           bool wait_for_lock = true);
 
   // Flushes pending changes first, so an orderly shutdown keeps them.
   ~SqliteStore() override;
 
   const std::string& path() const { return path_; }
+  // Why the last flush failed; empty after a successful one.
+  const std::string& last_error() const { return last_error_; }
 
  protected:
   bool Commit(const std::vector<Change>& changes) override;
@@ -66,6 +73,7 @@ class SqliteStore final : public KeyValueStore {
   sqlite3* db_;
   Statements stmts_;
   int failed_flushes_ = 0;  // consecutive failures; the first of a run is logged
+  std::string last_error_;
 };
 
 }  // namespace engine

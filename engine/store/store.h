@@ -16,9 +16,12 @@ class Store {
   // Set by the host (the app's start-up, a test). Null goes back to a fresh memory-only store.
   static void SetCurrent(std::shared_ptr<KeyValueStore> store);
 
-  // The file store at path (see SqliteStore::Open); when no file store can be opened, a
-  // memory-only store so the game still runs (the failure is logged in one line). A healthy
-  // file that cannot be written gives a memory store holding its values.
+  // The file store at path (see SqliteStore::Open). When the file cannot be opened for writing
+  // (a lock, a full disk, a folder not writable or not there) but its values could be read, or
+  // there is no file yet, a ReopeningStore that holds those values and writes the changes as
+  // soon as the file can be written. When something at path cannot be read at all (a FIFO, a
+  // folder, a damaged file that cannot be set aside), a memory-only store, so the game still
+  // runs. Either way the failure is logged in one line.
   static std::shared_ptr<KeyValueStore> OpenFile(const std::string& path);
 };
 

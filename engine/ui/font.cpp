@@ -9,6 +9,7 @@
 #include <initializer_list>
 
 #include "engine/core/log.h"
+#include "engine/core/quote.h"
 
 namespace engine {
 namespace {
@@ -107,7 +108,7 @@ std::shared_ptr<Font> Font::OpenPair(const std::string& latin_file,
     if (file.empty()) continue;
     FT_Face face = nullptr;
     if (FT_New_Face(lib, file.c_str(), 0, &face) != 0) {
-      failed += (failed.empty() ? "\"" : " and \"") + file + "\"";
+      failed += (failed.empty() ? "" : " and ") + QuotePath(file);
       continue;
     }
     FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(f->pixel_size_));
@@ -220,7 +221,7 @@ const Glyph* Font::FaceGlyph(FaceIndex which, char32_t code) {
   if (w == 0 || h == 0) return &g;  // a blank: advance only
   int x = 0, y = 0;
   if (!Place(w, h, &x, &y)) {
-    if (!full_warned_) Log::Warning("text: the glyph atlas of \"" + file_ + "\" is full");
+    if (!full_warned_) Log::Warning("text: the glyph atlas of " + QuotePath(file_) + " is full");
     full_warned_ = true;
     return &g;
   }

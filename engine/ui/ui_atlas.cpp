@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "engine/core/quote.h"
 #include "engine/render/shader.h"
 
 namespace engine {
@@ -26,7 +27,7 @@ bool UIAtlas::AddSprite(const std::string& name, Rect px) {
   int w = texture_ ? texture_->width : 0, h = texture_ ? texture_->height : 0;
   if (!(px.width > 0 && px.height > 0 && px.x >= 0 && px.y >= 0 && px.xMax() <= w &&
         px.yMax() <= h)) {
-    Log::Error("atlas: " + name_ + ": sprite \"" + name + "\" is not on the texture");
+    Log::Error("atlas: " + Quote(name_) + ": sprite " + Quote(name) + " is not on the texture");
     return false;
   }
   float fw = static_cast<float>(w), fh = static_cast<float>(h);
@@ -43,13 +44,14 @@ const UIAtlasSprite* UIAtlas::GetSprite(const std::string& name) const {
 std::shared_ptr<UIAtlas> UIAtlas::Load(const std::string& json_file) {
   std::ifstream in(json_file);
   if (!in) {
-    Log::Error("atlas: cannot open \"" + json_file + "\"");
+    Log::Error("atlas: cannot open " + QuotePath(json_file));
     return nullptr;
   }
   nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
   if (j.is_discarded() || !j.is_object() || !j.contains("texture") || !j["texture"].is_string() ||
       !j.contains("sprites") || !j["sprites"].is_object()) {
-    Log::Error("atlas: \"" + json_file + "\" needs a \"texture\" path and a \"sprites\" object");
+    Log::Error("atlas: " + QuotePath(json_file) +
+               " needs a \"texture\" path and a \"sprites\" object");
     return nullptr;
   }
   std::size_t slash = json_file.find_last_of('/');
@@ -63,8 +65,8 @@ std::shared_ptr<UIAtlas> UIAtlas::Load(const std::string& json_file) {
     bool ok = r.is_array() && r.size() == 4;
     for (std::size_t i = 0; ok && i < 4; ++i) ok = r[i].is_number();
     if (!ok) {
-      Log::Error("atlas: \"" + json_file + "\": sprite \"" + name +
-                 "\" needs [x, y, width, height]");
+      Log::Error("atlas: " + QuotePath(json_file) + ": sprite " + Quote(name) +
+                 " needs [x, y, width, height]");
       return nullptr;
     }
     if (!atlas->AddSprite(

@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/quote.h"
 
 namespace engine {
 
@@ -43,7 +44,7 @@ void UISprite::Rebuild() const {
   if (!s) {
     mesh_.Clear();
     if (atlas && !spriteName.empty() && warned_name_ != spriteName) {
-      Log::Warning("ui: atlas " + atlas->name() + " has no sprite \"" + spriteName + "\" (" +
+      Log::Warning("ui: atlas " + atlas->name() + " has no sprite " + Quote(spriteName) + " (" +
                    gameObject().name() + ")");
       warned_name_ = spriteName;
     }

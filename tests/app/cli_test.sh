@@ -17,7 +17,7 @@ check() {  # expected-rc description command...
 check 0 "--help" "$nimbet" --help
 grep -q -- "--data-dir DIR" "$dir/out" || { echo "FAIL: --help lists no --data-dir"; fail=1; }
 check 2 "unknown flag" "$nimbet" --headless --bogus
-grep -q "unknown flag '--bogus'" "$dir/err" || { echo "FAIL: no message for a bad flag"; fail=1; }
+grep -q 'unknown flag "--bogus"' "$dir/err" || { echo "FAIL: no message for a bad flag"; fail=1; }
 check 2 "bad screen" "$nimbet" --headless --screen 12
 check 0 "headless run" "$nimbet" --headless --frames 3 --data-dir "$dir/data" --lang ja
 grep -q '^nimbet: form 1/13, exp 0/30, turn 0, .*language ja (prefix "")' "$dir/out" ||
@@ -44,8 +44,15 @@ for how in "--frames 1 --screenshot $dir/pipe" "--script $dir/pipe.script"; do
   # shellcheck disable=SC2086  # flags and their values, split into words
   check 1 "screenshot onto a pipe ($how)" "$nimbet" --headless --data-dir "$dir/data" $how
   [ -p "$dir/pipe" ] || { echo "FAIL: $how replaced the pipe"; fail=1; rm -f "$dir/pipe"; mkfifo "$dir/pipe"; }
-  [ "$(grep -c "pipe" "$dir/err")" -eq 1 ] && grep -q "cannot write the screenshot $dir/pipe: not a regular file" "$dir/err" ||
+  [ "$(grep -c "pipe" "$dir/err")" -eq 1 ] && grep -q "cannot write the screenshot \"$dir/pipe\": not a regular file" "$dir/err" ||
     { echo "FAIL: $how: not one clear line: $(cat "$dir/err")"; fail=1; }
 done
+# A store command the save cannot take (the save is a folder) is no bad line: exit 1, and
+# the message says why.
+mkdir -p "$dir/folder_save/prefs.sqlite"
+printf 'store NIMBET_LEVEL 3\n' >"$dir/store.script"
+check 1 "store into a folder" "$nimbet" --headless --data-dir "$dir/folder_save" --script "$dir/store.script"
+grep -q 'script line 1: cannot write "NIMBET_LEVEL" into the store ".*/prefs.sqlite": not a regular file' "$dir/err" ||
+  { echo "FAIL: store message: $(cat "$dir/err")"; fail=1; }
 [ $fail -eq 0 ] && echo "cli: all passed"
 exit $fail

@@ -38,6 +38,8 @@ TEST(Flags, BadInputGivesAClearError) {
       {"--script", "f.txt"},  // needs --headless
       {"--headless", "--script", "f.txt", "--frames", "3"},
       {"--assets", ""},
+      {"--kill-after-flush", "3"},  // needs --flush-journal
+      {"--flush-journal", "j.txt", "--kill-after-flush", "0"},
   };
   for (auto& args : cases) {
     FlagsResult r = ParseFlags(args);

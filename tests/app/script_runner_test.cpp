@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "app/process_state.h"
 
 namespace {
 
@@ -83,6 +88,52 @@ TEST(ScriptParse, RefusesABadLineNamingIt) {
         << line;
     EXPECT_EQ(error.rfind("line 3: ", 0), 0u) << line << " -> " << error;
   }
+}
+
+// Text from a script line or a stored value that a message echoes: a short prefix in quotes,
+// the full length, and no byte a terminal would act on.
+void ExpectInert(const std::string& message, const std::string& length) {
+  EXPECT_LT(message.size(), 300u) << message.substr(0, 300);
+  for (char c : message) EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 && c != '\n') << message;
+  EXPECT_NE(message.find("(" + length + " bytes)"), std::string::npos) << message;
+}
+
+TEST(ScriptRun, HostileWordsAreEchoedShortAndInert) {
+  const std::string junk = "\x1b]0;owned\x07\x1b[2J" + std::string(5 * 1024 * 1024, 'x');
+  for (const std::string& line : {junk + " 1", "frames " + junk, "key " + junk}) {
+    std::vector<Command> cmds;
+    std::string error;
+    EXPECT_FALSE(ScriptRunner::Parse(line, cmds, error));
+    EXPECT_NE(error.find("\\x1b]0;owned\\x07"), std::string::npos) << error.substr(0, 100);
+    ExpectInert(error, std::to_string(junk.size()));
+  }
+
+  AppFlags flags;
+  flags.headless = true;
+  flags.data_dir = ::testing::TempDir() + "/hostile_words";
+  std::filesystem::remove_all(flags.data_dir);
+  flags.clock_ticks = 638000000000000000;
+  flags.lang = "en";
+  flags.asset_root = NIMBET_SCENARIO_ASSETS;
+  std::vector<Command> cmds(5);
+  cmds[0] = {1, "store", {"FOOD_CHARGE_TIME_2", junk}, 0, 1, 0};
+  cmds[1] = {2, "restart", {}, 0, 0, 0};
+  cmds[2] = {3, "frames", {}, 0, 0, 1};
+  cmds[3] = {4, "dump", {}, 0, 0, 0};
+  cmds[4] = {5, "click", {junk}, 0, 0, 0};
+  std::ostringstream out, err;
+  EXPECT_EQ(ScriptRunner(flags, out, err).Run(cmds), 2);
+  ExpectInert(err.str(), std::to_string(junk.size()));
+  nlohmann::json dump = nlohmann::json::parse(out.str());
+  int timer_lines = 0;
+  for (const auto& line : dump["log"]) {
+    std::string text = line.get<std::string>();
+    if (text.find("FOOD_CHARGE_TIME_2") == std::string::npos) continue;
+    ++timer_lines;
+    ExpectInert(text, std::to_string(junk.size()));
+  }
+  EXPECT_EQ(timer_lines, 1);
+  ResetProcessState();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/ui/text_mesh.h"
+#include "game/manager_link.h"
 #include "tests/game/creature_fixture.h"
 
 namespace {
@@ -439,6 +440,41 @@ TEST_F(NimbetMainTest, AnAbsorptionThatFillsTheGaugeStartsTheTransformation) {
   EXPECT_EQ(main_->QueueLength(), 0);
   EXPECT_EQ(Data::total_nimbet_count, 1);
   EXPECT_EQ(Shown(main_->_sprite.get()), "g_2_walk_run_kfa");
+}
+
+// Starts the ending as the scene manager does: its first step saves the first phase.
+class EndingStarter : public ManagerLink {
+ public:
+  void StartEnding() override {
+    ++started;
+    Data::SaveEndingState(Data::ENDING::PHASE_1);
+  }
+  void HideRewardIcon() override {}
+  void CloseRewardDialog() override {}
+  void LoadVideo() override {}
+  int started = 0;
+};
+
+// The absorption that reaches the last form and the ending it starts are saved in one flush:
+// no kill can leave the last form without its ending (nor a food charged for an absorption
+// that counted nothing).
+TEST_F(NimbetMainTest, TheAbsorptionThatStartsTheEndingIsSavedInOneFlush) {
+  BuildScene(2);
+  auto* starter = world_.CreateObject("manager")->AddComponent<EndingStarter>();
+  game_main_->m = engine::Ref<ManagerLink>(starter);
+  Data::level = 10;
+  Data::exp = 599;
+  RunAll();
+  Fell(0);
+  main_->Mix(foods_[0]);
+  int flushes = store_->flush_count();
+  StepUntil([&] { return starter->started > 0; });
+  EXPECT_EQ(store_->flush_count(), flushes + 1);
+  const auto& saved = store_->committed();
+  EXPECT_EQ(saved.at("NIMBET_LEVEL"), engine::StoreValue(11));
+  EXPECT_EQ(saved.at("ENDING_PHASE"), engine::StoreValue(1));
+  EXPECT_EQ(saved.at("TOTAL_NIMBET_COUNT"), engine::StoreValue(1));
+  EXPECT_EQ(saved.count("FOOD_CHARGE_TIME_0"), 1u);
 }
 
 // ---- Ending and the jump sound ----

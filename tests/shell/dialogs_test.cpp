@@ -214,11 +214,11 @@ TEST(LinksParse, RefusesWhatIsNotALinkRecord) {
     const char* error;
   } cases[] = {
       {"[", "not valid JSON"},
-      {R"({"store": {"android": "x"}, "stroe": {}})", "unknown member stroe"},
-      {R"({"store": {"andriod": "x"}})", "unknown member store.andriod"},
+      {R"({"store": {"android": "x"}, "stroe": {}})", "unknown member \"stroe\""},
+      {R"({"store": {"andriod": "x"}})", "unknown member \"store.andriod\""},
       {R"({"event": 3})", "event must be a string"},
       {R"({"other_apps": [{}, {}, {}]})", "other_apps must be a list of at most 2 apps"},
-      {R"({"share_store_link": {"de": "x"}})", "unknown member share_store_link.de"},
+      {R"({"share_store_link": {"de": "x"}})", "unknown member \"share_store_link.de\""},
   };
   for (const Case& c : cases) {
     Links l;

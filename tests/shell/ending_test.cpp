@@ -284,7 +284,14 @@ TEST_F(EndingTest, RetryAnswersByName) {
 
   ending_->OnClickRetry();
   ASSERT_TRUE(ending_->_query);
+  int flushes = store_->flush_count();
   ending_->_query->OnClickYes();
+  // The new turn and the phase it clears are saved in one flush: no kill can leave the next
+  // turn with the finished ending's phase.
+  EXPECT_EQ(store_->flush_count(), flushes + 1);
+  EXPECT_EQ(store_->committed().at("GAME_TURN"), engine::StoreValue(1));
+  EXPECT_EQ(store_->committed().at("ENDING_PHASE"), engine::StoreValue(0));
+  EXPECT_EQ(store_->committed().count("NIMBET_LEVEL"), 0u);
   EXPECT_EQ(Data::game_turn, 1);
   EXPECT_EQ(Data::NIMBET_EXP, 6);
   EXPECT_EQ(Data::level, 0);

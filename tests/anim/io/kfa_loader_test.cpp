@@ -65,7 +65,7 @@ TEST_F(KfaLoader, AMissingPngLeavesTheImageWithoutTexture) {
   auto anim = LoadKfaAsset(asset_);
   ASSERT_TRUE(anim);
   EXPECT_FALSE(anim->ImageList[0]->texture);
-  EXPECT_TRUE(log.Contains("kfa: fixture.kfa: image img/fixture.png has no texture"));
+  EXPECT_TRUE(log.Contains("kfa: \"fixture.kfa\": image \"img/fixture.png\" has no texture"));
 }
 
 TEST_F(KfaLoader, ResourcesFindTheAssetByPathWithoutExtension) {

@@ -382,7 +382,7 @@ TEST_F(KfaFile, AFaultyFileLogsOneLineNamingTheFileAndOffset) {
   EXPECT_FALSE(ReadKfaFile(path));
   ASSERT_EQ(log.lines().size(), 1u);
   EXPECT_EQ(log.lines()[0].level, engine::LogLevel::Error);
-  EXPECT_EQ(log.lines()[0].text, "kfa: g_1_walk_run_kfa.kfa: truncated at byte 812");
+  EXPECT_EQ(log.lines()[0].text, "kfa: \"g_1_walk_run_kfa.kfa\": truncated at byte 812");
 }
 
 TEST_F(KfaFile, AnOlderFormatIsRefusedNamingTheFileAndWhatToDo) {
@@ -393,7 +393,7 @@ TEST_F(KfaFile, AnOlderFormatIsRefusedNamingTheFileAndWhatToDo) {
   EXPECT_FALSE(ReadKfaFile(path));
   ASSERT_EQ(log.lines().size(), 1u);
   EXPECT_EQ(log.lines()[0].text,
-            "kfa: hero_old.kfa: format version " + std::to_string(kKfaVersion - 1) +
+            "kfa: \"hero_old.kfa\": format version " + std::to_string(kKfaVersion - 1) +
                 " is older than this build reads (" + std::to_string(kKfaVersion) +
                 "); import the asset again at byte 4");
 }
@@ -405,10 +405,11 @@ TEST_F(KfaFile, OversizedAndMissingFiles) {
   EXPECT_FALSE(ReadKfaFile(big));
   EXPECT_FALSE(ReadKfaFile((dir_ / "none.kfa").string()));
   ASSERT_EQ(log.lines().size(), 2u);
-  EXPECT_EQ(log.lines()[0].text, "kfa: big.kfa: file of " +
+  EXPECT_EQ(log.lines()[0].text, "kfa: \"big.kfa\": file of " +
                                      std::to_string(kKfaMaxFileBytes + 1ull) +
                                      " bytes is too large at byte 0");
-  EXPECT_EQ(log.lines()[1].text.rfind("kfa: none.kfa: cannot read", 0), 0u) << log.lines()[1].text;
+  EXPECT_EQ(log.lines()[1].text.rfind("kfa: \"none.kfa\": cannot read", 0), 0u)
+      << log.lines()[1].text;
 }
 
 TEST_F(KfaFile, AGoodFileReadsAndLogsNothing) {

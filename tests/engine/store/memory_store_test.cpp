@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/core/log.h"
 
 namespace engine {
@@ -43,6 +45,35 @@ TEST(MemoryStore, FailedFlushKeepsChangesForTheNextOne) {
   s.DiscardUnflushed();
   EXPECT_EQ(s.GetInt("a"), 1);
   EXPECT_EQ(s.GetInt("b"), 2);
+}
+
+// The flushes of one step wait for its end and commit as one: nothing of the step is durable
+// before it, all of it after. A step that asked for no flush leaves its writes pending.
+TEST(MemoryStore, StepCommitsItsFlushesAsOne) {
+  auto s = std::make_shared<MemoryStore>();
+  {
+    KeyValueStore::Step step(s);
+    s->SetInt("NIMBET_LEVEL", 11);
+    EXPECT_TRUE(s->Flush());
+    {
+      KeyValueStore::Step inner(s);
+      s->SetInt("ENDING_PHASE", 1);
+      EXPECT_TRUE(s->Flush());
+    }
+    EXPECT_EQ(s->flush_count(), 0) << "an inner step's end does not flush";
+    EXPECT_TRUE(s->committed().empty());
+  }
+  EXPECT_EQ(s->flush_count(), 1);
+  EXPECT_EQ(s->committed().size(), 2u);
+  {
+    KeyValueStore::Step step(s);
+    s->SetInt("unflushed", 1);
+  }
+  EXPECT_EQ(s->flush_count(), 1);
+  EXPECT_EQ(s->pending_count(), 1);
+  s->SetInt("after", 2);
+  EXPECT_TRUE(s->Flush()) << "outside a step a flush commits at once";
+  EXPECT_EQ(s->flush_count(), 2);
 }
 
 }  // namespace

@@ -7,10 +7,14 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/core/quote.h"
+#include "engine/core/time.h"
 #include "engine/store/memory_store.h"
+#include "engine/store/reopening_store.h"
 #include "engine/store/store.h"
 #include "store_test_util.h"
 
@@ -107,6 +111,47 @@ TEST_F(SqliteStoreTest, OrderlyCloseFlushesPendingChanges) {
   EXPECT_EQ(Open()->GetInt("pending"), 5);
 }
 
+// Triggers planted in the save never run on the game's writes: the keys the game did not
+// change stay, and nothing else is written.
+TEST_F(SqliteStoreTest, PlantedTriggersDoNotRun) {
+  {
+    auto s = Open();
+    ASSERT_NE(s, nullptr);
+    s->SetInt("NIMBET_LEVEL", 7);
+    s->SetInt("GAME_TURN", 2);
+    s->SetInt("REVIEW_NO", 1);
+    ASSERT_TRUE(s->Flush());
+  }
+  RawSql(
+      "CREATE TABLE spy (what TEXT);"
+      "CREATE TRIGGER wipe_on_update AFTER UPDATE ON kv BEGIN DELETE FROM kv; END;"
+      "CREATE TRIGGER wipe_on_insert AFTER INSERT ON kv BEGIN DELETE FROM kv; END;"
+      "CREATE TRIGGER spy_on_delete BEFORE DELETE ON kv BEGIN INSERT INTO spy VALUES (old.key); "
+      "END;");
+  auto s = Open();
+  ASSERT_NE(s, nullptr);
+  s->SetInt("NIMBET_LEVEL", 8);  // an update
+  s->SetInt("NIMBET_EXP", 3);    // an insert
+  s->DeleteKey("REVIEW_NO");     // a delete
+  ASSERT_TRUE(s->Flush());
+  s.reset();
+
+  auto reread = Open();
+  EXPECT_EQ(reread->GetInt("NIMBET_LEVEL"), 8);
+  EXPECT_EQ(reread->GetInt("NIMBET_EXP"), 3);
+  EXPECT_EQ(reread->GetInt("GAME_TURN"), 2);
+  EXPECT_FALSE(reread->HasKey("REVIEW_NO"));
+  reread.reset();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* count = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM spy", -1, &count, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(count, 0), 0);
+  sqlite3_finalize(count);
+  sqlite3_close(db);
+}
+
 struct DamageCase {
   const char* name;
   std::string (*make)(SqliteStoreTest& t);  // writes the damaged file, returns its bytes
@@ -161,9 +206,11 @@ TEST_P(SqliteDamageTest, DamagedFileIsSetAsideAndFreshStoreStarts) {
   ASSERT_NE(s, nullptr);
   ASSERT_EQ(log.lines().size(), 1u) << log.texts()[0];
   EXPECT_EQ(log.lines()[0].level, LogLevel::Error);
-  EXPECT_EQ(log.lines()[0].text.rfind("store: " + path + ": ", 0), 0u) << log.lines()[0].text;
+  EXPECT_EQ(log.lines()[0].text.rfind("store: " + QuotePath(path) + ": ", 0), 0u)
+      << log.lines()[0].text;
   EXPECT_NE(log.lines()[0].text.find(c.reason), std::string::npos) << log.lines()[0].text;
-  EXPECT_NE(log.lines()[0].text.find("; set aside as " + path + ".damaged-2"), std::string::npos);
+  EXPECT_NE(log.lines()[0].text.find("; set aside as " + QuotePath(path + ".damaged-2")),
+            std::string::npos);
 
   EXPECT_TRUE(ReadFile(path + ".damaged-2") == original);  // (not EXPECT_EQ: binary)
   EXPECT_EQ(ReadFile(path + ".damaged-1"), "an earlier damaged file");
@@ -201,7 +248,7 @@ TEST_F(SqliteStoreTest, EmptyFileIsAFreshStoreNotADamagedOne) {
 TEST_F(SqliteStoreTest, MissingFolderGivesNoStore) {
   LogCapture log;
   EXPECT_EQ(SqliteStore::Open(dir.File("absent/prefs.sqlite")), nullptr);
-  EXPECT_EQ(log.Count("absent/prefs.sqlite: cannot open", LogLevel::Error), 1);
+  EXPECT_EQ(log.Count("absent/prefs.sqlite\": cannot open", LogLevel::Error), 1);
 }
 
 TEST_F(SqliteStoreTest, ValuesThatAreNotInt32OrTextReadAsAbsent) {
@@ -277,7 +324,8 @@ TEST_F(SqliteStoreTest, DiskErrorDuringFlushKeepsChangesForRetry) {
 }
 
 // A healthy save that cannot be opened for writing is never set aside and never hidden: the
-// game runs on its values (in memory), and the next start that can write uses the file again.
+// game runs on its values, its changes wait in memory, and once the file can be written again
+// the next flush that is due writes all of them.
 class UnwritableSaveTest : public SqliteStoreTest {
  public:
   void SetUp() override {
@@ -291,60 +339,123 @@ class UnwritableSaveTest : public SqliteStoreTest {
     ASSERT_FALSE(std::filesystem::exists(path + "-shm"));
   }
 
-  // Runs in the child: opens the save as the app does and checks what the game gets.
-  int OpenAndCheck() {
+  // Opens the save as the app does at clock 0 and checks what the game gets; when make_writable
+  // is given, calls it after a flush has failed and checks that the changes reach the file.
+  // Returns 0 or the number of the check that failed (it may run in a child).
+  int OpenAndCheck(const std::function<void()>& make_writable, const std::string& cause) {
+    double now = 0;
+    Time::SetRealtimeSource([&] { return now; });
     LogCapture log;
     std::shared_ptr<KeyValueStore> s = Store::OpenFile(path);
-    if (dynamic_cast<MemoryStore*>(s.get()) == nullptr) return 10;
+    if (dynamic_cast<ReopeningStore*>(s.get()) == nullptr) return 10;
     if (s->GetInt("NIMBET_LEVEL") != 5) return 11;
     if (s->GetString("FOOD_TIME_0") != "638000000000000000") return 12;
     if (log.lines().size() != 1) return 13;
-    if (log.Count(path + ": cannot write (", LogLevel::Warning) != 1) return 14;
-    if (log.Count("changes will not be saved", LogLevel::Warning) != 1) return 15;
+    if (log.Count(QuotePath(path) + ": cannot write (" + cause, LogLevel::Warning) != 1) return 14;
+    if (log.Count("; the saved progress is read; changes are kept", LogLevel::Warning) != 1)
+      return 15;
     s->SetInt("NIMBET_LEVEL", 6);
-    if (!s->Flush() || s->GetInt("NIMBET_LEVEL") != 6) return 16;
+    if (s->Flush() || s->GetInt("NIMBET_LEVEL") != 6 || s->pending_count() != 1) return 16;
+    if (!make_writable) return log.lines().size() == 1 ? 0 : 17;
+    make_writable();
+    s->SetInt("NIMBET_EXP", 4);
+    now = 0.9;  // not due yet
+    if (s->Flush()) return 18;
+    now = 1.0;
+    if (!s->Flush() || s->pending_count() != 0) return 19;
+    if (log.lines().size() != 2 ||
+        log.Count("saving works again; 2 changes written", LogLevel::Plain) != 1)
+      return 20;
+    Time::SetRealtimeSource({});
     return 0;
   }
 
-  void ExpectSaveUntouched() {
+  void ExpectSave(int level) {
     EXPECT_FALSE(std::filesystem::exists(path + ".damaged-1"));
     auto s = Open();
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(s->GetInt("NIMBET_LEVEL"), 5);
+    EXPECT_EQ(s->GetInt("NIMBET_LEVEL"), level);
+    EXPECT_EQ(s->GetInt("NIMBET_EXP", -1), level == 5 ? -1 : 4);
     EXPECT_EQ(s->GetString("FOOD_TIME_0"), "638000000000000000");
   }
 };
 
 // No file may grow, as on a full disk: SQLite cannot even make the -shm file it reads with.
-TEST_F(UnwritableSaveTest, FullDiskReadsTheSaveAndKeepsIt) {
+// Then the disk has room again.
+TEST_F(UnwritableSaveTest, FullDiskAtStartSavesOnceThereIsRoom) {
   Child child([&](int) {
     signal(SIGXFSZ, SIG_IGN);
-    rlimit tight{};
-    getrlimit(RLIMIT_FSIZE, &tight);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit tight = old;
     tight.rlim_cur = 0;
     setrlimit(RLIMIT_FSIZE, &tight);
-    return OpenAndCheck();
+    return OpenAndCheck([&] { setrlimit(RLIMIT_FSIZE, &old); }, "");
   });
   ASSERT_TRUE(child.started());
   EXPECT_EQ(child.Wait(), 0);
-  ExpectSaveUntouched();
+  ExpectSave(6);
 }
 
 // The folder cannot be written, the file can be read. Root ignores folder modes, so the child
-// gives up root first.
+// gives up root first (and so cannot make the folder writable again).
 TEST_F(UnwritableSaveTest, ReadOnlyFolderReadsTheSaveAndKeepsIt) {
   std::string folder = std::filesystem::path(path).parent_path();
   Child child([&](int) {
     if (chmod(folder.c_str(), 0555) != 0) return 20;
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 77;
-    return OpenAndCheck();
+    return OpenAndCheck({}, "");
   });
   ASSERT_TRUE(child.started());
   int rc = child.Wait();
   chmod(folder.c_str(), 0700);
   if (rc == 77) GTEST_SKIP() << "cannot drop root to make a folder read-only";
   EXPECT_EQ(rc, 0);
-  ExpectSaveUntouched();
+  ExpectSave(5);
+}
+
+// Another process holds the save locked while the game starts (a file in rollback-journal
+// mode, so the lock keeps even readers out). The save is still read; once the lock is gone,
+// the first flush that is due writes every change made since start.
+TEST_F(UnwritableSaveTest, LockedAtStartSavesOnceTheLockGoes) {
+  RawSql("PRAGMA journal_mode=DELETE");
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  auto unlock = [&] {
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    other = nullptr;
+  };
+  EXPECT_EQ(OpenAndCheck(unlock, "database is locked"), 0);
+  if (other) unlock();
+  ExpectSave(6);
+}
+
+// Tries back off: 1 s after the first failed one, then 2 s, 4 s, ... up to 30 s; between
+// them a flush does not touch the file.
+TEST_F(UnwritableSaveTest, RetriesBackOff) {
+  RawSql("PRAGMA journal_mode=DELETE");
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  double now = 0;
+  ReopeningStore s(path, {}, [&] { return now; });
+  s.SetInt("k", 1);
+  // Each try fails under the lock; the next one is due after twice the wait before it.
+  for (double due : {0.0, 1.0, 3.0, 7.0, 15.0, 31.0, 61.0, 91.0}) {
+    now = due;
+    EXPECT_FALSE(s.Flush()) << due;
+  }
+  ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+  now = 120.9;
+  EXPECT_FALSE(s.Flush()) << "the lock is gone, but no try is due before 121 s";
+  EXPECT_FALSE(s.is_open());
+  now = 121;
+  EXPECT_TRUE(s.Flush());
+  EXPECT_TRUE(s.is_open());
+  EXPECT_EQ(Open()->GetInt("k"), 1);
 }
 
 // A FIFO named like the save would block the open forever: it is refused at once.
@@ -354,7 +465,7 @@ TEST_F(SqliteStoreTest, NonRegularFileIsRefusedWithoutBlocking) {
   std::shared_ptr<KeyValueStore> s = Store::OpenFile(path);
   ASSERT_NE(dynamic_cast<MemoryStore*>(s.get()), nullptr);
   EXPECT_EQ(log.lines().size(), 1u);
-  EXPECT_EQ(log.Count(path + ": not a regular file", LogLevel::Error), 1);
+  EXPECT_EQ(log.Count(QuotePath(path) + ": not a regular file", LogLevel::Error), 1);
   EXPECT_TRUE(std::filesystem::is_fifo(path));
   s->SetInt("k", 1);
   EXPECT_TRUE(s->Flush());

@@ -112,7 +112,7 @@ TEST_F(KfdumpCli, AFaultyAssetIsOneLineAndExitOne) {
   CliRun r = Kfdump(Write("cut.kfa", cut));
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "error: kfa: cut.kfa: truncated at byte 100\n");
+  EXPECT_EQ(r.err, "error: kfa: \"cut.kfa\": truncated at byte 100\n");
 }
 
 TEST_F(KfdumpCli, BadArgumentsShowTheUsage) {
