@@ -6,7 +6,6 @@
 #include "engine/core/device.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
-#include "engine/host/desktop_open.h"
 #include "engine/host/files.h"
 
 namespace engine {
@@ -19,10 +18,6 @@ std::string FreeStem(const std::string& folder, std::int64_t ticks) {
   for (int n = 1; Files::Exists(candidate + ".txt") || Files::Exists(candidate + ".png"); ++n)
     candidate = stem + "_" + std::to_string(n);
   return candidate;
-}
-
-void OpenWithDesktop(const std::string& file) {
-  if (!OpenWithDesktopHandler(file)) Log::Warning("share: could not open " + file);
 }
 
 }  // namespace
@@ -58,7 +53,8 @@ bool SocialShare::Share(const std::string& text, const std::string& image_path) 
   } else {
     Log::Warning("share: no image at " + image_path + "; sharing the text only");
   }
-  if (state().launch && !record.image_file.empty()) OpenWithDesktop(record.image_file);
+  Log::Plain("share: saved " + record.text_file +
+             (record.image_file.empty() ? "" : " and " + record.image_file));
   state().shares.push_back(record);
   return true;
 }

@@ -2,15 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "engine/core/device.h"
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 
 namespace engine {
@@ -79,25 +77,18 @@ TEST_F(SocialShareTest, AnOutboxThatCannotBeMadeIsAFailure) {
   EXPECT_TRUE(SocialShare::shares().empty());
 }
 
-TEST_F(SocialShareTest, WithLaunchingOnTheCopyIsOpenedByTheDesktopHandlerAsOneArgument) {
-  // A stand-in handler first on the PATH that writes down the arguments it was given.
-  std::filesystem::create_directories(dir / "bin");
-  const auto handler = dir / "bin" / "xdg-open";
-  std::ofstream(handler) << "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > \""
-                         << (dir / "opened").string() << ".tmp\"\nmv \""
-                         << (dir / "opened").string() << ".tmp\" \"" << (dir / "opened").string()
-                         << "\"\n";
-  std::filesystem::permissions(handler, std::filesystem::perms::owner_all);
-  const std::string old_path = getenv("PATH") ? getenv("PATH") : "";
-  setenv("PATH", ((dir / "bin").string() + ":" + old_path).c_str(), 1);
+// A share opens nothing over the game; one plain line says where its files went.
+TEST_F(SocialShareTest, AShareSaysWhereItsFilesWent) {
+  LogCapture log;
   std::ofstream(dir / "shot.png", std::ios::binary) << "picture";
-  SocialShare::SetLaunch(true);
-  ASSERT_TRUE(SocialShare::Share("text; rm -rf /", (dir / "shot.png").string()));
-  setenv("PATH", old_path.c_str(), 1);
-  // The handler runs on its own; wait for what it wrote (it exits at once).
-  for (int i = 0; i < 500 && !std::filesystem::exists(dir / "opened"); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_EQ(Read((dir / "opened").string()), "1|" + SocialShare::shares()[0].image_file + "|");
+  ASSERT_TRUE(SocialShare::Share("with a picture", (dir / "shot.png").string()));
+  ASSERT_TRUE(SocialShare::Share("text only", (dir / "none.png").string()));
+  const auto& with = SocialShare::shares()[0];
+  const auto& without = SocialShare::shares()[1];
+  EXPECT_EQ(
+      log.Count("share: saved " + with.text_file + " and " + with.image_file, LogLevel::Plain), 1);
+  EXPECT_EQ(log.Count("share: saved " + without.text_file, LogLevel::Plain), 1);
+  EXPECT_EQ(log.Count("share: saved", LogLevel::Plain), 2);
 }
 
 }  // namespace
