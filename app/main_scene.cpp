@@ -27,6 +27,7 @@
 #include "engine/ui/ui_camera.h"
 #include "engine/ui/ui_root.h"
 #include "engine/ui/ui_sprite.h"
+#include "game/field_light.h"
 #include "game/game_main.h"
 #include "game/gauge.h"
 #include "game/nimbet.h"
@@ -64,6 +65,9 @@ constexpr float kFoodContainerScale = 0.3f;
 constexpr float kMainContainerScale = 0.6f;
 // Animation assets are drawn in pixels; 100 of them make one creature unit.
 constexpr float kSpritePixelScale = 0.01f;
+// World units per screen pixel at the field's usual view (8 units over 960 pixels).
+constexpr float kWorldPerPixel = 8.0f / 960.0f;
+constexpr int kExpTextOrder = 20;
 constexpr engine::Color kSkyTop{0.55f, 0.80f, 1.0f, 1};
 constexpr const char* kLitBackgroundShader = "Kf/NonColorMixAlphaMulMatCol";
 constexpr float kBackgroundWidth = 6.0f, kBackgroundHeight = 10.0f;
@@ -98,8 +102,7 @@ float VirtualHeight() {
   return std::max(static_cast<float>(kUiHeight), kUiWidth * sh / sw);
 }
 
-// The sprite of an atlas as a textured quad of the given size, with its own material (the
-// main creature dims it during a transformation).
+// The sprite of an atlas as a textured quad of the given size, with its own material.
 void AddBackground(GameObject& obj, const std::shared_ptr<engine::UIAtlas>& atlas) {
   auto mesh = std::make_shared<engine::Mesh>("background");
   float hw = kBackgroundWidth / 2, hh = kBackgroundHeight / 2;
@@ -200,7 +203,16 @@ Gauge* BuildGauge(World& w) {
   text->fontSize = 10;
   text->anchor = engine::TextAnchor::MiddleCenter;
   text->alignment = engine::TextAlignment::Center;
-  text->sortingOrder = 20;
+  text->sortingOrder = kExpTextOrder;
+  // A light plate under the text: it reads on the bright sky and on the dimmed one.
+  GameObject* plate = w.CreateObject("plate", text_obj);
+  plate->transform().localPosition = {0, 0, 0.05f};
+  const float plate_scale = kWorldPerPixel / kGaugeScale;
+  plate->transform().localScale = {plate_scale, plate_scale, 1};
+  auto* plate_sprite = plate->AddComponent<engine::UISprite>();
+  plate_sprite->atlas = LoadOrNull<engine::UIAtlas>(kAtlas);
+  plate_sprite->spriteName = kExpPlateSprite;
+  plate_sprite->sortingOrder = kExpTextOrder - 1;
   auto* gauge = obj->AddComponent<Gauge>();
   gauge->_sprite = sprite->SelfRef<KfSprite>();
   gauge->exp_text = text->SelfRef<engine::TextMesh>();
@@ -324,6 +336,12 @@ void Build(World& w) {
   NimbetMain* main_creature = BuildMainCreature(w, *pool, *pos_base, *back);
   pool->nimbet = main_creature->SelfRef<NimbetMain>();
   Gauge* gauge = BuildGauge(w);
+  // The transformation dims the whole field, but the creature that transforms and the
+  // experience text, which stays readable.
+  auto* light = back->AddComponent<FieldLight>();
+  light->lit = {main_creature->gameObject().SelfRef()};
+  if (engine::TextMesh* text = gauge->exp_text.get())
+    light->lit.push_back(text->gameObject().SelfRef());
 
   GameObject* bgm = w.CreateObject("bgm");
   auto* music = bgm->AddComponent<engine::AudioSource>();
