@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr float kPopSeconds = 0.12f;   // grows to its size
-constexpr float kFadeFrom = 0.55f;     // of SECONDS: fading starts
+constexpr float kPopSeconds = 0.12f;  // grows to its size
+constexpr float kFadeFrom = 0.55f;    // of SECONDS: fading starts
 constexpr float kStartScale = 0.6f;
 
 float EaseOut(float u) {

@@ -27,8 +27,7 @@ TEST(SaveReset, RemovesTheStoreAndItsJournalAndSaysSo) {
   ASSERT_TRUE(ResetSave(dir.string(), out, err)) << err.str();
   for (const char* gone : {"prefs.sqlite", "prefs.sqlite-wal", "prefs.sqlite-shm"}) {
     EXPECT_FALSE(fs::exists(dir / gone)) << gone;
-    EXPECT_NE(out.str().find("nimbet: removed " + (dir / gone).string() + "\n"),
-              std::string::npos)
+    EXPECT_NE(out.str().find("nimbet: removed " + (dir / gone).string() + "\n"), std::string::npos)
         << out.str();
   }
   for (const char* kept : {"prefs.sqlite.damaged-1", "screenshot.png", "gallery/1.png"})
