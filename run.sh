@@ -22,8 +22,8 @@ if [ -n "$reason" ]; then
   case " $* " in
     *" --headless "* | *" --demo"* | *" --help "* | *" -h "*) ;;
     *)
-      echo "run.sh: no display ($reason), so no window: running the headless demo, which writes its screenshots into the data folder's demo/ instead."
-      exec build/bin/nimbet --demo "$@"
+      echo "run.sh: no display ($reason), so no window: running the headless demo instead, which writes its screenshots into build/demo/."
+      exec build/bin/nimbet --demo build/demo "$@"
       ;;
   esac
 fi

@@ -104,9 +104,9 @@ int RunDemo(const AppFlags& flags, std::ostream& out, std::ostream& err) {
   namespace fs = std::filesystem;
   AppFlags f = flags;
   std::error_code ec;
-  fs::path dir = f.demo_dir.empty()
-                     ? fs::path(f.data_dir.empty() ? DefaultDataDir() : f.data_dir) / "demo"
-                     : fs::path(f.demo_dir);
+  // Without a folder the pictures go beside the player, never into the save's folder.
+  fs::path dir = f.demo_dir.empty() ? fs::path(kDefaultDemoDir) : fs::path(f.demo_dir);
+  dir = fs::absolute(dir, ec);
   fs::create_directories(dir, ec);
   if (!fs::is_directory(dir, ec)) {
     err << "nimbet: cannot make the demo folder " << dir.string() << "\n";
@@ -123,8 +123,7 @@ int RunDemo(const AppFlags& flags, std::ostream& out, std::ostream& err) {
   if (!f.clock_ticks) f.clock_ticks = engine::Time::TicksFromCivil(2026, 4, 1, 10, 0, 0);
   std::vector<ScriptRunner::Command> commands;
   std::string error;
-  if (!ScriptRunner::Parse(DemoScript(fs::absolute(dir, ec).string(), *f.clock_ticks), commands,
-                           error)) {
+  if (!ScriptRunner::Parse(DemoScript(dir.string(), *f.clock_ticks), commands, error)) {
     err << "nimbet: the demo's script: " << error << "\n";
     fs::remove_all(save_template, ec);
     return 1;

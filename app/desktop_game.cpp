@@ -12,7 +12,6 @@
 #include "engine/core/device.h"
 #include "engine/core/log.h"
 #include "engine/host/files.h"
-#include "engine/host/social_share.h"
 #include "engine/input/input.h"
 #include "engine/store/store.h"
 #ifdef NIMBET_HAS_GL
@@ -55,11 +54,10 @@ bool DesktopGame::Start() {
     if (call.method == "doSaveGallery" && !call.args.empty()) CopyToGallery(call.args[0]);
   });
   engine::NativeHost::SetCurrent(native_);
-  // A player's window opens links and shared pictures with the desktop's handlers; a run of a
-  // fixed number of frames (a test) only records them.
+  // A player's window opens links with the desktop's handler; a run of a fixed number of
+  // frames (a test) only records them. A share stays in the outbox: nothing opens over the game.
   const bool interactive = flags_.frames < 0;
   engine::Application::SetLaunchLinks(interactive);
-  engine::SocialShare::SetLaunch(interactive);
   engine::World::SetCurrent(&world_);
   host_ = std::make_unique<engine::DesktopHost>();
   engine::DesktopHost::Options options;

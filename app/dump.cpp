@@ -193,16 +193,17 @@ Json DumpGauge(const GameMain* driver) {
   return j;
 }
 
-// The book's texts, while the book is open.
+// The book's texts; null while the book is not open.
 Json DumpBookText(const Book* b) {
+  if (!b) return nullptr;
   auto text = [](const engine::Ref<engine::TextMesh>& t) {
     return t ? Json(t->text) : Json(nullptr);
   };
   Json j;
-  j["status"] = b ? text(b->status) : Json(nullptr);
-  j["turn"] = b ? text(b->turn) : Json(nullptr);
-  j["counter"] = b ? text(b->counter) : Json(nullptr);
-  j["comp"] = b ? text(b->comp) : Json(nullptr);
+  j["status"] = text(b->status);
+  j["turn"] = text(b->turn);
+  j["counter"] = text(b->counter);
+  j["comp"] = text(b->comp);
   return j;
 }
 
@@ -222,9 +223,12 @@ Json DumpShell(const GameMain* driver, const NimbetManager* pool) {
   j["book_text"] = DumpBookText(book);
   const Ending* ending = m ? m->ending.get() : nullptr;
   j["ending_touch"] = ending ? Json(ending->touch) : Json(nullptr);
-  Json ending_icons = Json::array();
-  for (int i = 0; i < 3; ++i)
-    ending_icons.push_back(ending ? Json(ending->IconVisible(i)) : Json(nullptr));
+  // Null, not a list of nulls, while no ending screen exists.
+  Json ending_icons = nullptr;
+  if (ending) {
+    ending_icons = Json::array();
+    for (int i = 0; i < 3; ++i) ending_icons.push_back(ending->IconVisible(i));
+  }
   j["ending_icons_visible"] = ending_icons;
   j["ending_text_pos"] = ending ? Json(Ending::_text_pos) : Json(nullptr);
   return j;

@@ -41,6 +41,8 @@ bool ValidLang(const std::string& s) {
 std::string FlagsHelp() {
   return "usage: nimbet [flags]\n"
          "  --help            show this help\n"
+         "  --reset           remove the save (progress) of the data folder and quit; asks\n"
+         "                    nothing, says what it removed, keeps the pictures\n"
          "  --headless        run without a window (scripted play, tests)\n"
          "  --frames N        run N frames, then quit\n"
          "  --data-dir DIR    folder of the save store and screenshots\n"
@@ -56,7 +58,7 @@ std::string FlagsHelp() {
          "  --record FILE     window: write what the player does as a script that replays\n"
          "                    the session with --headless --script FILE (same --seed, --clock)\n"
          "  --demo [DIR]      headless: a bot plays a few minutes on a fresh save of its own\n"
-         "                    and writes screenshots into DIR (default: <data folder>/demo)\n"
+         "                    and writes screenshots into DIR (default: ./nimbet-demo)\n"
          "  --assets DIR      folder of the game's assets (default: assets beside bin/)\n"
          "  --flush-journal FILE  append what each save flush commits (for the kill test)\n"
          "  --kill-after-flush N  with --flush-journal: the process kills itself right after\n"
@@ -79,6 +81,8 @@ FlagsResult ParseFlags(const std::vector<std::string>& args) {
     std::string v;
     if (a == "--help" || a == "-h") {
       f.help = true;
+    } else if (a == "--reset") {
+      f.reset = true;
     } else if (a == "--headless") {
       f.headless = true;
     } else if (a == "--frames") {
@@ -174,6 +178,15 @@ FlagsResult ParseFlags(const std::vector<std::string>& args) {
       r.error = "nimbet: unknown flag " + engine::Quote(a) + " (see --help)";
       return r;
     }
+  }
+  if (f.reset) {
+    // Only the folder whose save goes may come with it.
+    for (const std::string& other : args)
+      if (other.rfind("--", 0) == 0 && other != "--reset" && other != "--data-dir") {
+        r.error = "nimbet: --reset goes only with --data-dir, not with " + other;
+        return r;
+      }
+    return r;
   }
   if (f.demo) f.headless = true;
   if (!f.script.empty() && f.frames >= 0) {

@@ -21,7 +21,8 @@ struct AppFlags {
   bool mute = false;                        // desktop: no sound device, silent audio
   std::string record;                       // desktop: write the session as a script here
   bool demo = false;                        // headless demo: a bot plays, screenshots
-  std::string demo_dir;                     // empty: <data folder>/demo
+  std::string demo_dir;                     // empty: ./nimbet-demo (never the data folder)
+  bool reset = false;                       // remove the save of the data folder, then quit
   std::string asset_root;                   // empty: build/assets beside the executable
   std::string screenshot;                   // headless: write a PNG of the last frame
   std::string flush_journal;                // append what each save flush commits (kill test)
@@ -34,6 +35,8 @@ struct FlagsResult {
 };
 
 FlagsResult ParseFlags(const std::vector<std::string>& args);
+// The demo's screenshot folder when --demo names none: nimbet-demo in the current folder.
+inline constexpr const char* kDefaultDemoDir = "nimbet-demo";
 std::string FlagsHelp();
 
 // $XDG_DATA_HOME/nimbet, else ~/.local/share/nimbet, else ./nimbet-data.

@@ -8,6 +8,7 @@
 #include "app/desktop_game.h"
 #include "app/flags.h"
 #include "app/headless_host.h"
+#include "app/save_reset.h"
 #include "app/script_runner.h"
 #include "app/summary.h"
 #include "engine/core/quote.h"
@@ -24,6 +25,11 @@ int main(int argc, char** argv) {
     std::fputs(FlagsHelp().c_str(), stdout);
     return 0;
   }
+  if (flags.reset)
+    return ResetSave(flags.data_dir.empty() ? DefaultDataDir() : flags.data_dir, std::cout,
+                     std::cerr)
+               ? 0
+               : 1;
   if (!flags.headless) return RunDesktopGame(flags);
   if (flags.demo) return RunDemo(flags, std::cout, std::cerr);
 

@@ -27,12 +27,15 @@
 #include "engine/ui/ui_camera.h"
 #include "engine/ui/ui_root.h"
 #include "engine/ui/ui_sprite.h"
+#include "game/exp_popup.h"
+#include "game/field_light.h"
 #include "game/game_main.h"
 #include "game/gauge.h"
 #include "game/nimbet.h"
 #include "game/nimbet_main.h"
 #include "game/nimbet_manager.h"
 #include "shell/manager.h"
+#include "shell/notice.h"
 #include "shell/ui_root_scale.h"
 
 namespace main_scene {
@@ -74,6 +77,11 @@ constexpr float kFoodContainerScale = 0.3f;
 constexpr float kMainContainerScale = 0.6f;
 // Animation assets are drawn in pixels; 100 of them make one creature unit.
 constexpr float kSpritePixelScale = 0.01f;
+// World units per screen pixel at the field's usual view (8 units over 960 pixels).
+constexpr float kWorldPerPixel = 8.0f / 960.0f;
+// Drawn over the creatures and the gauge's text: the experience an absorption gives.
+constexpr int kExpPopupOrder = 30;
+constexpr int kExpTextOrder = 20;
 constexpr engine::Color kSkyTop{0.55f, 0.80f, 1.0f, 1};
 constexpr const char* kLitBackgroundShader = "Kf/NonColorMixAlphaMulMatCol";
 // The field's picture (702 x 998 pixels): its 540x960 design drawn 6 x 10 units large, in the
@@ -94,6 +102,9 @@ constexpr float kIconSize = 100;
 constexpr float kUiWidth = 540;
 // The ending background draws over the icons (50) and under the ending screen.
 constexpr int kEndingBgOrder = 200;
+// The notice of a saved photo or a share draws over every screen, near the bottom.
+constexpr int kNoticeOrder = 1000;
+constexpr float kNoticeAboveBottom = 170;
 constexpr float kCoverSize = 8000;  // wider and taller than any virtual screen
 constexpr engine::Color kNight{0.07f, 0.07f, 0.15f, 1};
 constexpr const char* kEndingBgSprite = "bg_ending";
@@ -120,8 +131,7 @@ float VirtualHeight() {
   return std::max(static_cast<float>(kUiHeight), kUiWidth * sh / sw);
 }
 
-// The sprite of an atlas as a textured quad of the given size, with its own material (the
-// main creature dims it during a transformation).
+// The sprite of an atlas as a textured quad of the given size, with its own material.
 void AddBackground(GameObject& obj, const std::shared_ptr<engine::UIAtlas>& atlas) {
   auto mesh = std::make_shared<engine::Mesh>("background");
   float hw = kBackgroundWidth / 2, hh = kBackgroundHeight / 2;
@@ -223,11 +233,53 @@ Gauge* BuildGauge(World& w) {
   text->fontSize = 10;
   text->anchor = engine::TextAnchor::MiddleCenter;
   text->alignment = engine::TextAlignment::Center;
-  text->sortingOrder = 20;
+  text->sortingOrder = kExpTextOrder;
+  // A light plate under the text: it reads on the bright sky and on the dimmed one.
+  GameObject* plate = w.CreateObject("plate", text_obj);
+  plate->transform().localPosition = {0, 0, 0.05f};
+  const float plate_scale = kWorldPerPixel / kGaugeScale;
+  plate->transform().localScale = {plate_scale, plate_scale, 1};
+  auto* plate_sprite = plate->AddComponent<engine::UISprite>();
+  plate_sprite->atlas = LoadOrNull<engine::UIAtlas>(kAtlas);
+  plate_sprite->spriteName = kExpPlateSprite;
+  plate_sprite->sortingOrder = kExpTextOrder - 1;
   auto* gauge = obj->AddComponent<Gauge>();
   gauge->_sprite = sprite->SelfRef<KfSprite>();
   gauge->exp_text = text->SelfRef<engine::TextMesh>();
   return gauge;
+}
+
+// The pictures of the experience an absorption gives, hidden until one shows.
+ExpPopup* BuildExpPopup(World& w, const std::shared_ptr<engine::UIAtlas>& atlas) {
+  GameObject* obj = w.CreateObject("exp_popup");
+  obj->transform().localScale = {kWorldPerPixel, kWorldPerPixel, 1};
+  auto* popup = obj->AddComponent<ExpPopup>();
+  for (int i = 0; i < ExpPopup::COUNT; ++i) {
+    GameObject* figure = w.CreateObject("gain", obj);
+    auto* sprite = figure->AddComponent<engine::UISprite>();
+    sprite->atlas = atlas;
+    sprite->sortingOrder = kExpPopupOrder;
+    figure->SetActive(false);
+    popup->figures[static_cast<size_t>(i)] = sprite->SelfRef<engine::UISprite>();
+  }
+  return popup;
+}
+
+// The notice of a saved photo or a share, on the UI root, anchored to the screen's bottom.
+Notice* BuildNotice(World& w, Manager& manager, const std::shared_ptr<engine::UIAtlas>& atlas) {
+  GameObject* root = nullptr;
+  if (GameObject* icon = manager.icons[0].get())
+    if (engine::Transform* parent = icon->transform().parent()) root = &parent->gameObject();
+  GameObject* obj = dialog_kit::UiObject(w, "notice", root);
+  obj->transform().localPosition = {0, -VirtualHeight() / 2 + kNoticeAboveBottom, 0};
+  GameObject* face = dialog_kit::UiObject(w, "face", obj);
+  auto* sprite = face->AddComponent<engine::UISprite>();
+  sprite->atlas = atlas;
+  sprite->sortingOrder = kNoticeOrder;
+  face->SetActive(false);
+  auto* notice = obj->AddComponent<Notice>();
+  notice->face = sprite->SelfRef<engine::UISprite>();
+  return notice;
 }
 
 // The UI root, its camera and the five icons of the main screen, bound to the manager.
@@ -348,6 +400,12 @@ void Build(World& w) {
   NimbetMain* main_creature = BuildMainCreature(w, *pool, *pos_base, *back);
   pool->nimbet = main_creature->SelfRef<NimbetMain>();
   Gauge* gauge = BuildGauge(w);
+  // The transformation dims the whole field, but the creature that transforms and the
+  // experience text, which stays readable.
+  auto* light = back->AddComponent<FieldLight>();
+  light->lit = {main_creature->gameObject().SelfRef()};
+  if (engine::TextMesh* text = gauge->exp_text.get())
+    light->lit.push_back(text->gameObject().SelfRef());
 
   GameObject* bgm = w.CreateObject("bgm");
   auto* music = bgm->AddComponent<engine::AudioSource>();
@@ -363,6 +421,7 @@ void Build(World& w) {
   driver->clip_touch = LoadOrNull<engine::AudioClip>(kClipTouch);
   driver->bgm = bgm->SelfRef();
   driver->exp_gauge = gauge->SelfRef<Gauge>();
+  driver->exp_popup = BuildExpPopup(w, atlas)->SelfRef<ExpPopup>();
   pool->game_main = driver->SelfRef<GameMain>();
   manager->game_main = driver->SelfRef<GameMain>();
 
@@ -373,6 +432,7 @@ void Build(World& w) {
       pool->tweet_spec =
           engine::Ref<engine::UISprite>(bg->gameObject().GetComponent<engine::UISprite>());
   manager->ending_bg = BuildEndingBackground(w, *manager)->SelfRef();
+  manager->notice = BuildNotice(w, *manager, atlas)->SelfRef<Notice>();
 }
 
 void Register() {

@@ -16,6 +16,7 @@ namespace main_scene {
 inline constexpr const char* kGaugeAnimation = "kfpj/Export/assets/x_exp_gauge_run_kfa";
 inline constexpr const char* kAtlas = "ui/main";
 inline constexpr const char* kBackgroundSprite = "bg_main";
+inline constexpr const char* kExpPlateSprite = "plate_exp";
 inline constexpr const char* kMusic = "bgm/main";
 inline constexpr const char* kClipMix = "se/mix";
 inline constexpr const char* kClipTouch = "se/touch";

@@ -11,6 +11,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/sequence.h"
 
+class ExpPopup;
 class Gauge;
 class ManagerLink;
 class NimbetManager;
@@ -25,6 +26,8 @@ class GameMain : public engine::Component {
   engine::Ref<engine::GameObject> bgm;
   engine::Ref<engine::AudioSource> bgm_audio;  // looping music set in the scene
   engine::Ref<Gauge> exp_gauge;
+  // Shows what an absorption gave where it happened; may be absent. Set in the scene.
+  engine::Ref<ExpPopup> exp_popup;
   bool touch = false;  // touches on the field are accepted
 
   void Start() override;

@@ -35,11 +35,13 @@ void NimbetKfData::Init() {
   sub_damage = engine::Resources::Load<KfAnimation>(AssetPath("g_1_damage_run_kfa"));
 }
 
-NimbetKfData::Anim NimbetKfData::LoadAnimation(std::string_view path) {
+NimbetKfData::Anim NimbetKfData::LoadAnimation(std::string_view path, bool optional) {
   std::string p(path);
   if (!Data::prefix.empty())
     // Most assets have no language variant: its absence is the normal case, not worth a line.
     if (auto a = engine::Resources::LoadIfPresent<KfAnimation>(p + Data::prefix + "_kfa")) return a;
+  // A pose some forms leave out has its fallback; only a missing pose every form has is news.
+  if (optional) return engine::Resources::LoadIfPresent<KfAnimation>(p + "_kfa");
   return engine::Resources::Load<KfAnimation>(p + "_kfa");
 }
 
@@ -53,11 +55,11 @@ void NimbetKfData::SetNimbetKfAnimation() {
   engine::Resources::UnloadUnusedAssets();
   std::string base = AssetPath("g_" + std::to_string(SetNumber(level)));
   stay_1 = LoadAnimation(base + "_stay_1_run");
-  stay_2 = LoadAnimation(base + "_stay_2_run");
-  stay_3 = LoadAnimation(base + "_stay_3_run");
+  stay_2 = LoadAnimation(base + "_stay_2_run", true);
+  stay_3 = LoadAnimation(base + "_stay_3_run", true);
   walk = LoadAnimation(base + "_walk_run");
   attack_1 = LoadAnimation(base + "_attack_1_run");
-  attack_2 = LoadAnimation(base + "_attack_2_run");
+  attack_2 = LoadAnimation(base + "_attack_2_run", true);
   mix = LoadAnimation(base + "_mix_run");
   trans = LoadAnimation(base + "_trans_run");
 }
@@ -138,7 +140,8 @@ void NimbetKfData::GetKfDown() {
 void NimbetKfData::GetKfEnding(int32_t n) {
   engine::Resources::UnloadUnusedAssets();
   std::string base = AssetPath("ending_" + std::to_string(n) + "_run");
-  Show(engine::Resources::Load<KfAnimation>(base + Data::prefix + "_kfa"), false);
+  // Only the poses with words have a language variant; the others show the plain asset.
+  Show(engine::Resources::LoadIfPresent<KfAnimation>(base + Data::prefix + "_kfa"), false);
   KfSprite* s = _sprite.get();
   if (s && !s->Animation()) Show(engine::Resources::Load<KfAnimation>(base + "_kfa"), false);
 }

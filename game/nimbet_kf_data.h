@@ -54,8 +54,9 @@ class NimbetKfData : public engine::Component {
 
   // Finds the sprite and pick box; the main creature also loads both sets.
   void Init();
-  // path + Data.prefix + "_kfa", else path + "_kfa"; absent when neither is an animation.
-  static Anim LoadAnimation(std::string_view path);
+  // path + Data.prefix + "_kfa", else path + "_kfa"; absent when neither is an animation. A
+  // missing variant is never logged, a missing plain asset only when it is not optional.
+  static Anim LoadAnimation(std::string_view path, bool optional = false);
   // Drops the main creature's set and loads the one of its level (levels 11, 12 use set 11).
   void SetNimbetKfAnimation();
   // Set number of the main creature's assets for a level: level + 1, at most 11.

@@ -7,6 +7,7 @@
 #include "engine/render/renderer.h"
 #include "engine/resources/resources.h"
 #include "engine/store/store.h"
+#include "game/field_light.h"
 #include "game/game_main.h"
 #include "game/gauge.h"
 #include "game/nimbet_manager.h"
@@ -223,22 +224,22 @@ void NimbetMain::LevelUp() {
   StartSequence(LevelUpSequence());
 }
 
-void NimbetMain::SetBackColor(float v) {
+void NimbetMain::FadeBackLight(float v) {
   engine::GameObject* b = back.get();
-  if (!b) return;
-  if (auto* r = b->GetComponent<engine::Renderer>())
-    if (auto mat = r->sharedMaterial()) mat->color = engine::Color{v, v, v, 1};
+  if (FieldLight* light = b ? b->GetComponent<FieldLight>() : nullptr) light->FadeTo(v, 0.2f);
 }
 
 engine::Sequence NimbetMain::LevelUpSequence() {
   state = STATE::LEVEL_UP;
   GetKfStay1();
   co_await engine::WaitSeconds{1};
-  SetBackColor(0.8f);
+  // Each change of light is a fade over the next wait: the field darkens from 1 to 0.4 in one
+  // even ramp, and lightens back the same way.
+  FadeBackLight(0.8f);
   co_await engine::WaitSeconds{0.2f};
-  SetBackColor(0.6f);
+  FadeBackLight(0.6f);
   co_await engine::WaitSeconds{0.2f};
-  SetBackColor(0.4f);
+  FadeBackLight(0.4f);
   co_await engine::WaitSeconds{1};
 
   if (Data::level == 8) {
@@ -265,11 +266,11 @@ engine::Sequence NimbetMain::LevelUpSequence() {
   int32_t old = std::clamp(level, 0, Data::LEVEL_NORMAL_MAX - 1);
   co_await engine::WaitSeconds{static_cast<float>(LEVELUP_STOP_TIME[static_cast<size_t>(old)])};
 
-  SetBackColor(0.6f);
+  FadeBackLight(0.6f);
   co_await engine::WaitSeconds{0.2f};
-  SetBackColor(0.8f);
+  FadeBackLight(0.8f);
   co_await engine::WaitSeconds{0.2f};
-  SetBackColor(1.0f);
+  FadeBackLight(1.0f);
   co_await engine::WaitSeconds{1};
 
   level = Data::level;

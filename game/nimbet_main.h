@@ -24,7 +24,8 @@ class NimbetMain : public Nimbet {
   engine::Ref<Nimbet> current_food;
   // Foods still to deal with, from slot 0 without gaps; the first empty slot ends it.
   std::array<engine::Ref<Nimbet>, Data::NIMBET_FOOD_MAX> next_food;
-  // Background whose material colour dims during a transformation. Set in the scene.
+  // The background, with the field's light (FieldLight) that dims the scene during a
+  // transformation. Set in the scene.
   engine::Ref<engine::GameObject> back;
   // Where the creature stands in the ending poses. Set in the scene.
   engine::Ref<engine::GameObject> ending_pos;
@@ -72,7 +73,8 @@ class NimbetMain : public Nimbet {
   engine::Sequence AttackSequence(engine::Ref<Nimbet> f);
   engine::Sequence MixSequence(engine::Ref<Nimbet> f);
   engine::Sequence LevelUpSequence();
-  void SetBackColor(float v);
+  // The field's light fades to v over the 0.2 s until the next change.
+  void FadeBackLight(float v);
   // Moves toward target at the chase speed; true when within 1 unit.
   bool Chase();
 };

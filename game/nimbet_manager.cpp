@@ -11,6 +11,7 @@
 #include "engine/store/store.h"
 #include "engine/ui/ui_sprite.h"
 #include "game/data.h"
+#include "game/exp_popup.h"
 #include "game/game_main.h"
 #include "game/gauge.h"
 #include "game/manager_link.h"
@@ -224,6 +225,10 @@ void NimbetManager::MoveGauge(bool full) {
 
 void NimbetManager::UpdateExp() {
   int32_t m = Data::NIMBET_EXP;
+  // The gain rises over the main creature, which stands where the food was absorbed.
+  if (GameMain* g = game_main.get())
+    if (ExpPopup* popup = g->exp_popup.get())
+      if (const NimbetMain* main = nimbet.get()) popup->Show(m, main->Position());
   Data::UpdateNimbetCount();
   if (!Data::CheckGaugeMax(m)) {
     Data::UpdateExp(m);

@@ -209,7 +209,9 @@ void Book::SetNimbet(int level) {
   KfSprite* sprite = child ? child->gameObject().GetComponent<KfSprite>() : nullptr;
   if (sprite) {
     const std::string base = "g_" + std::to_string(level + 1) + "_stay_1_run";
-    auto anim = LoadAnimation(base + Data::prefix + "_kfa");
+    // A form's picture has a language variant only where it carries words.
+    std::shared_ptr<const KfAnimation> anim =
+        engine::Resources::LoadIfPresent<KfAnimation>(kAssetDir + base + Data::prefix + "_kfa");
     if (!anim) anim = LoadAnimation(base + "_kfa");
     sprite->Pause();
     sprite->SetAnimation(std::move(anim));

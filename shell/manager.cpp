@@ -23,6 +23,7 @@
 #include "shell/ending.h"
 #include "shell/info_view.h"
 #include "shell/links.h"
+#include "shell/notice.h"
 #include "shell/query.h"
 #include "shell/reward.h"
 #include "shell/web_mediator.h"
@@ -319,6 +320,7 @@ std::string Manager::ScreenShotName(std::int64_t ticks) {
 void Manager::OnClickScreenShot() {
   if (!MainGateOpen(false)) return;
   PlayClickSE();
+  if (Notice* n = notice.get()) n->Hide();  // not in the picture
   // Two photos in one tick keep both: the second takes a free name beside the first.
   std::string name = engine::ScreenCapture::FreeFileName(ScreenShotName(engine::Time::NowTicks()));
   engine::ScreenCapture::CaptureScreenshot(name);
@@ -340,11 +342,13 @@ engine::Sequence Manager::SaveGallery(std::string path) {
     time += engine::Time::deltaTime();
   }
   WebMediator::SaveGallery(path);
+  if (Notice* n = notice.get()) n->Show(Notice::PHOTO_SAVED);
 }
 
 void Manager::OnClickTweet() {
   if (!MainGateOpen(false) || m_ImageSaving) return;
   PlayClickSE();
+  if (Notice* n = notice.get()) n->Hide();  // not in the picture
   // A share made while the bonus window is open claims the bonus.
   GameMain* gm = game_main.get();
   if (NimbetManager* pool = gm ? gm->gm.get() : nullptr) pool->TweetNimbetActive();
@@ -379,7 +383,8 @@ engine::Sequence Manager::Share() {
     co_await engine::NextFrame{};
   }
   std::string text = Data::GetTweetStr();
-  engine::SocialShare::Share(text, path);
+  const bool shared = engine::SocialShare::Share(text, path);
   Utils::Log("[SHARE] : " + text);
+  if (Notice* n = notice.get(); n && shared) n->Show(Notice::SHARED);
   m_ImageSaving = false;
 }

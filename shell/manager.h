@@ -20,6 +20,7 @@ class GameMain;
 class Book;
 class Reward;
 class Ending;
+class Notice;
 
 class Manager : public ManagerLink {
  public:
@@ -53,6 +54,8 @@ class Manager : public ManagerLink {
   std::array<engine::Ref<engine::GameObject>, ICON_COUNT> icons;
   // The dark background behind the ending's texts.
   engine::Ref<engine::GameObject> ending_bg;
+  // Says on screen that a photo was saved or a share made; may be absent.
+  engine::Ref<Notice> notice;
   // True exactly while the share flow runs.
   bool m_ImageSaving = false;
 

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +24,21 @@ struct ConvertedClip {
   std::vector<unsigned char> bytes;
 };
 
+// ALSA's library writes lines of its own to stderr for every device it fails to open (a
+// machine without a sound card gets a dozen before SDL gives up); the one line of Open says
+// what matters. SDL loads the same library, so its handler is the one set here.
+extern "C" void QuietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsa() {
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  void* lib = dlopen("libasound.so.2", RTLD_LAZY);
+  if (!lib) return;  // no ALSA here: nothing to quiet
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(lib, "snd_lib_error_set_handler")))
+    set(&QuietAlsaError);
+  // Left open: the handler must stay set while SDL uses the library.
+}
+
 int ToMixVolume(float v) {
   return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
@@ -30,12 +46,14 @@ int ToMixVolume(float v) {
 }  // namespace
 
 std::unique_ptr<MixerAudio> MixerAudio::Open() {
+  QuietAlsa();
+  // A machine without sound plays on silently: worth one plain line, not a warning.
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    Log::Warning(std::string("audio: no audio device (") + SDL_GetError() + "); sound is off");
+    Log::Plain(std::string("audio: no sound device (") + SDL_GetError() + "); playing silent");
     return nullptr;
   }
   if (Mix_OpenAudioDevice(kFrequency, AUDIO_S16SYS, kChannels, 1024, nullptr, 0) != 0) {
-    Log::Warning(std::string("audio: no audio device (") + Mix_GetError() + "); sound is off");
+    Log::Plain(std::string("audio: no sound device (") + Mix_GetError() + "); playing silent");
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }

@@ -7,7 +7,6 @@
 #include "engine/core/quote.h"
 #include "engine/core/time.h"
 #include "engine/core/write_folder.h"
-#include "engine/host/desktop_open.h"
 #include "engine/host/files.h"
 
 namespace engine {
@@ -21,14 +20,6 @@ std::string FreeStem(const WriteFolder& outbox, std::int64_t ticks) {
   for (int n = 1; outbox.Taken(candidate + ".txt") || outbox.Taken(candidate + ".png"); ++n)
     candidate = stem + "_" + std::to_string(n);
   return candidate;
-}
-
-// The handler gets an absolute path: a relative one could start with '-' and read as an option.
-void OpenWithDesktop(const std::string& file) {
-  std::error_code ec;
-  const std::string target = std::filesystem::absolute(file, ec).string();
-  if (ec || !OpenWithDesktopHandler(target))
-    Log::Warning("share: could not open " + QuotePath(file));
 }
 
 }  // namespace
@@ -59,7 +50,8 @@ bool SocialShare::Share(const std::string& text, const std::string& image_path) 
   } else {
     record.image_file = outbox.PathOf(stem + ".png");
   }
-  if (state().launch && !record.image_file.empty()) OpenWithDesktop(record.image_file);
+  Log::Plain("share: saved " + QuotePath(record.text_file) +
+             (record.image_file.empty() ? "" : " and " + QuotePath(record.image_file)));
   state().shares.push_back(record);
   return true;
 }

@@ -37,6 +37,9 @@ class Renderer : public Component {
 
   // Within one camera, lower orders draw first (further back).
   int sortingOrder = 0;
+  // Multiplies the rgb of everything this renderer draws, after its material and the scene's
+  // light; alpha is left alone. White draws as the materials say (a scene dims a few with it).
+  Color tint = Color::White();
   // Stored for backends with shadows; this engine draws none.
   ShadowCastingMode shadowCastingMode = ShadowCastingMode::On;
   bool receiveShadows = true;

@@ -25,6 +25,13 @@ grep -q '^nimbet: form 1/13, exp 0/30, turn 0, .*language ja (prefix "")' "$dir/
 grep -q ', sound silent (no audio output; on in the settings), ' "$dir/out" ||
   { echo "FAIL: a headless run claims a sound: $(cat "$dir/out")"; fail=1; }
 [ -f "$dir/data/prefs.sqlite" ] || { echo "FAIL: no store file in the data folder"; fail=1; }
+check 0 "--reset" "$nimbet" --reset --data-dir "$dir/data"
+grep -q "^nimbet: removed $dir/data/prefs.sqlite$" "$dir/out" ||
+  { echo "FAIL: --reset did not say what it removed: $(cat "$dir/out")"; fail=1; }
+[ ! -e "$dir/data/prefs.sqlite" ] || { echo "FAIL: --reset left the store"; fail=1; }
+check 0 "--reset again" "$nimbet" --reset --data-dir "$dir/data"
+grep -q "nothing removed" "$dir/out" || { echo "FAIL: a second --reset: $(cat "$dir/out")"; fail=1; }
+check 2 "--reset with a game flag" "$nimbet" --reset --headless
 XDG_DATA_HOME="$dir/xdg" LANG=es_ES.UTF-8 check 0 "default data folder and language" "$nimbet" --headless --frames 1
 grep -q "language es (prefix \"_es\"), data $dir/xdg/nimbet" "$dir/out" ||
   { echo "FAIL: defaults: $(cat "$dir/out")"; fail=1; }

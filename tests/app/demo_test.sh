@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The headless demo: a bot plays on a save of its own and writes its named screenshots into
-# the data folder's demo/ (or the folder given), listing them; the player's save is untouched.
+# nimbet-demo/ of the current folder (or the folder given), listing them; the player's data
+# folder is untouched.
 #   demo_test.sh NIMBET ASSET_DIR
 set -u
 nimbet="$1"
@@ -8,11 +9,12 @@ assets="$2"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 fail=0
-"$nimbet" --demo --data-dir "$dir/data" --assets "$assets" --lang es >"$dir/out" 2>"$dir/err" ||
-  { echo "FAIL: the demo stopped: $(cat "$dir/err")"; fail=1; }
-shots=$(grep -c "^  $dir/data/demo/[0-9][0-9]-[a-z-]*\.png$" "$dir/out")
+mkdir -p "$dir/here"
+(cd "$dir/here" && "$nimbet" --demo --data-dir "$dir/data" --assets "$assets" --lang es) \
+  >"$dir/out" 2>"$dir/err" || { echo "FAIL: the demo stopped: $(cat "$dir/err")"; fail=1; }
+shots=$(grep -c "^  $dir/here/nimbet-demo/[0-9][0-9]-[a-z-]*\.png$" "$dir/out")
 [ "$shots" -ge 10 ] || { echo "FAIL: the demo listed $shots screenshots:"; cat "$dir/out"; fail=1; }
-[ ! -e "$dir/data/prefs.sqlite" ] || { echo "FAIL: the demo played on the player's save"; fail=1; }
+[ ! -e "$dir/data" ] || { echo "FAIL: the demo wrote into the player's data folder"; fail=1; }
 python3 - "$dir/out" <<'PY' || fail=1
 import struct, sys
 names = [l.strip() for l in open(sys.argv[1]) if l.startswith("  /")]

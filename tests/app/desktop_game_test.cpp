@@ -93,7 +93,7 @@ TEST(DesktopRecording, ASessionPlayedInTheWindowReplaysHeadlessToTheSameDumps) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   AppFlags live = SessionFlags("live");
   live.mute = true;
-  live.frames = 0;  // links and shares are recorded, not launched
+  live.frames = 0;  // links are recorded, not launched
   live.record = ::testing::TempDir() + "/desktop_game_session.script";
   std::vector<std::string> dumps;
   {

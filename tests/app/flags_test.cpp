@@ -75,6 +75,21 @@ TEST(Flags, WindowAndDemoFlags) {
     EXPECT_NE(ParseFlags(args).error.find("nimbet: "), std::string::npos) << args.back();
 }
 
+// The reset takes only the folder whose save goes.
+TEST(Flags, ResetGoesOnlyWithTheDataFolder) {
+  FlagsResult plain = ParseFlags({"--reset"});
+  ASSERT_EQ(plain.error, "");
+  EXPECT_TRUE(plain.flags.reset);
+  FlagsResult folder = ParseFlags({"--data-dir", "/tmp/d", "--reset"});
+  ASSERT_EQ(folder.error, "");
+  EXPECT_EQ(folder.flags.data_dir, "/tmp/d");
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--reset", "--headless"}, {"--demo", "--reset"}, {"--reset", "--lang", "ja"}})
+    EXPECT_NE(ParseFlags(args).error.find("nimbet: --reset goes only with --data-dir"),
+              std::string::npos)
+        << args.back();
+}
+
 TEST(Flags, LanguageComesFromLocaleStrings) {
   EXPECT_EQ(ParseFlags({"--lang", "ja_JP.UTF-8"}).flags.lang, "ja");
   EXPECT_EQ(ParseFlags({"--lang", "es"}).flags.lang, "es");

@@ -23,6 +23,7 @@
 #include "engine/store/memory_store.h"
 #include "engine/store/store.h"
 #include "game/data.h"
+#include "game/field_light.h"
 #include "game/game_main.h"
 #include "game/gauge.h"
 #include "game/nimbet.h"
@@ -145,6 +146,8 @@ class CreatureTest : public ::testing::Test {
 
     main_ = Creature<NimbetMain>("nimbet_main", {2, -1, 0}, false);
     main_->back = back->SelfRef();
+    field_light_ = back->AddComponent<FieldLight>();
+    field_light_->lit = {main_->gameObject().SelfRef()};
     main_->ending_pos = Marker("ending_pos", {0, -2, 0})->SelfRef();
     pool_->nimbet = main_->SelfRef<NimbetMain>();
     for (int i = 0; i < n; ++i) {
@@ -184,6 +187,7 @@ class CreatureTest : public ::testing::Test {
   engine::Camera* camera_ = nullptr;
   engine::Ref<engine::GameObject> pos_base_ref_;
   engine::MeshRenderer* back_renderer_ = nullptr;
+  FieldLight* field_light_ = nullptr;
   NimbetManager* pool_ = nullptr;
   engine::Ref<NimbetManager> pool_ref_;
   Gauge* gauge_ = nullptr;

@@ -164,6 +164,28 @@ TEST_F(KfDataTest, EndingPoseTriesTheLanguageVariantFirstAndKeepsTheCallback) {
   EXPECT_EQ(Shown(s), "");
 }
 
+// A form without a second idle pose, a third or a second attack, and poses without a variant
+// in the player's language, are how the art is made: nothing is logged. A pose every form has,
+// when missing, is.
+TEST_F(KfDataTest, PosesLeftOutByDesignAreQuietAndAMissingOneIsNot) {
+  AddMainSet(2, {"stay_1", "walk", "attack_1", "mix"});  // no trans: a real fault
+  AddAnim("kfpj/Export/assets/ending_2_run_kfa");
+  BuildScene(0);
+  Data::prefix = "_en";
+  Data::level = 1;
+  engine::LogCapture log;
+  main_->Run();
+  main_->GetKfEnding(2);
+  EXPECT_EQ(Shown(main_->_sprite.get()), "ending_2_run_kfa");
+  EXPECT_EQ(log.Count("resources: not found:", engine::LogLevel::Warning), 1) << [&] {
+    std::string all;
+    for (const std::string& t : log.texts()) all += t + "\n";
+    return all;
+  }();
+  EXPECT_EQ(log.Count("not found: kfpj/Export/assets/g_2_trans_run_kfa", engine::LogLevel::Warning),
+            1);
+}
+
 TEST_F(KfDataTest, WithoutAnyAssetsCreaturesStillRun) {
   engine::LogCapture log;
   BuildScene(2);

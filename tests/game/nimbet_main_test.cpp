@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -46,7 +47,8 @@ class NimbetMainTest : public CreatureTest {
     engine::GameObject* t = world_.CreateObject("exp_text");
     gauge_->exp_text = engine::Ref<engine::TextMesh>(t->AddComponent<engine::TextMesh>());
   }
-  float BackShade() const { return back_renderer_->sharedMaterial()->color.r; }
+  // How the background is drawn: its tint from the field's light.
+  float BackShade() const { return back_renderer_->tint.r; }
 };
 
 // ---- The queue ----
@@ -350,6 +352,8 @@ struct Change {
   float value;
 };
 
+// The field darkens from 1 to 0.4 in an even fade over the 0.6 s from the first second on, and
+// lightens back the same way once the transformation has played; a frame never jumps.
 TEST_F(NimbetMainTest, LevelUpDimsTransformsAndZoomsOutAtLevelEight) {
   BuildScene(1);
   WithGauge();
@@ -362,12 +366,13 @@ TEST_F(NimbetMainTest, LevelUpDimsTransformsAndZoomsOutAtLevelEight) {
   EXPECT_EQ(Shown(main_->_sprite.get()), "g_8_stay_1_run_kfa");
   EXPECT_FALSE(main_->Attack(foods_[0]));
   std::vector<Change> seen;
-  float shade = BackShade(), size = camera_->orthographicSize;
+  std::vector<float> shades = {BackShade()};
+  float size = camera_->orthographicSize;
   std::string anim = Shown(main_->_sprite.get());
   for (int i = 1; i <= 600 && main_->state == STATE::LEVEL_UP; ++i) {
     Step();
     float t = static_cast<float>(i) * kDt;
-    if (BackShade() != shade) seen.push_back({t, "back", shade = BackShade()});
+    shades.push_back(BackShade());
     if (camera_->orthographicSize != size)
       seen.push_back({t, "camera", size = camera_->orthographicSize});
     if (Shown(main_->_sprite.get()) != anim) {
@@ -376,10 +381,8 @@ TEST_F(NimbetMainTest, LevelUpDimsTransformsAndZoomsOutAtLevelEight) {
     }
   }
   const std::vector<Change> expected = {
-      {1.0f, "back", 0.8f},   {1.2f, "back", 0.6f},   {1.4f, "back", 0.4f},
       {2.4f, "camera", 4.2f}, {2.5f, "camera", 4.4f}, {2.6f, "camera", 4.6f},
       {2.7f, "camera", 4.8f}, {2.8f, "camera", 5.0f}, {2.9f, "trans", 0},
-      {6.9f, "back", 0.6f},   {7.1f, "back", 0.8f},   {7.3f, "back", 1.0f},
   };
   ASSERT_EQ(seen.size(), expected.size());
   for (size_t i = 0; i < seen.size(); ++i) {
@@ -388,6 +391,19 @@ TEST_F(NimbetMainTest, LevelUpDimsTransformsAndZoomsOutAtLevelEight) {
     EXPECT_NEAR(seen[i].t, expected[i].t, 1.5f * kDt);
     EXPECT_NEAR(seen[i].value, expected[i].value, 1e-5f);
   }
+  const std::vector<Change> light = {
+      {0.5f, "", 1.0f}, {1.0f, "", 1.0f}, {1.1f, "", 0.9f}, {1.2f, "", 0.8f},
+      {1.4f, "", 0.6f}, {1.6f, "", 0.4f}, {2.0f, "", 0.4f}, {6.9f, "", 0.4f},
+      {7.2f, "", 0.7f}, {7.5f, "", 1.0f}, {8.0f, "", 1.0f},
+  };
+  for (const Change& c : light) {
+    SCOPED_TRACE(c.t);
+    auto frame = static_cast<size_t>(std::lround(c.t / kDt));
+    ASSERT_LT(frame, shades.size());
+    EXPECT_NEAR(shades[frame], c.value, 0.02f);
+  }
+  for (size_t i = 1; i < shades.size(); ++i)
+    EXPECT_LE(std::fabs(shades[i] - shades[i - 1]), 0.2f / 12 + 1e-4f) << "a step at frame " << i;
   // 1 + 0.4 + 1 + 0.5 + 4 + 0.4 + 1 seconds in all; then the new form wanders.
   EXPECT_EQ(main_->state, STATE::WALK);
   EXPECT_EQ(main_->level, 8);

@@ -26,6 +26,10 @@ same dump, @D:PATH on dump D; a reference may add or subtract an integer: @ticks
 be multiplied by a number: @0:main.screen_box.width*2.5.
 
   run_scenario.py NIMBET ASSET_DIR WORK_DIR SCRIPT
+  run_scenario.py SCRIPT        from a build in build/: build/bin/nimbet, the small assets the
+                                tests build (build/tests/scenarios/assets) for the scripts of
+                                tests/scenarios/, the game's own (build/assets) for any other;
+                                the data folder is build/scenario-runs/<name>.
 """
 import glob
 import json
@@ -141,8 +145,28 @@ def check(op, actual, expected):
     raise ValueError("unknown operator " + op)
 
 
+def arguments():
+    """NIMBET, ASSET_DIR, WORK_DIR, SCRIPT from the command line, or for one SCRIPT the build."""
+    if len(sys.argv) == 5:
+        return sys.argv[1:5]
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    script = sys.argv[1]
+    repo = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    build = os.path.join(repo, "build")
+    fixtures = os.path.dirname(os.path.abspath(script)) == os.path.dirname(os.path.abspath(__file__))
+    assets = os.path.join(build, "tests", "scenarios", "assets") if fixtures else os.path.join(
+        build, "assets")
+    nimbet = os.path.join(build, "bin", "nimbet")
+    for needed in (nimbet, assets):
+        if not os.path.exists(needed):
+            sys.exit(f"{needed} is missing: build first (cmake -S . -B build -G Ninja "
+                     f"-DNIMBET_TESTS=ON && ninja -C build)")
+    return nimbet, assets, os.path.join(build, "scenario-runs"), script
+
+
 def main():
-    nimbet, assets, work, script = sys.argv[1:5]
+    nimbet, assets, work, script = arguments()
     name = os.path.splitext(os.path.basename(script))[0]
     data_dir = os.path.join(work, name)
     shutil.rmtree(data_dir, ignore_errors=True)
@@ -210,7 +234,7 @@ def main():
         print("--- stderr (last lines) ---")
         print("\n".join(run.stderr.splitlines()[-30:]))
         sys.exit(1)
-    print(f"{name}: {len(checks)} checks on {len(dumps)} dumps passed")
+    print(f"{name}: {len(checks)} checks on {len(dumps)} dumps passed (data folder {data_dir})")
 
 
 if __name__ == "__main__":

@@ -222,6 +222,19 @@ TEST_F(BookTest, LocalisedStandingCreatureWinsOverThePlainOne) {
   EXPECT_EQ(b->comp_gauge->_animeFrame, 7.0f);
 }
 
+// Most forms' pictures have no variant in the player's language: the plain one shows and
+// nothing is logged.
+TEST_F(BookTest, AStandingCreatureWithoutALanguageVariantIsQuiet) {
+  engine::Device::SetLanguage("en");
+  screens_test::AddAnim("kfpj/Export/assets/g_1_stay_1_run_kfa");
+  screens_test::AddAnim("kfpj/Export/assets/x_comp_gauge_run_en_kfa");
+  engine::LogCapture log;
+  Book* b = Open({}, 0);
+  KfSprite* s = b->nimbet->transform().Find("sprite")->gameObject().GetComponent<KfSprite>();
+  EXPECT_EQ(Shown(s), "g_1_stay_1_run_kfa");
+  EXPECT_FALSE(log.Contains("g_1_stay_1_run_en_kfa"));
+}
+
 // Every second visit loads an interstitial on opening and shows it on closing.
 TEST_F(BookTest, InterstitialOnEverySecondVisit) {
   engine::LogCapture log;

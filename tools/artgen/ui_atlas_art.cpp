@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/artgen/feedback_pictures.h"
 #include "tools/artgen/screen_art.h"
 #include "tools/artgen/screen_pictures.h"
 #include "tools/artgen/sheet.h"
@@ -199,6 +200,7 @@ bool MakeUiAtlas(ArtOutput& out, std::string* error) {
   AddIcons(sheet);
   AddButtons(sheet);
   AddDialogs(sheet);
+  AddFeedbackPictures(sheet);
   if (!sheet.Pack(error)) return false;
   if (!out.AddAtlas("ui/main", sheet)) return *error = out.error(), false;
   return true;

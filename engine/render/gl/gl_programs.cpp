@@ -32,6 +32,7 @@ in vec4 v_color;
 uniform sampler2D u_texture;
 uniform vec4 u_materialColor;
 uniform vec4 u_ambient;
+uniform vec4 u_tint;
 out vec4 o_color;
 void main() {
   vec4 t = texture(u_texture, v_uv);
@@ -60,6 +61,7 @@ void main() {
 #if AMBIENT
   rgb *= u_ambient.rgb;
 #endif
+  rgb *= u_tint.rgb;
   rgb = clamp(rgb, 0.0, 1.0);
   a = clamp(a, 0.0, 1.0);
 #if ALPHA_OP == 2
@@ -146,6 +148,7 @@ bool GlProgramSet::Compile(GlProgram& p, std::string* error) {
   p.texture = gl::GetUniformLocation(p.id, "u_texture");
   p.materialColor = gl::GetUniformLocation(p.id, "u_materialColor");
   p.ambient = gl::GetUniformLocation(p.id, "u_ambient");
+  p.tint = gl::GetUniformLocation(p.id, "u_tint");
   return true;
 }
 

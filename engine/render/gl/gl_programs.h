@@ -9,7 +9,8 @@
 //   Add: rgb = t.rgb + c.rgb * c.a           Sub: rgb = t.rgb - c.rgb * c.a
 //   with a blend (not Non) the opacity is t.a * the second uv set's y.
 // MulMatCol multiplies rgb and alpha by the material colour. The animation shaders multiply
-// rgb by the scene's ambient light. Alpha blend (how the result meets the frame):
+// rgb by the scene's ambient light; every program multiplies it by the renderer's tint.
+// Alpha blend (how the result meets the frame):
 //   Non, Mix: ordinary alpha blending; Mul: multiply (dst * lerp(1, rgb, a));
 //   Add: dst + rgb * a; Sub: dst - rgb * a (reverse subtract).
 #pragma once
@@ -43,6 +44,7 @@ struct GlProgram {
   GLint texture = -1;
   GLint materialColor = -1;
   GLint ambient = -1;
+  GLint tint = -1;
 };
 
 // The name of an animation shader: "Kf/" + colour op + "Color" + alpha op + "Alpha" [+

@@ -241,13 +241,15 @@ GLuint GlRenderer::Bind(const Texture* texture) {
   return t->id;
 }
 
-void GlRenderer::UseProgram(const GlProgram& p, const Material& m, const Matrix4x4& mvp) {
+void GlRenderer::UseProgram(const GlProgram& p, const Material& m, const Matrix4x4& mvp,
+                            const Color& tint) {
   gl::UseProgram(p.id);
   gl::UniformMatrix4fv(p.mvp, 1, GL_FALSE, mvp.m.data());
   gl::Uniform1i(p.texture, 0);
   gl::Uniform4f(p.materialColor, m.color.r, m.color.g, m.color.b, m.color.a);
   const Color& amb = RenderSettings::ambientLight;
   gl::Uniform4f(p.ambient, amb.r, amb.g, amb.b, amb.a);
+  gl::Uniform4f(p.tint, tint.r, tint.g, tint.b, tint.a);
   SetBlend(p.variant.alphaOp);
 }
 
@@ -278,7 +280,7 @@ void GlRenderer::DrawItem(const RenderItem& item, const Matrix4x4& view_proj) {
     }
     gl::ActiveTexture(GL_TEXTURE0);
     Bind(mat->mainTexture.get());
-    UseProgram(*p, *mat, mvp);
+    UseProgram(*p, *mat, mvp, item.renderer->tint);
     gl::DrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
                      reinterpret_cast<const void*>(static_cast<std::uintptr_t>(first) * 4));
     ++draw_calls_;

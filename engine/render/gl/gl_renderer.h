@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/math/color.h"
 #include "engine/math/matrix4x4.h"
 #include "engine/render/gl/gl_api.h"
 #include "engine/render/gl/gl_programs.h"
@@ -74,7 +75,8 @@ class GlRenderer : public RenderBackend {
   void DrawDebugLines(const World& world);
   GlMesh& Upload(const Mesh& mesh);
   GLuint Bind(const Texture* texture);
-  void UseProgram(const GlProgram& p, const Material& m, const Matrix4x4& mvp);
+  void UseProgram(const GlProgram& p, const Material& m, const Matrix4x4& mvp,
+                  const Color& tint = Color::White());
   void SetBlend(int alphaOp);
 
   bool ready_ = false;

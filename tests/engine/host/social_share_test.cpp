@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -16,6 +15,7 @@
 
 #include "engine/core/device.h"
 #include "engine/core/log.h"
+#include "engine/core/quote.h"
 #include "engine/core/time.h"
 
 namespace engine {
@@ -203,49 +203,20 @@ TEST_F(SocialShareTest, AFileThatCannotBeWrittenWholeIsRemovedAndSaidOnce) {
   }
 }
 
-TEST_F(SocialShareTest, WithLaunchingOnTheCopyIsOpenedByTheDesktopHandlerAsOneArgument) {
-  // A stand-in handler first on the PATH that writes down the arguments it was given.
-  std::filesystem::create_directories(dir / "bin");
-  const auto handler = dir / "bin" / "xdg-open";
-  std::ofstream(handler) << "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > \""
-                         << (dir / "opened").string() << ".tmp\"\nmv \""
-                         << (dir / "opened").string() << ".tmp\" \"" << (dir / "opened").string()
-                         << "\"\n";
-  std::filesystem::permissions(handler, std::filesystem::perms::owner_all);
-  const std::string old_path = getenv("PATH") ? getenv("PATH") : "";
-  setenv("PATH", ((dir / "bin").string() + ":" + old_path).c_str(), 1);
+// A share opens nothing over the game; one plain line says where its files went.
+TEST_F(SocialShareTest, AShareSaysWhereItsFilesWent) {
+  LogCapture log;
   std::ofstream(dir / "shot.png", std::ios::binary) << "picture";
-  SocialShare::SetLaunch(true);
-  ASSERT_TRUE(SocialShare::Share("text; rm -rf /", (dir / "shot.png").string()));
-  setenv("PATH", old_path.c_str(), 1);
-  // The handler runs on its own and writes before it exits: wait for it to exit.
-  siginfo_t info{};
-  ASSERT_EQ(waitid(P_ALL, 0, &info, WEXITED | WNOWAIT), 0);
-  EXPECT_EQ(Read((dir / "opened").string()), "1|" + SocialShare::shares()[0].image_file + "|");
-}
-
-TEST_F(SocialShareTest, TheHandlerGetsAnAbsolutePathThatCannotReadAsAnOption) {
-  // A data folder named relative to the working folder, starting with '-'.
-  std::filesystem::create_directories(dir / "bin");
-  std::ofstream(dir / "bin" / "xdg-open") << "#!/bin/sh\nprintf '%s' \"$1\" > \"$0.tmp\"\n"
-                                          << "mv \"$0.tmp\" \"$0.arg\"\n";
-  std::filesystem::permissions(dir / "bin" / "xdg-open", std::filesystem::perms::owner_all);
-  const std::string old_path = getenv("PATH") ? getenv("PATH") : "";
-  setenv("PATH", ((dir / "bin").string() + ":" + old_path).c_str(), 1);
-  const auto old_cwd = std::filesystem::current_path();
-  std::filesystem::current_path(dir);
-  std::filesystem::create_directories("-dd");
-  Device::SetPersistentDataPath("-dd");
-  std::ofstream("-dd/shot.png", std::ios::binary) << "picture";
-  SocialShare::SetLaunch(true);
-  const bool shared = SocialShare::Share("text", "-dd/shot.png");
-  std::filesystem::current_path(old_cwd);
-  setenv("PATH", old_path.c_str(), 1);
-  ASSERT_TRUE(shared);
-  const auto arg = dir / "bin" / "xdg-open.arg";
-  siginfo_t info{};
-  ASSERT_EQ(waitid(P_ALL, 0, &info, WEXITED | WNOWAIT), 0);  // the handler has written
-  EXPECT_EQ(Read(arg.string()), (dir / "-dd" / "outbox" / "638000000000000000.png").string());
+  ASSERT_TRUE(SocialShare::Share("with a picture", (dir / "shot.png").string()));
+  ASSERT_TRUE(SocialShare::Share("text only", (dir / "none.png").string()));
+  const auto& with = SocialShare::shares()[0];
+  const auto& without = SocialShare::shares()[1];
+  EXPECT_EQ(
+      log.Count("share: saved " + QuotePath(with.text_file) + " and " + QuotePath(with.image_file),
+                LogLevel::Plain),
+      1);
+  EXPECT_EQ(log.Count("share: saved " + QuotePath(without.text_file), LogLevel::Plain), 1);
+  EXPECT_EQ(log.Count("share: saved", LogLevel::Plain), 2);
 }
 
 }  // namespace

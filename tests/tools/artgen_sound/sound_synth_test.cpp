@@ -13,6 +13,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
@@ -134,6 +135,48 @@ TEST_F(SoundSynthTest, EveryClipLoadsThroughTheEngineWithItsShape) {
     else
       ExpectEffectShape(*clip);
   }
+}
+
+// The mixes play makes, each clip at the full volume of its source: the absorb over the music
+// (the loudest moment of an absorption), a button over any of the three pieces. An effect may
+// start at any moment of a loop, so the worst case of such a mix is the sum of the peaks.
+TEST_F(SoundSynthTest, EveryMixOfAnEffectOverTheMusicPeaksUnderMinus3Db) {
+  const std::pair<const char*, const char*> kMixes[] = {
+      {"bgm/main", "se/mix"},  {"bgm/main", "se/touch"},     {"bgm/main", "se/attack"},
+      {"bgm/main", "se/pull"}, {"bgm/ending_1", "se/touch"}, {"bgm/ending_2", "se/touch"},
+  };
+  for (const auto& [music, effect] : kMixes) {
+    SCOPED_TRACE(std::string(music) + " + " + effect);
+    auto m = Load(music);
+    auto e = Load(effect);
+    ASSERT_NE(m, nullptr);
+    ASSERT_NE(e, nullptr);
+    EXPECT_LT(Peak(*m, 0, m->samples()) + Peak(*e, 0, e->samples()), kMinus3Db);
+  }
+}
+
+// A knock-down plays the whoosh of the lunge and, on the food, the thud of its fall: within a
+// few frames of each other, or 0.3 s and more apart for the forms that hold their attack pose.
+// Over the music, their sum stays under -3 dBFS.
+TEST_F(SoundSynthTest, AKnockDownOverTheMusicPeaksUnderMinus3Db) {
+  auto music = Load("bgm/main");
+  auto whoosh = Load("se/attack");
+  auto thud = Load("se/pull");
+  ASSERT_TRUE(music && whoosh && thud);
+  const int rate = whoosh->frequency();
+  std::vector<int> delays;
+  for (int ms = 0; ms <= 50; ms += 2) delays.push_back(rate * ms / 1000);
+  for (int ms = 300; ms <= 600; ms += 10) delays.push_back(rate * ms / 1000);
+  double worst = 0;
+  for (int d : delays) {
+    for (int i = 0; i < std::max(whoosh->samples(), d + thud->samples()); ++i) {
+      double v = 0;
+      if (i < whoosh->samples()) v += Level(*whoosh, i);
+      if (i >= d && i - d < thud->samples()) v += Level(*thud, i - d);
+      worst = std::max(worst, std::fabs(v));
+    }
+  }
+  EXPECT_LT(Peak(*music, 0, music->samples()) + worst, kMinus3Db);
 }
 
 // A second run over the same folder makes the same bytes, so it leaves every file alone but

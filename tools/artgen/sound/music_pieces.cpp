@@ -8,7 +8,8 @@
 namespace artgen::sound {
 namespace {
 
-constexpr double kMusicPeak = 0.63;  // about -4 dBFS
+// Low enough to leave room for an effect over it: the mix stays under -3 dBFS.
+constexpr double kMusicPeak = 0.34;  // about -9.4 dBFS
 
 struct Score {
   const char* name;

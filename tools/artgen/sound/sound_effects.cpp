@@ -8,7 +8,12 @@
 namespace artgen::sound {
 namespace {
 
-constexpr double kEffectPeak = 0.6;  // about -4.4 dBFS
+// Peaks low enough that an effect over the music (peak 0.34) stays under -3 dBFS (0.708)
+// wherever in the loop it starts; the lunge's whoosh and the fall's thud sound together, so
+// they are a little softer.
+constexpr double kEffectPeak = 0.32;  // about -9.9 dBFS
+constexpr double kWhooshPeak = 0.26;
+constexpr double kThudPeak = 0.26;
 
 std::vector<float> Silence(double seconds) {
   return std::vector<float>(static_cast<std::size_t>(seconds * kEffectRate), 0.0f);
@@ -25,13 +30,13 @@ double Glide(double t, double from, double to, double length) {
 }
 
 // Starts from silence within 2 ms, ends at silence over the last 20 ms and sets the peak.
-std::vector<float> Finish(std::vector<float> s) {
+std::vector<float> Finish(std::vector<float> s, double peak = kEffectPeak) {
   const double total = TimeOf(s.size());
   for (std::size_t i = 0; i < s.size(); ++i) {
     double t = TimeOf(i);
     s[i] *= static_cast<float>(FadeIn(t, 0.002) * FadeIn(total - t - 1.0 / kEffectRate, 0.02));
   }
-  NormalizePeak(s, kEffectPeak);
+  NormalizePeak(s, peak);
   return s;
 }
 
@@ -108,7 +113,7 @@ std::vector<float> AttackEffect() {
     double env = t < swell ? FadeIn(t, swell) : std::exp(-(t - swell) / 0.09);
     s[i] = static_cast<float>(hush.Next(air, 5000.0) * env);
   }
-  return Finish(std::move(s));
+  return Finish(std::move(s), kWhooshPeak);
 }
 
 std::vector<float> PullEffect() {
@@ -125,7 +130,7 @@ std::vector<float> PullEffect() {
         band.Next(noise.Next(), Glide(t, 1900.0, 300.0, 0.3), 1.4) * PluckEnvelope(t, 0.012, 0.08);
     s[i] = static_cast<float>(thud + 0.6 * swish);
   }
-  return Finish(std::move(s));
+  return Finish(std::move(s), kThudPeak);
 }
 
 }  // namespace artgen::sound

@@ -106,6 +106,30 @@ TEST_F(GlRendererTest, MaterialColourMultipliesOnlyInMulMatColAndAmbientDims) {
   EXPECT_TRUE(Near(At(16, 32), {0.4f, 0.4f, 0.4f, 1}));
 }
 
+// A renderer's tint darkens what it draws whatever its shader, on top of the scene's light,
+// and leaves its opacity and every other renderer alone.
+TEST_F(GlRendererTest, ARenderersTintMultipliesItsColourUnderEveryShader) {
+  const Color t{0.8f, 0.8f, 0.8f, 1};
+  for (const char* shader :
+       {"Kf/NonColorMixAlpha", "Kf/NonColorMixAlphaMulMatCol", "UI/Default", "Text/Default"}) {
+    SCOPED_TRACE(shader);
+    MeshRenderer* dimmed = Quad(shader, SolidTexture(t), Color::White(), 1, -1, -1, 0, 1);
+    MeshRenderer* lit = Quad(shader, SolidTexture(t), Color::White(), 1, 0, -1, 1, 1);
+    dimmed->tint = {0.5f, 0.5f, 0.5f, 1};
+    Draw();
+    EXPECT_TRUE(Near(At(16, 32), {0.4f, 0.4f, 0.4f, 1}));
+    EXPECT_TRUE(Near(At(48, 32), {0.8f, 0.8f, 0.8f, 1}));
+    if (std::string(shader).starts_with("Kf/")) {
+      RenderSettings::ambientLight = {0.5f, 0.5f, 0.5f, 1};
+      Draw();
+      RenderSettings::ambientLight = {1, 1, 1, 1};
+      EXPECT_TRUE(Near(At(16, 32), {0.2f, 0.2f, 0.2f, 1}));
+    }
+    world.DestroyImmediate(&dimmed->gameObject());
+    world.DestroyImmediate(&lit->gameObject());
+  }
+}
+
 TEST_F(GlRendererTest, LaterSubMeshDrawsOnTop) {
   // Two overlapping quads in one mesh: sub-mesh 0 red on the left, sub-mesh 1 green on the
   // right; where they overlap the later sub-mesh wins.
