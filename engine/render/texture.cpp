@@ -3,10 +3,14 @@
 #include <png.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/core/regular_file.h"
 
 namespace engine {
 namespace {
@@ -17,6 +21,9 @@ struct FileCloser {
   }
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// Far more than the largest picture a texture may have needs.
+constexpr std::size_t kMaxPngFileBytes = std::size_t{256} << 20;
 
 std::string BaseName(const std::string& file) {
   std::size_t slash = file.find_last_of("/\\");
@@ -38,13 +45,27 @@ struct PngErrors {
 
 void OnPngWarning(png_structp, png_const_charp) {}
 
-// Decodes an open PNG file into 8-bit RGBA. Returns false with *error set on failure.
-bool DecodePng(std::FILE* f, int* w, int* h, std::vector<std::uint8_t>* out, std::string* error) {
-  png_byte sig[8];
-  if (std::fread(sig, 1, 8, f) != 8 || png_sig_cmp(sig, 0, 8) != 0) {
+// A PNG file's bytes, handed to libpng as it asks for them.
+struct PngSource {
+  std::string_view bytes;
+  std::size_t at = 0;
+};
+
+void ReadFromSource(png_structp png, png_bytep out, png_size_t n) {
+  auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+  if (n > source->bytes.size() - source->at) png_error(png, "Read Error");
+  std::memcpy(out, source->bytes.data() + source->at, n);
+  source->at += n;
+}
+
+// Decodes a PNG file's bytes into 8-bit RGBA. Returns false with *error set on failure.
+bool DecodePng(std::string_view bytes, int* w, int* h, std::vector<std::uint8_t>* out,
+               std::string* error) {
+  if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) != 0) {
     *error = "not a PNG file";
     return false;
   }
+  PngSource source{bytes, 8};
   PngErrors errors;
   png_structp png =
       png_create_read_struct(PNG_LIBPNG_VER_STRING, &errors, OnPngError, OnPngWarning);
@@ -64,7 +85,7 @@ bool DecodePng(std::FILE* f, int* w, int* h, std::vector<std::uint8_t>* out, std
     *error = std::string("corrupt PNG data (") + errors.message + ")";
     return false;
   }
-  png_init_io(png, f);
+  png_set_read_fn(png, &source, ReadFromSource);
   png_set_sig_bytes(png, 8);
   png_read_info(png, info);
   png_uint_32 width = png_get_image_width(png, info);
@@ -146,15 +167,11 @@ bool Texture::SetPixels(int width, int height, std::vector<std::uint8_t> rgba) {
 }
 
 std::shared_ptr<Texture> Texture::LoadPng(const std::string& file) {
-  FilePtr f(std::fopen(file.c_str(), "rb"));
-  if (!f) {
-    Log::Error("Texture: cannot open \"" + file + "\"");
-    return nullptr;
-  }
   int w = 0, h = 0;
   std::vector<std::uint8_t> rgba;
   std::string error;
-  if (!DecodePng(f.get(), &w, &h, &rgba, &error)) {
+  std::optional<std::string> bytes = ReadRegularFile(file, kMaxPngFileBytes, &error);
+  if (!bytes || !DecodePng(*bytes, &w, &h, &rgba, &error)) {
     Log::Error("Texture: cannot read \"" + file + "\": " + error);
     return nullptr;
   }

@@ -37,7 +37,7 @@ class Texture {
 
   // Loads a PNG file as 8-bit RGBA (palette, grey, 16-bit and interlaced files are
   // converted). Named after the file without folder and extension. Null plus one error
-  // line on failure.
+  // line on failure. Only a regular file is read.
   static std::shared_ptr<Texture> LoadPng(const std::string& file);
   // Writes rgba (width * height * 4 bytes, row 0 at the top) as a PNG file.
   // False plus one error line on failure.

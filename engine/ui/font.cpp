@@ -1,17 +1,23 @@
 #include "engine/ui/font.h"
 
 #include <ft2build.h>
+#include <sys/mman.h>
 #include FT_FREETYPE_H
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 
 #include "engine/core/log.h"
+#include "engine/core/regular_file.h"
 
 namespace engine {
 namespace {
 
 constexpr int kAtlasSize = 2048;
+// Far more than a font with every CJK glyph needs.
+constexpr std::size_t kMaxFontBytes = std::size_t{256} << 20;
 constexpr int kPadding = 2;
 
 struct DefaultState {
@@ -67,6 +73,7 @@ void DecodeUtf8(const std::string& s, std::u32string& out) {
 Font::~Font() {
   if (face_) FT_Done_Face(static_cast<FT_Face>(face_));
   if (library_) FT_Done_FreeType(static_cast<FT_Library>(library_));
+  if (map_) ::munmap(map_, map_size_);
 }
 
 std::shared_ptr<Font> Font::Open(const std::string& file, int pixel_size) {
@@ -79,8 +86,23 @@ std::shared_ptr<Font> Font::Open(const std::string& file, int pixel_size) {
     return nullptr;
   }
   f->library_ = lib;
+  std::string error;
+  std::optional<RegularFile> in = RegularFile::Open(file, kMaxFontBytes, &error);
+  if (!in) {
+    Log::Error("text: cannot open the font \"" + file + "\": " + error + "; text draws nothing");
+    return nullptr;
+  }
+  // Mapped, as FreeType maps a font it opens itself: only the glyphs used are ever read.
+  if (in->size() > 0) {
+    void* map = ::mmap(nullptr, in->size(), PROT_READ, MAP_PRIVATE, in->descriptor(), 0);
+    if (map != MAP_FAILED) {
+      f->map_ = map;
+      f->map_size_ = in->size();
+    }
+  }
   FT_Face face = nullptr;
-  if (FT_New_Face(lib, file.c_str(), 0, &face) != 0) {
+  if (!f->map_ || FT_New_Memory_Face(lib, static_cast<const FT_Byte*>(f->map_),
+                                     static_cast<FT_Long>(f->map_size_), 0, &face) != 0) {
     Log::Error("text: cannot open the font \"" + file + "\"; text draws nothing");
     return nullptr;
   }
@@ -106,8 +128,8 @@ std::shared_ptr<Font> Font::Default() {
   } else {
     for (const char* c : {"/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf",
                           "/usr/share/fonts/truetype/fonts-japanese-gothic.ttf"}) {
-      if (FILE* fp = std::fopen(c, "rb")) {
-        std::fclose(fp);
+      std::error_code ec;
+      if (std::filesystem::exists(c, ec)) {
         file = c;
         break;
       }

@@ -28,7 +28,7 @@ class Font {
   Font& operator=(const Font&) = delete;
 
   // Opens a TrueType/OpenType file, rasterised at pixel_size pixels per em. Absent, with one
-  // logged error naming the file, when it cannot be opened.
+  // logged error naming the file, when it cannot be opened or is not a regular file.
   static std::shared_ptr<Font> Open(const std::string& file, int pixel_size = 40);
   // The default font: $NIMBET_FONT, else IPA Gothic at its Debian paths. Opened once; when it
   // is missing the error is logged once and every later call is absent too.
@@ -51,6 +51,9 @@ class Font {
   bool Place(int w, int h, int* x, int* y);
 
   std::string file_;
+  // The file, mapped: the face reads its glyphs from here while it lives.
+  void* map_ = nullptr;
+  std::size_t map_size_ = 0;
   void* library_ = nullptr;  // FT_Library
   void* face_ = nullptr;     // FT_Face
   int pixel_size_ = 40;
