@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -21,9 +22,6 @@ struct FileCloser {
   }
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-// Far more than the largest picture a texture may have needs.
-constexpr std::size_t kMaxPngFileBytes = std::size_t{256} << 20;
 
 std::string BaseName(const std::string& file) {
   std::size_t slash = file.find_last_of("/\\");
@@ -58,9 +56,11 @@ void ReadFromSource(png_structp png, png_bytep out, png_size_t n) {
   source->at += n;
 }
 
-// Decodes a PNG file's bytes into 8-bit RGBA. Returns false with *error set on failure.
-bool DecodePng(std::string_view bytes, int* w, int* h, std::vector<std::uint8_t>* out,
-               std::string* error) {
+// Decodes a PNG file's bytes into 8-bit RGBA. With want_w > 0, a header that states another
+// size than want_w x want_h is refused before the pixels are decoded. Returns false with *error
+// set on failure.
+bool DecodePixels(std::string_view bytes, int want_w, int want_h, int* w, int* h,
+                  std::vector<std::uint8_t>* out, std::string* error) {
   if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) != 0) {
     *error = "not a PNG file";
     return false;
@@ -97,6 +97,13 @@ bool DecodePng(std::string_view bytes, int* w, int* h, std::vector<std::uint8_t>
     *error = "unsupported image size";
     return false;
   }
+  if (want_w > 0 &&
+      (width != static_cast<png_uint_32>(want_w) || height != static_cast<png_uint_32>(want_h))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    *error = "the picture is " + std::to_string(width) + "x" + std::to_string(height) + ", not " +
+             std::to_string(want_w) + "x" + std::to_string(want_h);
+    return false;
+  }
   if (depth == 16) png_set_strip_16(png);
   if (type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
   if (type == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
@@ -111,7 +118,13 @@ bool DecodePng(std::string_view bytes, int* w, int* h, std::vector<std::uint8_t>
     *error = "unsupported pixel layout";
     return false;
   }
-  out->assign(static_cast<std::size_t>(width) * height * 4, 0);
+  try {
+    out->assign(static_cast<std::size_t>(width) * height * 4, 0);
+  } catch (const std::bad_alloc&) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    *error = "no memory for a " + std::to_string(width) + "x" + std::to_string(height) + " picture";
+    return false;
+  }
   for (int pass = 0; pass < passes; ++pass) {
     for (png_uint_32 y = 0; y < height; ++y)
       png_read_row(png, out->data() + static_cast<std::size_t>(y) * width * 4, nullptr);
@@ -166,12 +179,24 @@ bool Texture::SetPixels(int width, int height, std::vector<std::uint8_t> rgba) {
   return true;
 }
 
-std::shared_ptr<Texture> Texture::LoadPng(const std::string& file) {
+std::optional<std::string> Texture::ReadPngFile(const std::string& file) {
+  std::string error;
+  std::optional<std::string> bytes;
+  try {
+    bytes = ReadRegularFile(file, kMaxPngFileBytes, &error);
+  } catch (const std::bad_alloc&) {
+    error = "no memory to read it";
+  }
+  if (!bytes) Log::Error("Texture: cannot read \"" + file + "\": " + error);
+  return bytes;
+}
+
+std::shared_ptr<Texture> Texture::DecodePng(std::string_view png, const std::string& file,
+                                            int width, int height) {
   int w = 0, h = 0;
   std::vector<std::uint8_t> rgba;
   std::string error;
-  std::optional<std::string> bytes = ReadRegularFile(file, kMaxPngFileBytes, &error);
-  if (!bytes || !DecodePng(*bytes, &w, &h, &rgba, &error)) {
+  if (!DecodePixels(png, width, height, &w, &h, &rgba, &error)) {
     Log::Error("Texture: cannot read \"" + file + "\": " + error);
     return nullptr;
   }
@@ -181,6 +206,11 @@ std::shared_ptr<Texture> Texture::LoadPng(const std::string& file) {
   tex->pixels = std::move(rgba);
   tex->name = BaseName(file);
   return tex;
+}
+
+std::shared_ptr<Texture> Texture::LoadPng(const std::string& file, int width, int height) {
+  std::optional<std::string> png = ReadPngFile(file);
+  return png ? DecodePng(*png, file, width, height) : nullptr;
 }
 
 bool Texture::SavePng(const std::string& file, int width, int height,
