@@ -9,6 +9,7 @@
 #include "anim/model/kf_shader_manager.h"
 #include "app/flush_journal.h"
 #include "app/main_scene.h"
+#include "engine/core/callback_guard.h"
 #include "engine/core/device.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -56,6 +57,15 @@ bool ConfigureProcess(const AppFlags& flags) {
   engine::Store::SetCurrent(std::move(store));
   main_scene::Register();
   return true;
+}
+
+bool BuildMainScene(engine::World& world) {
+  if (!engine::World::HasScene("main")) return true;
+  const std::uint64_t thrown = engine::ReportedExceptionCount();
+  world.LoadScene("main");
+  if (engine::ReportedExceptionCount() == thrown) return true;
+  engine::Log::Error("nimbet: the game did not start: building its scene failed (see above)");
+  return false;
 }
 
 // The device gallery takes a copy of the picture as it is when the host is asked.
@@ -109,8 +119,7 @@ bool HeadlessHost::Start() {
       engine::Shader::Register(std::make_shared<engine::Shader>(name));
   engine::World::SetCurrent(&world_);
   world_.SetHooks(this);
-  if (engine::World::HasScene("main")) world_.LoadScene("main");
-  return true;
+  return BuildMainScene(world_);
 }
 
 void HeadlessHost::RunFrames(int n) {
