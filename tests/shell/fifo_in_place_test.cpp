@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -80,7 +81,11 @@ TEST(FifoInPlace, EveryFileTheGameReadsIsRefusedAtOnceWhenItIsAFifo) {
   const std::string png = FileText(root + "/made.png");
   std::ofstream(root + "/ui/icons.atlas.json")
       << R"({"texture": "icons.png", "sprites": {"a": [0, 0, 4, 4]}})";
+  const std::string root_before = engine::Resources::root();
   engine::Resources::SetRoot(root);
+  const char* font_env = std::getenv("NIMBET_FONT");
+  const std::optional<std::string> font_before =
+      font_env ? std::optional<std::string>(font_env) : std::nullopt;
 
   struct Case {
     std::string file;            // made a FIFO
@@ -123,11 +128,15 @@ TEST(FifoInPlace, EveryFileTheGameReadsIsRefusedAtOnceWhenItIsAFifo) {
                         line.find("not a regular file") != std::string::npos);
     EXPECT_TRUE(named) << testing::PrintToString(log.texts());
   }
-  ::unsetenv("NIMBET_FONT");
+  if (font_before)
+    ::setenv("NIMBET_FONT", font_before->c_str(), 1);
+  else
+    ::unsetenv("NIMBET_FONT");
   engine::Font::ResetDefault();
   Links::Reset();
   TextTables::ResetForNewProcess();
   engine::Resources::Reset();
+  engine::Resources::SetRoot(root_before);
   std::filesystem::remove_all(root);
 }
 
