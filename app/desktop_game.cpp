@@ -94,7 +94,7 @@ bool DesktopGame::Start() {
     engine::Input::SetBackend(recorder_.get());
   }
   started_ = true;
-  world_.LoadScene("main");
+  if (!BuildMainScene(world_)) return false;
   last_counter_ = SDL_GetPerformanceCounter();
   return true;
 }

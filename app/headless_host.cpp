@@ -4,15 +4,18 @@
 
 #include <cmath>
 #include <filesystem>
+#include <optional>
 
 #include "anim/io/kfa_loader.h"
 #include "anim/model/kf_shader_manager.h"
 #include "app/flush_journal.h"
 #include "app/main_scene.h"
+#include "engine/core/callback_guard.h"
 #include "engine/core/device.h"
 #include "engine/core/log.h"
 #include "engine/core/quote.h"
 #include "engine/core/random.h"
+#include "engine/core/regular_file.h"
 #include "engine/core/write_folder.h"
 #include "engine/host/files.h"
 #include "engine/host/native_host.h"
@@ -60,12 +63,24 @@ bool ConfigureProcess(const AppFlags& flags) {
   return true;
 }
 
+bool BuildMainScene(engine::World& world) {
+  if (!engine::World::HasScene("main")) return true;
+  const std::uint64_t thrown = engine::ReportedExceptionCount();
+  world.LoadScene("main");
+  if (engine::ReportedExceptionCount() == thrown) return true;
+  engine::Log::Error("nimbet: the game did not start: building its scene failed (see above)");
+  return false;
+}
+
 // The device gallery takes a copy of the picture as it is when the host is asked. A picture
 // of a name the gallery already holds is kept beside it under a free name.
 void CopyToGallery(const std::string& path) {
   if (!engine::Files::Exists(path)) return;
-  std::string bytes, error;
-  if (!engine::ReadRegularFile(path, &bytes, &error)) {
+  std::string error;
+  // A picture is far smaller than this; what is larger is no picture.
+  constexpr std::size_t kMaxPictureBytes = std::size_t{256} << 20;
+  const std::optional<std::string> bytes = engine::ReadRegularFile(path, kMaxPictureBytes, &error);
+  if (!bytes) {
     engine::Log::Warning("native: cannot copy " + engine::QuotePath(path) +
                          " to the gallery: " + error);
     return;
@@ -78,7 +93,7 @@ void CopyToGallery(const std::string& path) {
     return;
   }
   const std::string name = gallery.FreeName(std::filesystem::path(path).filename().string());
-  if (!gallery.Create(name, bytes, &error))
+  if (!gallery.Create(name, *bytes, &error))
     engine::Log::Warning("native: cannot copy " + engine::QuotePath(path) +
                          " to the gallery: " + error);
 }
@@ -122,8 +137,7 @@ bool HeadlessHost::Start() {
       engine::Shader::Register(std::make_shared<engine::Shader>(name));
   engine::World::SetCurrent(&world_);
   world_.SetHooks(this);
-  if (engine::World::HasScene("main")) world_.LoadScene("main");
-  return true;
+  return BuildMainScene(world_);
 }
 
 void HeadlessHost::RunFrames(int n) {

@@ -24,7 +24,8 @@ class HeadlessHost : public engine::FrameHooks {
   ~HeadlessHost() override;
 
   // Sets up device queries, clocks, randomness, the store and the resources, then builds the
-  // first scene. False (logged) when the data folder cannot be made.
+  // first scene. False (logged) when the data folder cannot be made or building the scene
+  // failed.
   bool Start();
   void RunFrames(int n);
   // Moves the wall clock without running a frame.
@@ -70,6 +71,9 @@ class HeadlessHost : public engine::FrameHooks {
 // Sets the device queries, the data folder, the store and the resources root from the flags;
 // shared by every host. False (logged) when the data folder cannot be made.
 bool ConfigureProcess(const AppFlags& flags);
+// Builds the scene "main", when there is one. False (logged) when any step of building it
+// threw: a creature whose Awake ran out of memory leaves a game that only seems to run.
+bool BuildMainScene(engine::World& world);
 // The device gallery's copy of the picture at path, as it is now, in <data folder>/gallery/
 // (nothing when there is no file there). A name the gallery already has is never overwritten:
 // the copy takes a free one ("638.png" then "638_1.png").

@@ -13,9 +13,11 @@ namespace {
 
 void Walk(const KfPartRes& p, int32_t f) {
   volatile float sink = 0;
-  sink = sink + static_cast<float>(p.PosX(f) + p.PosY(f) + p.ImageOffsetX(f) + p.ImageOffsetY(f) +
-                                   p.ImageOffsetW(f) + p.ImageOffsetH(f) + p.OriginOffsetX(f) +
-                                   p.OriginOffsetY(f));
+  // Summed in 64 bits: eight int32 values the reader accepts may add up past an int's range.
+  const int64_t ints = int64_t{p.PosX(f)} + p.PosY(f) + p.ImageOffsetX(f) + p.ImageOffsetY(f) +
+                       p.ImageOffsetW(f) + p.ImageOffsetH(f) + p.OriginOffsetX(f) +
+                       p.OriginOffsetY(f);
+  sink = sink + static_cast<float>(ints);
   sink = sink + p.Angle(f) + p.ScaleX(f) + p.ScaleY(f) + p.Trans(f) + p.Prio(f);
   sink = sink + (p.FlipH(f) ? 1 : 0) + (p.FlipV(f) ? 1 : 0) + (p.Hide(f) ? 1 : 0);
   if (const auto* c = p.PartsCol(f)) {

@@ -1,18 +1,20 @@
 #include "shell/links.h"
 
-#include <fstream>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <sstream>
 
 #include "engine/core/log.h"
 #include "engine/core/quote.h"
+#include "engine/core/regular_file.h"
 #include "engine/host/files.h"
 #include "engine/resources/resources.h"
 #include "game/data.h"
 
 namespace {
+
+// Far more than any list of links needs.
+constexpr std::size_t kMaxFileBytes = 1u << 20;
 
 std::optional<Links>& Slot() {
   static std::optional<Links> links;
@@ -104,16 +106,13 @@ bool Links::Parse(const std::string& text, Links& out, std::string& error) {
 void Links::Load() {
   std::string file = engine::Resources::root() + "/" + Path;
   Links l;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    engine::Log::Warning("links: no file " + engine::QuotePath(file) + "; no link will open");
+  std::string error;
+  std::optional<std::string> text = engine::ReadRegularFile(file, kMaxFileBytes, &error);
+  if (!text) {
+    engine::Log::Warning("links: " + engine::QuotePath(file) + ": " + error + "; no link will open");
   } else {
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string error;
-    if (!Parse(text.str(), l, error)) {
-      engine::Log::Warning("links: " + engine::QuotePath(file) + ": " + error +
-                           "; no link will open");
+    if (!Parse(*text, l, error)) {
+      engine::Log::Warning("links: " + engine::QuotePath(file) + ": " + error + "; no link will open");
       l = Links{};
     }
   }

@@ -1,14 +1,13 @@
 #include "shell/text_tables.h"
 
-#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <sstream>
 #include <utility>
 
 #include "engine/core/log.h"
 #include "engine/core/quote.h"
+#include "engine/core/regular_file.h"
 #include "engine/resources/resources.h"
 
 namespace {
@@ -82,16 +81,14 @@ std::optional<json> ParseObject(const std::string& text, std::string* error) {
   return doc;
 }
 
-// The file's text; absent (with *error set) when it cannot be read.
+// The file's text; absent (with *error set) when it is not a regular file that can be read.
 std::optional<std::string> ReadFile(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    AddError(error, "cannot be read");
-    return std::nullopt;
-  }
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  // Far more than the texts of every language need.
+  constexpr std::size_t kMaxBytes = 16u << 20;
+  std::string fault;
+  std::optional<std::string> text = engine::ReadRegularFile(path, kMaxBytes, &fault);
+  if (!text) AddError(error, fault);
+  return text;
 }
 
 // The table is made on the heap: clang 14 tries to evaluate a local of a few hundred strings at

@@ -1,13 +1,12 @@
 #include "shell/web_mediator.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/core/device.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/quote.h"
+#include "engine/core/regular_file.h"
 #include "engine/core/world.h"
 #include "engine/host/native_host.h"
 #include "engine/resources/resources.h"
@@ -16,6 +15,8 @@
 namespace {
 
 constexpr float kSimulatedDelay = 0.1f;
+// Far more than any settings file needs.
+constexpr std::size_t kMaxSettingsBytes = 1u << 20;
 
 // A host call: the activity is looked up afresh for every call and not kept.
 void HostCall(const char* method, const engine::NativeArgs& args = {}) {
@@ -91,19 +92,15 @@ bool WebMediator::ParseSetting(const std::string& text, NativeSetting& out, std:
 
 NativeSetting WebMediator::LoadSetting() {
   std::string file = engine::Resources::root() + "/" + SettingsPath;
-  std::ifstream in(file, std::ios::binary);
   NativeSetting s;
-  if (!in) {
-    engine::Log::Warning("native: no settings file " + engine::QuotePath(file) +
-                         "; using empty settings");
+  std::string error;
+  std::optional<std::string> text = engine::ReadRegularFile(file, kMaxSettingsBytes, &error);
+  if (!text) {
+    engine::Log::Warning("native: " + engine::QuotePath(file) + ": " + error + "; using empty settings");
     return s;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  std::string error;
-  if (!ParseSetting(text.str(), s, error)) {
-    engine::Log::Warning("native: " + engine::QuotePath(file) + ": " + error +
-                         "; using empty settings");
+  if (!ParseSetting(*text, s, error)) {
+    engine::Log::Warning("native: " + engine::QuotePath(file) + ": " + error + "; using empty settings");
     return NativeSetting{};
   }
   return s;

@@ -58,3 +58,7 @@ inline constexpr int32_t kKfaMaxImageSide = 1 << 14;
 inline constexpr int32_t kKfaMaxKeyTime = 1 << 24;
 // Picture rectangles, origins and the image and origin offsets lie within +-kKfaMaxCoord.
 inline constexpr int32_t kKfaMaxCoord = 1 << 26;
+// Positions and priorities lie within +-kKfaMaxPlainInt, as the importer writes them: a
+// priority goes through a float on its way to the draw order, and a float holds every integer
+// up to 2^24 exactly, while one near 2^31 rounds beyond what an int32 holds.
+inline constexpr int32_t kKfaMaxPlainInt = 1 << 24;

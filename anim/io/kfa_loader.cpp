@@ -1,12 +1,54 @@
 #include "anim/io/kfa_loader.h"
 
 #include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
 
 #include "anim/io/kfa_reader.h"
 #include "engine/core/log.h"
 #include "engine/core/quote.h"
 #include "engine/render/texture.h"
 #include "engine/resources/resources.h"
+
+namespace {
+
+// A decoded picture and the file it came from, kept while an animation uses it.
+struct SharedTexture {
+  std::string png;
+  std::weak_ptr<engine::Texture> texture;
+};
+
+std::map<std::string, SharedTexture>& SharedTextures() {
+  static std::map<std::string, SharedTexture> textures;
+  return textures;
+}
+
+// The texture of the PNG at file, which must be width x height pixels: the one decoded before
+// while another animation still uses it and the file holds the same bytes, else decoded now.
+// The animations of a form all draw from one picture; each decoding its own copy would cost
+// that many times the memory and the time. Null (logged) when the picture cannot be used.
+std::shared_ptr<engine::Texture> LoadTexture(const std::string& file, int width, int height) {
+  std::optional<std::string> png = engine::Texture::ReadPngFile(file);
+  if (!png) return nullptr;
+  auto& textures = SharedTextures();
+  SharedTexture& entry = textures[file];
+  std::shared_ptr<engine::Texture> texture = entry.texture.lock();
+  if (texture && entry.png == *png) {
+    if (texture->width == width && texture->height == height) return texture;
+    engine::Log::Error("Texture: cannot read " + engine::QuotePath(file) + ": the picture is " +
+                       std::to_string(texture->width) + "x" + std::to_string(texture->height) +
+                       ", not " + std::to_string(width) + "x" + std::to_string(height));
+    return nullptr;
+  }
+  texture = engine::Texture::DecodePng(*png, file, width, height);
+  entry = SharedTexture{std::move(*png), texture};
+  // The files whose textures nothing uses any more are forgotten.
+  std::erase_if(textures, [](const auto& e) { return e.second.texture.expired(); });
+  return texture;
+}
+
+}  // namespace
 
 std::shared_ptr<KfAnimation> LoadKfaAsset(const std::string& path) {
   std::shared_ptr<KfAnimation> anim = ReadKfaFile(path);
@@ -15,17 +57,13 @@ std::shared_ptr<KfAnimation> LoadKfaAsset(const std::string& path) {
   const fs::path dir = fs::path(path).parent_path();
   const std::string name = fs::path(path).filename().string();
   for (const auto& image : anim->ImageList) {
-    // The reader has checked that the path stays inside the asset's folder.
-    image->texture = engine::Texture::LoadPng((dir / image->path).string());
-    if (!image->texture) {
+    // The reader has checked that the path stays inside the asset's folder. The picture must
+    // have the size the asset was imported with: its texture coordinates are made for it.
+    image->texture =
+        LoadTexture((dir / image->path).lexically_normal().string(), image->width, image->height);
+    if (!image->texture)
       engine::Log::Error("kfa: " + engine::QuotePath(name) + ": image " +
                          engine::QuotePath(image->path) + " has no texture");
-    } else if (image->texture->width != image->width || image->texture->height != image->height) {
-      engine::Log::Warning(
-          "kfa: " + engine::QuotePath(name) + ": image " + engine::QuotePath(image->path) + " is " +
-          std::to_string(image->texture->width) + "x" + std::to_string(image->texture->height) +
-          ", imported as " + std::to_string(image->width) + "x" + std::to_string(image->height));
-    }
     image->PrepareMaterials();
   }
   return anim;

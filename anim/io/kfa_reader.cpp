@@ -42,6 +42,10 @@ std::string ReadText(KfaByteReader& r, std::string_view what) {
 
 int32_t IntBoundOf(KfKeyAttr attr) {
   switch (attr) {
+    case KfKeyAttr::PosX:
+    case KfKeyAttr::PosY:
+    case KfKeyAttr::Prio:
+      return kKfaMaxPlainInt;
     case KfKeyAttr::ImageOffsetX:
     case KfKeyAttr::ImageOffsetY:
     case KfKeyAttr::ImageOffsetW:

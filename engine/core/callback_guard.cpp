@@ -20,17 +20,29 @@ std::string CurrentExceptionText() {
   }
 }
 
+std::uint64_t reported = 0;
+
 }  // namespace
 
 void ReportCallbackException(std::string_view callback, const GameObject& obj,
                              std::string_view detail) {
+  CountReportedException();
   std::string line(callback);
   if (!detail.empty()) line += " " + std::string(detail);
   Log::Error(line + " of " + obj.name() + " threw: " + CurrentExceptionText());
 }
 
 void ReportFrameException(std::string_view what) {
+  CountReportedException();
   Log::Error("frame: " + std::string(what) + " threw: " + CurrentExceptionText());
+}
+
+std::uint64_t ReportedExceptionCount() {
+  return reported;
+}
+
+void CountReportedException() {
+  ++reported;
 }
 
 }  // namespace engine

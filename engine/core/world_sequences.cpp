@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "engine/core/callback_guard.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
@@ -35,6 +36,7 @@ void ReportSequenceException(SequenceRecord* r) {
     what = e.what();
   } catch (...) {
   }
+  CountReportedException();
   Log::Error("sequence: ended by an exception on " + OwnerName(r) + ": " + what);
   if (r) r->cancelled = true;
 }

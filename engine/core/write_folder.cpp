@@ -151,35 +151,5 @@ bool WriteFolder::Replace(const std::string& name, std::string_view bytes,
   return why.empty();
 }
 
-bool ReadRegularFile(const std::string& path, std::string* bytes, std::string* error) {
-  std::string why;
-  struct stat st;
-  // Looked at before opening: opening a pipe could wait and opening a device could act.
-  if (::stat(path.c_str(), &st) != 0) {
-    why = Reason(errno);
-  } else if (!S_ISREG(st.st_mode)) {
-    why = "not a regular file";
-  } else {
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-      why = Reason(errno);
-    } else {
-      if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) why = "not a regular file";
-      std::string out;
-      char buf[1 << 16];
-      while (why.empty()) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) why = Reason(errno);
-        if (n <= 0) break;
-        out.append(buf, static_cast<std::size_t>(n));
-      }
-      ::close(fd);
-      if (why.empty()) *bytes = std::move(out);
-    }
-  }
-  if (error) *error = why;
-  return why.empty();
-}
 
 }  // namespace engine

@@ -58,8 +58,4 @@ class WriteFolder {
   std::string error_;
 };
 
-// Reads the regular file at path whole into *bytes. Anything else (missing, a folder, a pipe, a
-// device) is refused without waiting on it. False with the reason in *error.
-bool ReadRegularFile(const std::string& path, std::string* bytes, std::string* error);
-
 }  // namespace engine

@@ -1,10 +1,12 @@
 #include "engine/host/social_share.h"
 
 #include <filesystem>
+#include <optional>
 
 #include "engine/core/device.h"
 #include "engine/core/log.h"
 #include "engine/core/quote.h"
+#include "engine/core/regular_file.h"
 #include "engine/core/time.h"
 #include "engine/core/write_folder.h"
 #include "engine/host/files.h"
@@ -41,11 +43,13 @@ bool SocialShare::Share(const std::string& text, const std::string& image_path) 
     Log::Error("share: cannot write " + QuotePath(record.text_file) + ": " + error);
     return false;
   }
-  std::string image;
+  // A picture is far smaller than this; what is larger is no picture.
+  constexpr std::size_t kMaxPictureBytes = std::size_t{256} << 20;
+  std::optional<std::string> image;
   if (image_path.empty() || !Files::Exists(image_path)) {
     Log::Warning("share: no image at " + QuotePath(image_path) + "; sharing the text only");
-  } else if (!ReadRegularFile(image_path, &image, &error) ||
-             !outbox.Create(stem + ".png", image, &error)) {
+  } else if (!(image = ReadRegularFile(image_path, kMaxPictureBytes, &error)) ||
+             !outbox.Create(stem + ".png", *image, &error)) {
     Log::Warning("share: cannot copy " + QuotePath(image_path) + ": " + error);
   } else {
     record.image_file = outbox.PathOf(stem + ".png");

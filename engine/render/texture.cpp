@@ -3,12 +3,17 @@
 #include <png.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <new>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 #include "engine/core/log.h"
 #include "engine/core/quote.h"
 #include "engine/core/write_folder.h"
+#include "engine/core/regular_file.h"
 
 namespace engine {
 namespace {
@@ -40,13 +45,29 @@ struct PngErrors {
 
 void OnPngWarning(png_structp, png_const_charp) {}
 
-// Decodes an open PNG file into 8-bit RGBA. Returns false with *error set on failure.
-bool DecodePng(std::FILE* f, int* w, int* h, std::vector<std::uint8_t>* out, std::string* error) {
-  png_byte sig[8];
-  if (std::fread(sig, 1, 8, f) != 8 || png_sig_cmp(sig, 0, 8) != 0) {
+// A PNG file's bytes, handed to libpng as it asks for them.
+struct PngSource {
+  std::string_view bytes;
+  std::size_t at = 0;
+};
+
+void ReadFromSource(png_structp png, png_bytep out, png_size_t n) {
+  auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+  if (n > source->bytes.size() - source->at) png_error(png, "Read Error");
+  std::memcpy(out, source->bytes.data() + source->at, n);
+  source->at += n;
+}
+
+// Decodes a PNG file's bytes into 8-bit RGBA. With want_w > 0, a header that states another
+// size than want_w x want_h is refused before the pixels are decoded. Returns false with *error
+// set on failure.
+bool DecodePixels(std::string_view bytes, int want_w, int want_h, int* w, int* h,
+                  std::vector<std::uint8_t>* out, std::string* error) {
+  if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) != 0) {
     *error = "not a PNG file";
     return false;
   }
+  PngSource source{bytes, 8};
   PngErrors errors;
   png_structp png =
       png_create_read_struct(PNG_LIBPNG_VER_STRING, &errors, OnPngError, OnPngWarning);
@@ -66,7 +87,7 @@ bool DecodePng(std::FILE* f, int* w, int* h, std::vector<std::uint8_t>* out, std
     *error = std::string("corrupt PNG data (") + errors.message + ")";
     return false;
   }
-  png_init_io(png, f);
+  png_set_read_fn(png, &source, ReadFromSource);
   png_set_sig_bytes(png, 8);
   png_read_info(png, info);
   png_uint_32 width = png_get_image_width(png, info);
@@ -76,6 +97,13 @@ bool DecodePng(std::FILE* f, int* w, int* h, std::vector<std::uint8_t>* out, std
   if (width == 0 || height == 0 || width > 16384 || height > 16384) {
     png_destroy_read_struct(&png, &info, nullptr);
     *error = "unsupported image size";
+    return false;
+  }
+  if (want_w > 0 &&
+      (width != static_cast<png_uint_32>(want_w) || height != static_cast<png_uint_32>(want_h))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    *error = "the picture is " + std::to_string(width) + "x" + std::to_string(height) + ", not " +
+             std::to_string(want_w) + "x" + std::to_string(want_h);
     return false;
   }
   if (depth == 16) png_set_strip_16(png);
@@ -92,7 +120,13 @@ bool DecodePng(std::FILE* f, int* w, int* h, std::vector<std::uint8_t>* out, std
     *error = "unsupported pixel layout";
     return false;
   }
-  out->assign(static_cast<std::size_t>(width) * height * 4, 0);
+  try {
+    out->assign(static_cast<std::size_t>(width) * height * 4, 0);
+  } catch (const std::bad_alloc&) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    *error = "no memory for a " + std::to_string(width) + "x" + std::to_string(height) + " picture";
+    return false;
+  }
   for (int pass = 0; pass < passes; ++pass) {
     for (png_uint_32 y = 0; y < height; ++y)
       png_read_row(png, out->data() + static_cast<std::size_t>(y) * width * 4, nullptr);
@@ -155,16 +189,24 @@ bool Texture::SetPixels(int width, int height, std::vector<std::uint8_t> rgba) {
   return true;
 }
 
-std::shared_ptr<Texture> Texture::LoadPng(const std::string& file) {
-  FilePtr f(std::fopen(file.c_str(), "rb"));
-  if (!f) {
-    Log::Error("Texture: cannot open " + QuotePath(file));
-    return nullptr;
+std::optional<std::string> Texture::ReadPngFile(const std::string& file) {
+  std::string error;
+  std::optional<std::string> bytes;
+  try {
+    bytes = ReadRegularFile(file, kMaxPngFileBytes, &error);
+  } catch (const std::bad_alloc&) {
+    error = "no memory to read it";
   }
+  if (!bytes) Log::Error("Texture: cannot read " + QuotePath(file) + ": " + error);
+  return bytes;
+}
+
+std::shared_ptr<Texture> Texture::DecodePng(std::string_view png, const std::string& file,
+                                            int width, int height) {
   int w = 0, h = 0;
   std::vector<std::uint8_t> rgba;
   std::string error;
-  if (!DecodePng(f.get(), &w, &h, &rgba, &error)) {
+  if (!DecodePixels(png, width, height, &w, &h, &rgba, &error)) {
     Log::Error("Texture: cannot read " + QuotePath(file) + ": " + error);
     return nullptr;
   }
@@ -174,6 +216,11 @@ std::shared_ptr<Texture> Texture::LoadPng(const std::string& file) {
   tex->pixels = std::move(rgba);
   tex->name = BaseName(file);
   return tex;
+}
+
+std::shared_ptr<Texture> Texture::LoadPng(const std::string& file, int width, int height) {
+  std::optional<std::string> png = ReadPngFile(file);
+  return png ? DecodePng(*png, file, width, height) : nullptr;
 }
 
 bool Texture::WritePng(const std::string& file, int width, int height,

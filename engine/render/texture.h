@@ -1,9 +1,12 @@
 // A 2D texture: RGBA8 pixels, row 0 at the top; loaded from and saved to PNG files.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -35,10 +38,20 @@ class Texture {
   // Filled in by the render backend (its texture object); opaque here.
   std::shared_ptr<void> backend;
 
+  // Far more than the file of the largest picture a texture may have needs.
+  static constexpr std::size_t kMaxPngFileBytes = std::size_t{256} << 20;
   // Loads a PNG file as 8-bit RGBA (palette, grey, 16-bit and interlaced files are
   // converted). Named after the file without folder and extension. Null plus one error
-  // line on failure.
-  static std::shared_ptr<Texture> LoadPng(const std::string& file);
+  // line on failure. With width and height given, a file whose header states another size is
+  // refused before its pixels are decoded, so a small file that claims a huge picture costs
+  // nothing. LoadPng is ReadPngFile, then DecodePng.
+  static std::shared_ptr<Texture> LoadPng(const std::string& file, int width = 0, int height = 0);
+  // The bytes of a PNG file, read only when it is a regular file of at most kMaxPngFileBytes.
+  // Absent plus one error line otherwise.
+  static std::optional<std::string> ReadPngFile(const std::string& file);
+  // Decodes the bytes of the PNG file named file, as LoadPng does.
+  static std::shared_ptr<Texture> DecodePng(std::string_view png, const std::string& file,
+                                            int width = 0, int height = 0);
   // Writes rgba (width * height * 4 bytes, row 0 at the top) as a PNG file, whole: a regular
   // file there is replaced, anything else there (a link, a pipe, a device, a folder) is left
   // as it is and refused. False plus one error line on failure.

@@ -1,20 +1,25 @@
 #include "engine/ui/font.h"
 
 #include <ft2build.h>
+#include <sys/mman.h>
 #include FT_FREETYPE_H
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 
 #include "engine/core/log.h"
 #include "engine/core/quote.h"
+#include "engine/core/regular_file.h"
 
 namespace engine {
 namespace {
 
 constexpr int kAtlasSize = 2048;
+// Far more than a font with every CJK glyph needs.
+constexpr std::size_t kMaxFontBytes = std::size_t{256} << 20;
 constexpr int kPadding = 2;
 
 struct DefaultState {
@@ -85,6 +90,8 @@ Font::~Font() {
   for (void* face : faces_)
     if (face) FT_Done_Face(static_cast<FT_Face>(face));
   if (library_) FT_Done_FreeType(static_cast<FT_Library>(library_));
+  for (const Mapping& map : maps_)
+    if (map.data) ::munmap(map.data, map.size);
 }
 
 std::shared_ptr<Font> Font::Open(const std::string& file, int pixel_size) {
@@ -106,9 +113,18 @@ std::shared_ptr<Font> Font::OpenPair(const std::string& latin_file,
   for (FaceIndex which : {kLatin, kJapanese}) {
     const std::string& file = files[which];
     if (file.empty()) continue;
+    std::string error;
+    std::optional<RegularFile> in = RegularFile::Open(file, kMaxFontBytes, &error);
+    // Mapped, as FreeType maps a font it opens itself: only the glyphs used are ever read.
+    Mapping& map = f->maps_[which];
+    if (in && in->size() > 0) {
+      void* data = ::mmap(nullptr, in->size(), PROT_READ, MAP_PRIVATE, in->descriptor(), 0);
+      if (data != MAP_FAILED) map = {data, in->size()};
+    }
     FT_Face face = nullptr;
-    if (FT_New_Face(lib, file.c_str(), 0, &face) != 0) {
-      failed += (failed.empty() ? "" : " and ") + QuotePath(file);
+    if (!map.data || FT_New_Memory_Face(lib, static_cast<const FT_Byte*>(map.data),
+                                        static_cast<FT_Long>(map.size), 0, &face) != 0) {
+      failed += (failed.empty() ? "" : " and ") + QuotePath(file) + (in ? "" : ": " + error);
       continue;
     }
     FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(f->pixel_size_));

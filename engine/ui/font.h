@@ -31,7 +31,8 @@ class Font {
   Font& operator=(const Font&) = delete;
 
   // Opens a TrueType/OpenType file that sets every text, rasterised at pixel_size pixels per
-  // em. Absent, with one logged error naming the file, when it cannot be opened.
+  // em. Absent, with one logged error naming the file, when it cannot be opened or is not a
+  // regular file.
   static std::shared_ptr<Font> Open(const std::string& file, int pixel_size = 40);
   // Opens a Latin face and a Japanese face as one font. Either file may be empty; one that
   // cannot be opened is logged once and the font carries on with the other. Absent when
@@ -78,6 +79,12 @@ class Font {
   std::string file_;
   void* library_ = nullptr;              // FT_Library
   void* faces_[2] = {nullptr, nullptr};  // FT_Face by FaceIndex
+  // Each face's file, mapped: the face reads its glyphs from there while it lives.
+  struct Mapping {
+    void* data = nullptr;
+    std::size_t size = 0;
+  };
+  Mapping maps_[2];
   int pixel_size_ = 40;
   float line_height_ = 0;
   float ascender_ = 0;

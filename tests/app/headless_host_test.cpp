@@ -4,7 +4,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <new>
+#include <sstream>
 
+#include "anim/model/kf_animation.h"
+#include "app/process_state.h"
+#include "app/script_runner.h"
 #include "engine/core/device.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -12,6 +17,7 @@
 #include "engine/host/native_host.h"
 #include "engine/host/screen_capture.h"
 #include "engine/input/input.h"
+#include "engine/resources/resources.h"
 #include "engine/store/store.h"
 
 namespace {
@@ -147,4 +153,21 @@ TEST(HeadlessHost, GalleryWritesNothingOverOrThroughWhatIsThere) {
     }
     engine::Store::SetCurrent(nullptr);
   }
+}
+
+// A scene that could not be built (here an animation's loader runs out of memory in a
+// creature's Awake) is a game that did not start, not one that runs on broken and succeeds.
+TEST(HeadlessHost, AStartWhoseSceneFailedToBuildFails) {
+  ResetProcessState();  // nothing loaded yet
+  AppFlags f = TestFlags("unbuilt");
+  f.asset_root = NIMBET_SCENARIO_ASSETS;
+  // Tried before the loader the host registers.
+  engine::Resources::RegisterLoader<KfAnimation>(
+      "kfa", [](const std::string&) -> std::shared_ptr<KfAnimation> { throw std::bad_alloc(); });
+  engine::LogCapture log;
+  std::ostringstream out, err;
+  EXPECT_EQ(ScriptRunner(f, out, err).Run({}), 1);
+  EXPECT_TRUE(log.Contains("threw: std::bad_alloc"));
+  EXPECT_EQ(log.Count("nimbet: the game did not start", engine::LogLevel::Error), 1);
+  ResetProcessState();
 }

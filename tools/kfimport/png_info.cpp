@@ -1,20 +1,19 @@
 #include "tools/kfimport/png_info.h"
 
-#include <fcntl.h>
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "engine/core/regular_file.h"
+
 namespace {
 
 // Far more than the largest picture the header check lets through needs.
-constexpr off_t kMaxPngBytes = off_t{256} << 20;
+constexpr std::size_t kMaxPngBytes = std::size_t{256} << 20;
 
 uint32_t BigEndian32(const unsigned char* p) {
   return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
@@ -37,56 +36,22 @@ int ChannelsOf(int colour_type) {
   }
 }
 
-// The whole file, read only when it is a regular file: a FIFO or a device named as an image
-// would block the import or never end. Opened without blocking, then checked on the open
-// file, so what is checked is what is read.
-bool ReadRegularFile(const std::string& path, std::vector<unsigned char>* bytes,
-                     std::string* error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    *error = "cannot open";
-    return false;
-  }
-  struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0;
-  if (ok && !S_ISREG(st.st_mode)) {
-    *error = "not a regular file";
-    ok = false;
-  } else if (ok && st.st_size > kMaxPngBytes) {
-    *error = "file of " + std::to_string(st.st_size) + " bytes is too large";
-    ok = false;
-  }
-  if (ok) {
-    bytes->resize(static_cast<size_t>(st.st_size));
-    size_t done = 0;
-    while (ok && done < bytes->size()) {
-      const ssize_t n = ::read(fd, bytes->data() + done, bytes->size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        *error = "cannot read";
-        ok = false;
-      } else {
-        done += static_cast<size_t>(n);
-      }
-    }
-  }
-  ::close(fd);
-  return ok;
-}
-
 }  // namespace
 
 std::optional<PngInfo> ReadPngInfo(const std::string& path, std::string* error) {
-  std::vector<unsigned char> bytes;
-  if (!ReadRegularFile(path, &bytes, error)) return std::nullopt;
+  // Read only when it is a regular file: a FIFO or a device named as an image would block the
+  // import or never end.
+  const std::optional<std::string> file = engine::ReadRegularFile(path, kMaxPngBytes, error);
+  if (!file) return std::nullopt;
+  const std::string& bytes = *file;
+  const auto* head = reinterpret_cast<const unsigned char*>(bytes.data());
   // Signature (8), IHDR length and tag (8), width, height, depth, colour type.
   static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (bytes.size() < 26 || !std::equal(kSignature, kSignature + 8, bytes.begin()) ||
-      std::string(reinterpret_cast<const char*>(&bytes[12]), 4) != "IHDR") {
+  if (bytes.size() < 26 || !std::equal(kSignature, kSignature + 8, head) ||
+      bytes.compare(12, 4, "IHDR") != 0) {
     *error = "not a PNG file";
     return std::nullopt;
   }
-  const unsigned char* head = bytes.data();
   PngInfo info;
   uint32_t w = BigEndian32(&head[16]);
   uint32_t h = BigEndian32(&head[20]);

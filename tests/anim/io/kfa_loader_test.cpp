@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "anim/io/kfa_writer.h"
 #include "anim/model/kf_shader_manager.h"
@@ -32,10 +33,21 @@ class KfaLoader : public testing::Test {
     engine::Resources::Reset();
     std::filesystem::remove_all(root_);
   }
-  void WritePng() {
-    std::vector<uint8_t> rgba(64 * 32 * 4, 200);
-    ASSERT_TRUE(engine::Texture::SavePng((root_ / "kfpj/Export/assets/img/fixture.png").string(),
-                                         64, 32, rgba));
+  void WritePng(int width = 64, int height = 32, uint8_t value = 200) {
+    std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4, value);
+    ASSERT_TRUE(engine::Texture::SavePng(Png(), width, height, rgba));
+  }
+  std::string Png() const { return (root_ / "kfpj/Export/assets/img/fixture.png").string(); }
+  // Another asset naming the same picture, imported at the given size.
+  std::string WriteAsset(const std::string& name, int width, int height) {
+    auto anim = kfa_test::MakeAnimation();
+    anim->ImageList[0]->width = width;
+    anim->ImageList[0]->height = height;
+    std::string error;
+    auto bytes = EncodeKfa(*anim, &error);
+    const std::string path = (root_ / "kfpj/Export/assets" / name).string();
+    EXPECT_TRUE(bytes && WriteFileAtomically(path, *bytes, &error)) << error;
+    return path;
   }
   std::filesystem::path root_;
   std::string asset_;
@@ -77,6 +89,62 @@ TEST_F(KfaLoader, ResourcesFindTheAssetByPathWithoutExtension) {
   EXPECT_EQ(anim->name, "fixture");
   EXPECT_EQ(engine::Resources::Load<KfAnimation>("kfpj/Export/assets/fixture"), anim);
   EXPECT_FALSE(engine::Resources::Load<KfAnimation>("kfpj/Export/assets/none"));
+}
+
+// The picture must have the size the asset was imported with, and its header says so before
+// anything is decoded: a small file claiming a huge picture costs no memory.
+TEST_F(KfaLoader, APictureOfAnotherSizeThanImportedIsRefused) {
+  // The signature, a header of 16384 x 16384 RGBA and the start of its pixel data.
+  const std::string bomb(
+      "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x40\0\0\0\x40\0\x08\x06\0\0\0\xa9\xc8\x10\x84"
+      "\0\x01\0\0IDAT\x78\x9c",
+      43);
+  struct Case {
+    std::function<void()> write;
+    const char* size;
+  };
+  const Case cases[] = {
+      {[&] { std::ofstream(Png(), std::ios::binary) << bomb; }, "16384x16384"},
+      {[&] { WritePng(32, 32); }, "32x32"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    c.write();
+    engine::LogCapture log;
+    auto anim = LoadKfaAsset(asset_);
+    ASSERT_TRUE(anim);
+    EXPECT_FALSE(anim->ImageList[0]->texture);
+    EXPECT_EQ(anim->ImageList[0]->materials.size(), 25u) << "materials without a texture";
+    EXPECT_TRUE(
+        log.Contains("fixture.png\": the picture is " + std::string(c.size) + ", not 64x32"))
+        << testing::PrintToString(log.texts());
+    EXPECT_TRUE(log.Contains("kfa: \"fixture.kfa\": image \"img/fixture.png\" has no texture"));
+  }
+}
+
+// The animations of a form share one decoded picture while any of them lives; a file written
+// again is decoded again.
+TEST_F(KfaLoader, AssetsNamingOnePictureShareItsTexture) {
+  WritePng();
+  auto first = LoadKfaAsset(asset_);
+  auto second = LoadKfaAsset(WriteAsset("second.kfa", 64, 32));
+  ASSERT_TRUE(first && first->ImageList[0]->texture);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->ImageList[0]->texture, first->ImageList[0]->texture);
+  EXPECT_EQ(second->ImageList[0]->materials[0]->mainTexture, first->ImageList[0]->texture);
+  {
+    // One that was imported at another size does not take it.
+    engine::LogCapture log;
+    auto other = LoadKfaAsset(WriteAsset("other.kfa", 32, 32));
+    EXPECT_FALSE(other->ImageList[0]->texture);
+    EXPECT_TRUE(log.Contains("the picture is 64x32, not 32x32"));
+  }
+  WritePng(64, 32, 7);
+  auto third = LoadKfaAsset(asset_);
+  ASSERT_TRUE(third && third->ImageList[0]->texture);
+  EXPECT_NE(third->ImageList[0]->texture, first->ImageList[0]->texture);
+  EXPECT_EQ(third->ImageList[0]->texture->pixels[0], 7);
+  EXPECT_EQ(first->ImageList[0]->texture->pixels[0], 200);
 }
 
 }  // namespace

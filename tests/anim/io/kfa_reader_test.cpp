@@ -102,6 +102,9 @@ void ExpectSameAnimation(const KfAnimation& a, const std::shared_ptr<KfAnimation
 
 TEST(KfaReader, RoundTripKeepsEveryRecordAndTheSharing) {
   auto anim = kfa_test::MakeAnimation();
+  // Priorities and positions at the importer's limits.
+  anim->PartList[1]->PrioKeys[0].Value = 1 << 24;
+  anim->PartList[1]->PosXValues[4].SetValue(-(1 << 24));
   std::string error;
   auto read = DecodeKfa(Encode(*anim), &error);
   ASSERT_TRUE(read) << error;
@@ -250,6 +253,12 @@ INSTANTIATE_TEST_SUITE_P(
         Mutation{"ImageOffsetRange",
                  [](KfAnimation& a) { Body(a).ImageOffsetXKeys[0].Value = 1 << 27; },
                  "value 134217728 out of range"},
+        // A priority becomes a float on its way to the draw order; this one rounds to 2^31.
+        Mutation{"PriorityRange", [](KfAnimation& a) { Body(a).PrioKeys[0].Value = INT32_MAX; },
+                 "value 2147483647 out of range"},
+        Mutation{"PositionFrameValueRange",
+                 [](KfAnimation& a) { Body(a).PosXValues[4].SetValue(-(1 << 24) - 1); },
+                 "value -16777217 out of range"},
         Mutation{"InvalidText", [](KfAnimation& a) { a.PartList[2]->Name = "\xC3"; },
                  "part name is not UTF-8"},
         Mutation{"FrameRate", [](KfAnimation& a) { a.FPS = 0; }, "frame rate 0 out of range"}),

@@ -1,5 +1,5 @@
-// Counts heap allocations made while a CountAllocations scope is open (this test binary
-// replaces the global operator new).
+// Counts heap allocations made while a CountAllocations scope is open, and fails large ones
+// while a LimitAllocations scope is (this test binary replaces the global operator new).
 #pragma once
 
 #include <cstddef>
@@ -16,6 +16,13 @@ class CountAllocations {
 
  private:
   long start_;
+};
+
+// While it lives, an allocation of more than bytes fails as when memory runs out.
+class LimitAllocations {
+ public:
+  explicit LimitAllocations(std::size_t bytes);
+  ~LimitAllocations();
 };
 
 }  // namespace test

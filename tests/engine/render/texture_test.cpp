@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "tests/engine/render/alloc_counter.h"
 
 using engine::LogCapture;
 using engine::LogLevel;
@@ -60,8 +61,15 @@ TEST_F(TextureTest, UnreadableFilesGiveNoTextureAndOneLine) {
                                  '\n', 0,   0,   0,   13,   'I',  'H'};
     cut.write(reinterpret_cast<const char*>(sig), sizeof sig);
   }
-  for (const char* name : {"missing.png", "bad.png", "cut.png"}) {
+  // A 16384 x 16384 RGBA header and the start of its pixel data: 1 GB to decode.
+  std::ofstream(Path("huge.png"), std::ios::binary) << std::string(
+      "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x40\0\0\0\x40\0\x08\x06\0\0\0\xa9\xc8\x10\x84"
+      "\0\x01\0\0IDAT\x78\x9c",
+      43);
+  for (const char* name : {"missing.png", "bad.png", "cut.png", "huge.png"}) {
     LogCapture log;
+    // Memory runs out before the picture is made; that too is one line and no texture.
+    test::LimitAllocations limit(std::size_t{64} << 20);
     EXPECT_EQ(Texture::LoadPng(Path(name)), nullptr) << name;
     EXPECT_EQ(log.Count(name, LogLevel::Error), 1) << name;
     EXPECT_EQ(log.lines().size(), 1u) << name;
