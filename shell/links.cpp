@@ -109,10 +109,12 @@ void Links::Load() {
   std::string error;
   std::optional<std::string> text = engine::ReadRegularFile(file, kMaxFileBytes, &error);
   if (!text) {
-    engine::Log::Warning("links: " + engine::QuotePath(file) + ": " + error + "; no link will open");
+    engine::Log::Warning("links: " + engine::QuotePath(file) + ": " + error +
+                         "; no link will open");
   } else {
     if (!Parse(*text, l, error)) {
-      engine::Log::Warning("links: " + engine::QuotePath(file) + ": " + error + "; no link will open");
+      engine::Log::Warning("links: " + engine::QuotePath(file) + ": " + error +
+                           "; no link will open");
       l = Links{};
     }
   }

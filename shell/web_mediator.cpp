@@ -96,11 +96,13 @@ NativeSetting WebMediator::LoadSetting() {
   std::string error;
   std::optional<std::string> text = engine::ReadRegularFile(file, kMaxSettingsBytes, &error);
   if (!text) {
-    engine::Log::Warning("native: " + engine::QuotePath(file) + ": " + error + "; using empty settings");
+    engine::Log::Warning("native: " + engine::QuotePath(file) + ": " + error +
+                         "; using empty settings");
     return s;
   }
   if (!ParseSetting(*text, s, error)) {
-    engine::Log::Warning("native: " + engine::QuotePath(file) + ": " + error + "; using empty settings");
+    engine::Log::Warning("native: " + engine::QuotePath(file) + ": " + error +
+                         "; using empty settings");
     return NativeSetting{};
   }
   return s;
