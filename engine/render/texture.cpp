@@ -12,8 +12,8 @@
 
 #include "engine/core/log.h"
 #include "engine/core/quote.h"
-#include "engine/core/write_folder.h"
 #include "engine/core/regular_file.h"
+#include "engine/core/write_folder.h"
 
 namespace engine {
 namespace {
