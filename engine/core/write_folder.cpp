@@ -151,5 +151,4 @@ bool WriteFolder::Replace(const std::string& name, std::string_view bytes,
   return why.empty();
 }
 
-
 }  // namespace engine
