@@ -11,7 +11,7 @@
 set -euo pipefail
 
 # Raised whenever what is built, or how, changes: an older prefix is then built anew.
-recipe=1
+recipe=3
 prefix="${1:-${NIMBET_WEB_DEPS:-${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}/nimbet-web-deps}}"
 jobs="${NIMBET_WEB_JOBS:-6}"
 stamp="$prefix/.complete"
@@ -24,7 +24,8 @@ complete() {
   [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ] || return 1
   local l
   for l in "${libs[@]}"; do [ -f "$prefix/lib/$l" ] || return 1; done
-  [ -f "$prefix/include/nlohmann/json.hpp" ]
+  [ -f "$prefix/include/nlohmann/json.hpp" ] &&
+    [ -f "$prefix/share/cmake/nlohmann_json/nlohmann_jsonConfig.cmake" ]
 }
 if complete; then
   echo "web-deps: reusing $prefix" >&2
@@ -121,7 +122,9 @@ cmake_build "$png" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_EXECUTABLES=OFF -DPNG_
 
 echo "web-deps: FreeType" >&2
 ft=$(fetch freetype freetype-)
-cmake_build "$ft" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+# On the zlib above: without one, FreeType compiles in a copy of its own, whose symbols clash.
+cmake_build "$ft" -DFT_REQUIRE_ZLIB=ON -DZLIB_LIBRARY="$prefix/lib/libz.a" \
+  -DZLIB_INCLUDE_DIR="$prefix/include" -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
   -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 
 echo "web-deps: SDL2" >&2
@@ -158,8 +161,11 @@ sq=$(fetch sqlite3 sqlite3-)
     "$prefix" "$version" >"$prefix/lib/pkgconfig/sqlite3.pc"
 )
 
-# nlohmann's JSON is header-only: the host package's headers serve the web build as they are.
+# nlohmann's JSON is header-only: the host package's headers serve the web build as they are,
+# and its CMake files find them relative to where they lie.
 cp -r /usr/include/nlohmann "$prefix/include/"
+mkdir -p "$prefix/share/cmake"
+cp -r /usr/share/cmake/nlohmann_json "$prefix/share/cmake/"
 
 # The sources are not needed once built.
 rm -rf "$src"
