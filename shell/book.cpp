@@ -32,7 +32,9 @@ constexpr float kLatinDescScale = 0.83f;
 constexpr int kTurnBreakFrom = 100;
 
 // Shortest decimal text that reads back as the same float: 4.2f gives "4.2".
-std::string FloatText(float v) { return engine::ShortestFloatText(v); }
+std::string FloatText(float v) {
+  return engine::ShortestFloatText(v);
+}
 
 std::shared_ptr<const KfAnimation> LoadAnimation(const std::string& name) {
   return engine::Resources::Load<KfAnimation>(kAssetDir + name);

@@ -31,7 +31,9 @@
 namespace {
 
 // A float as the shortest text that reads back as the same value ("1.7777778", "0", "5.5").
-std::string FloatText(float v) { return engine::ShortestFloatText(v); }
+std::string FloatText(float v) {
+  return engine::ShortestFloatText(v);
+}
 
 template <class T>
 T* ComponentOf(engine::GameObject* obj) {

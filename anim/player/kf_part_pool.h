@@ -59,13 +59,13 @@ class KfPartPool {
   static constexpr bool kOverAligned = alignof(KfPart) > __STDCPP_DEFAULT_NEW_ALIGNMENT__;
   static void* Allocate() {
     if constexpr (kOverAligned)
-      return ::operator new(sizeof(KfPart), std::align_val_t{alignof(KfPart)});
+      return ::operator new (sizeof(KfPart), std::align_val_t{alignof(KfPart)});
     else
       return ::operator new(sizeof(KfPart));
   }
   static void Deallocate(void* p) noexcept {
     if constexpr (kOverAligned)
-      ::operator delete(p, std::align_val_t{alignof(KfPart)});
+      ::operator delete (p, std::align_val_t{alignof(KfPart)});
     else
       ::operator delete(p);
   }

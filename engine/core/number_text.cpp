@@ -37,8 +37,8 @@ struct Big {
   }
   void MultiplyPow10(int n) {
     for (; n >= 9; n -= 9) Multiply(1000000000u);
-    static constexpr std::uint32_t kSmall[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000,
-                                               100000000};
+    static constexpr std::uint32_t kSmall[] = {1,      10,      100,      1000,     10000,
+                                               100000, 1000000, 10000000, 100000000};
     Multiply(kSmall[n]);
   }
   void Subtract(const Big& b) {  // *this >= b
@@ -79,9 +79,9 @@ std::uint64_t Divide(Big& num, const Big& den) {
 // x * 2^e2 / 10^k as a quotient and remainder over the returned denominator.
 struct Scaled {
   std::uint64_t quotient;
-  bool exact;     // no remainder
+  bool exact;       // no remainder
   bool above_half;  // remainder > half the denominator
-  bool half;      // remainder == half the denominator
+  bool half;        // remainder == half the denominator
 };
 
 Scaled Scale(std::uint64_t x, int e2, int k) {
@@ -134,8 +134,8 @@ char* WriteShortestFloat(char* out, float v) {
   const std::uint64_t m = exponent ? (fraction | 0x800000u) : fraction;
   const int e = exponent ? static_cast<int>(exponent) - 150 : -149;
   const int e2 = e - 2;
-  const std::uint64_t mv = 4 * m, mp = 4 * m + 2, mm = (fraction == 0 && exponent > 1) ? 4 * m - 1
-                                                                                       : 4 * m - 2;
+  const std::uint64_t mv = 4 * m, mp = 4 * m + 2,
+                      mm = (fraction == 0 && exponent > 1) ? 4 * m - 1 : 4 * m - 2;
   const bool ends_in = m % 2 == 0;
   // The largest power of ten k with a whole D such that D * 10^k lies in the range: the fewest
   // digits. Starts above it and steps down.
@@ -248,12 +248,12 @@ std::from_chars_result ReadDouble(const char* first, const char* last, double& o
       }
     }
   }
-  if (p == first || (p == first + 1 && *first == '-'))
-    return {first, std::errc::invalid_argument};
+  if (p == first || (p == first + 1 && *first == '-')) return {first, std::errc::invalid_argument};
   std::string text(first, p);
   errno = 0;
   double v = std::strtod(text.c_str(), nullptr);
-  if (!special && (std::isinf(v) || (v == 0 && nonzero))) return {p, std::errc::result_out_of_range};
+  if (!special && (std::isinf(v) || (v == 0 && nonzero)))
+    return {p, std::errc::result_out_of_range};
   out = v;
   return {p, std::errc()};
 }

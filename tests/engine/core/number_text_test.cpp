@@ -36,21 +36,21 @@ TEST(ShortestFloatText, WritesTheShortestTextThatReadsBack) {
       {16.0f / 9.0f, "1.7777778"},
       {4.2f, "4.2"},
       {100.0f, "100"},
-      {123456789.0f, "123456792"},    // plain is shorter than 1.2345679e+08, and then whole
-      {1e9f, "1e+09"},                // the exponent form is shorter
+      {123456789.0f, "123456792"},  // plain is shorter than 1.2345679e+08, and then whole
+      {1e9f, "1e+09"},              // the exponent form is shorter
       {1.5e-7f, "1.5e-07"},
-      {0.001f, "0.001"},              // plain on a tie of length with 1e-03
+      {0.001f, "0.001"},  // plain on a tie of length with 1e-03
       {0.0001f, "1e-04"},
       {0.00001f, "1e-05"},
-      {FromBits(0x4dfffffe), "536870848"},        // whole: as exact as it is short
+      {FromBits(0x4dfffffe), "536870848"},  // whole: as exact as it is short
       {1e20f, "1e+20"},
-      {3.4028235e38f, "3.4028235e+38"},             // the largest float
-      {1.17549435e-38f, "1.1754944e-38"},           // the smallest normal
-      {FromBits(1), "1e-45"},                       // the smallest subnormal
-      {FromBits(0x007fffff), "1.1754942e-38"},      // the largest subnormal
-      {FromBits(0x4b800000), "16777216"},           // 2^24: the lower neighbour is half as far
-      {FromBits(0x4c000000), "33554432"},           // 2^25
-      {FromBits(0x5f000000), "9.223372e+18"},       // 2^63
+      {3.4028235e38f, "3.4028235e+38"},         // the largest float
+      {1.17549435e-38f, "1.1754944e-38"},       // the smallest normal
+      {FromBits(1), "1e-45"},                   // the smallest subnormal
+      {FromBits(0x007fffff), "1.1754942e-38"},  // the largest subnormal
+      {FromBits(0x4b800000), "16777216"},       // 2^24: the lower neighbour is half as far
+      {FromBits(0x4c000000), "33554432"},       // 2^25
+      {FromBits(0x5f000000), "9.223372e+18"},   // 2^63
       {FromBits(0x3f800001), "1.0000001"},
       {FromBits(0x3f7fffff), "0.99999994"},
       {std::numeric_limits<float>::infinity(), "inf"},
@@ -76,19 +76,55 @@ TEST(ShortestFloatText, MatchesTheLibraryAcrossTheFloats) {
   };
   for (std::uint32_t e = 0; e < 512; ++e)
     for (int d = -2; d <= 2; ++d) check((e << 23) + static_cast<std::uint32_t>(d));
-  for (std::uint64_t b = 0; b < (std::uint64_t{1} << 32); b += 104729) check(static_cast<std::uint32_t>(b));
+  for (std::uint64_t b = 0; b < (std::uint64_t{1} << 32); b += 104729)
+    check(static_cast<std::uint32_t>(b));
   for (std::uint32_t b = 0; b < 2000; ++b) check(b);  // subnormals of few digits
   EXPECT_EQ(differ, 0);
 }
 
 TEST(ReadDouble, ReadsAsTheLibraryDoes) {
   const char* cases[] = {
-      "0",       "-0",     "1",        "1.5",      "-2.25",    ".5",       "5.",   "0.1",
-      "1e10",    "1E-3",   "1e+2",     "1e",       "1e+",      "1ex",      "12abc", "007",
-      "",        "-",      ".",        "-.",       "+1",       " 1",       "e5",   "abc",
-      "inf",     "-INF",   "infinity", "infinit",  "nan",      "NaN(x_1)", "nan(", "1e400",
-      "-1e400",  "1e-400", "4.9e-324", "2.2250738585072014e-308", "0e999", "0x10",
-      "123456789012345678901234567890", "0.30000000000000004", "1.7976931348623157e308",
+      "0",
+      "-0",
+      "1",
+      "1.5",
+      "-2.25",
+      ".5",
+      "5.",
+      "0.1",
+      "1e10",
+      "1E-3",
+      "1e+2",
+      "1e",
+      "1e+",
+      "1ex",
+      "12abc",
+      "007",
+      "",
+      "-",
+      ".",
+      "-.",
+      "+1",
+      " 1",
+      "e5",
+      "abc",
+      "inf",
+      "-INF",
+      "infinity",
+      "infinit",
+      "nan",
+      "NaN(x_1)",
+      "nan(",
+      "1e400",
+      "-1e400",
+      "1e-400",
+      "4.9e-324",
+      "2.2250738585072014e-308",
+      "0e999",
+      "0x10",
+      "123456789012345678901234567890",
+      "0.30000000000000004",
+      "1.7976931348623157e308",
   };
   for (const char* text : cases) {
     const char* end = text + std::strlen(text);
