@@ -1,5 +1,23 @@
 #include "engine/host/desktop_open.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+namespace engine {
+
+// In a page, a new tab that cannot reach back into the game's; elsewhere (node) nothing opens.
+bool OpenWithDesktopHandler(const std::string& target) {
+  // clang-format off
+  return EM_ASM_INT({
+    if (typeof window === 'undefined' || typeof window.open !== 'function') return 0;
+    window.open(UTF8ToString($0), '_blank', 'noopener,noreferrer');
+    return 1;
+  }, target.c_str()) != 0;
+  // clang-format on
+}
+
+}  // namespace engine
+#else
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -36,3 +54,4 @@ bool OpenWithDesktopHandler(const std::string& target) {
 }
 
 }  // namespace engine
+#endif
