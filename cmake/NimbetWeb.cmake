@@ -7,6 +7,9 @@
 #
 # build-web/bin/nimbet.js then runs the headless game under node ('node bin/nimbet.js
 # --headless ...'), on the real file system, with the host build's assets copied beside bin/.
+# With -DNIMBET_WEB_PAGE=ON (in a build folder of its own) the target nimbet_page makes the game's
+# page instead: page/index.html, nimbet.js, nimbet.wasm and nimbet.data (the assets), a folder
+# any static web server can serve.
 if(NOT EMSCRIPTEN)
   message(FATAL_ERROR "NIMBET_WEB wants emscripten's toolchain: configure with 'emcmake cmake'")
 endif()
@@ -27,13 +30,16 @@ set(NIMBET_HOST_BUILD "${PROJECT_SOURCE_DIR}/build" CACHE PATH
 get_filename_component(NIMBET_HOST_BUILD "${NIMBET_HOST_BUILD}" ABSOLUTE BASE_DIR
                        "${PROJECT_SOURCE_DIR}")
 
+option(NIMBET_WEB_PAGE "Build the game's web page (WebGL 2) rather than the game for node" OFF)
+
 # What the web build leaves out: the tools (they run on the host), the tests and benchmarks
-# (they link host libraries), the window and GL back ends (the headless game draws nothing).
+# (they link host libraries), and but for the page the window and GL back ends (the headless
+# game draws nothing).
 set(NIMBET_TESTS OFF CACHE BOOL "" FORCE)
 set(NIMBET_BENCH OFF CACHE BOOL "" FORCE)
 set(NIMBET_FUZZ OFF CACHE BOOL "" FORCE)
 set(NIMBET_SANITIZE OFF CACHE BOOL "" FORCE)
-set(NIMBET_GL OFF CACHE BOOL "" FORCE)
+set(NIMBET_GL ${NIMBET_WEB_PAGE} CACHE BOOL "" FORCE)
 
 # The libraries come from the prefix only, never from the host.
 list(PREPEND CMAKE_FIND_ROOT_PATH "${NIMBET_WEB_DEPS}")
@@ -41,6 +47,8 @@ list(PREPEND CMAKE_PREFIX_PATH "${NIMBET_WEB_DEPS}")
 set(ENV{PKG_CONFIG_LIBDIR} "${NIMBET_WEB_DEPS}/lib/pkgconfig")
 set(ENV{PKG_CONFIG_PATH} "")
 set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
+# Header-only pieces of the prefix (the GL declarations) serve every library.
+include_directories(SYSTEM "${NIMBET_WEB_DEPS}/include")
 
 # The code throws and catches; libc++ 13 has only the experimental coroutine library, whose use
 # clang 14 warns about.
@@ -50,15 +58,42 @@ add_link_options(-fexceptions)
 # Links the headless game for node: the real file system (so --assets, --data-dir and --script
 # take host paths), a heap that grows, and the exit code of main.
 function(nimbet_web_targets)
-  target_link_options(nimbet PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1
-                      -sEXIT_RUNTIME=1)
   # The game's assets, made by the host build.
   if(NOT EXISTS "${NIMBET_HOST_BUILD}/assets")
     message(FATAL_ERROR "${NIMBET_HOST_BUILD}/assets is missing: build the host build first")
   endif()
+  if(NIMBET_WEB_PAGE)
+    nimbet_web_page()
+    return()
+  endif()
+  target_link_options(nimbet PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1
+                      -sEXIT_RUNTIME=1)
   add_custom_target(nimbet_web_assets ALL
     COMMAND ${CMAKE_COMMAND} -E copy_directory "${NIMBET_HOST_BUILD}/assets"
             "${CMAKE_BINARY_DIR}/assets"
     COMMENT "Copying the host build's assets"
+    VERBATIM)
+endfunction()
+
+# The page: the game on a WebGL 2 canvas, SDL2 from the prefix (not emscripten's own), the data
+# folder on IndexedDB, the host build's assets preloaded at /assets.
+function(nimbet_web_page)
+  set(page ${CMAKE_BINARY_DIR}/page)
+  file(WRITE ${CMAKE_BINARY_DIR}/page-js-functions.json
+       "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
+  add_executable(nimbet_page ${PROJECT_SOURCE_DIR}/app/web_page.cpp)
+  target_link_libraries(nimbet_page PRIVATE nimbet_app_lib)
+  nimbet_warnings(nimbet_page)
+  set_target_properties(nimbet_page PROPERTIES OUTPUT_NAME nimbet RUNTIME_OUTPUT_DIRECTORY ${page}
+                        SUFFIX .js)
+  target_link_options(nimbet_page PRIVATE -sENVIRONMENT=web -sUSE_SDL=0 -sALLOW_MEMORY_GROWTH=1
+    -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFORCE_FILESYSTEM=1 -lidbfs.js
+    "-sEXPORTED_RUNTIME_METHODS=[FS,addRunDependency,removeRunDependency]"
+    # SDL2's page code calls these of emscripten's own JS library (named in a file: the '$' of
+    # their names would not survive the build tool and the shell).
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/page-js-functions.json"
+    "--preload-file=${NIMBET_HOST_BUILD}/assets@/assets")
+  add_custom_command(TARGET nimbet_page POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/shell.html ${page}/index.html
     VERBATIM)
 endfunction()

@@ -11,7 +11,7 @@
 set -euo pipefail
 
 # Raised whenever what is built, or how, changes: an older prefix is then built anew.
-recipe=3
+recipe=4
 prefix="${1:-${NIMBET_WEB_DEPS:-${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}/nimbet-web-deps}}"
 jobs="${NIMBET_WEB_JOBS:-6}"
 stamp="$prefix/.complete"
@@ -25,7 +25,8 @@ complete() {
   local l
   for l in "${libs[@]}"; do [ -f "$prefix/lib/$l" ] || return 1; done
   [ -f "$prefix/include/nlohmann/json.hpp" ] &&
-    [ -f "$prefix/share/cmake/nlohmann_json/nlohmann_jsonConfig.cmake" ]
+    [ -f "$prefix/share/cmake/nlohmann_json/nlohmann_jsonConfig.cmake" ] &&
+    [ -f "$prefix/include/GL/glcorearb.h" ]
 }
 if complete; then
   echo "web-deps: reusing $prefix" >&2
@@ -39,8 +40,10 @@ export DEBIAN_FRONTEND=noninteractive
 apt_opts=(-o DPkg::Lock::Timeout=600)
 
 # The toolchain and what unpacking and configuring the sources take (tclsh makes SQLite's
-# single-file source; the JSON headers are header-only and taken from the host package).
-packages=(emscripten dpkg-dev tcl cmake ninja-build make python3 pkg-config nlohmann-json3-dev)
+# single-file source; the JSON headers and the GL declarations are headers only and taken from
+# the host packages).
+packages=(emscripten dpkg-dev tcl cmake ninja-build make python3 pkg-config nlohmann-json3-dev
+  libgl-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -166,6 +169,10 @@ sq=$(fetch sqlite3 sqlite3-)
 cp -r /usr/include/nlohmann "$prefix/include/"
 mkdir -p "$prefix/share/cmake"
 cp -r /usr/share/cmake/nlohmann_json "$prefix/share/cmake/"
+# The renderer declares GL through the Khronos core header, which emscripten lacks (its
+# khrplatform.h serves it).
+mkdir -p "$prefix/include/GL"
+cp /usr/include/GL/glcorearb.h "$prefix/include/GL/"
 
 # The sources are not needed once built.
 rm -rf "$src"

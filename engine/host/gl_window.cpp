@@ -1,7 +1,9 @@
 #include "engine/host/gl_window.h"
 
 #include <SDL2/SDL.h>
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
+#endif
 
 #include "engine/core/log.h"
 #include "engine/host/driver_allocations.h"
@@ -26,8 +28,10 @@ bool StartVideo(bool offscreen, std::string* error) {
 // allocations behind that the leak checker of sanitizer builds reports as lost; loaded, their
 // memory stays reachable. Only libraries that are already loaded are touched.
 void PinDriverLibraries() {
+#ifndef __EMSCRIPTEN__
   for (const char* lib : {"libEGL_mesa.so.0", "libGLX_mesa.so.0"})
     dlopen(lib, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+#endif
 }
 
 }  // namespace
@@ -42,9 +46,16 @@ std::unique_ptr<GlWindow> GlWindow::Open(const Options& o) {
   }
   w->video_ref_ = true;
   SDL_GL_ResetAttributes();
+#ifdef __EMSCRIPTEN__
+  // In a page: OpenGL ES 3.0, which is WebGL 2.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
