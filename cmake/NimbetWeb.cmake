@@ -8,8 +8,8 @@
 # build-web/bin/nimbet.js then runs the headless game under node ('node bin/nimbet.js
 # --headless ...'), on the real file system, with the host build's assets copied beside bin/.
 # With -DNIMBET_WEB_PAGE=ON (in a build folder of its own) the target nimbet_page makes the game's
-# page instead: page/index.html, nimbet.js, nimbet.wasm and nimbet.data (the assets), a folder
-# any static web server can serve.
+# page instead: site/index.html, nimbet.js, nimbet.wasm and nimbet.data (the assets and the
+# font), a folder any static web server can serve (scripts/web-page.sh builds and serves it).
 if(NOT EMSCRIPTEN)
   message(FATAL_ERROR "NIMBET_WEB wants emscripten's toolchain: configure with 'emcmake cmake'")
 endif()
@@ -78,7 +78,12 @@ endfunction()
 # The page: the game on a WebGL 2 canvas, SDL2 from the prefix (not emscripten's own), the data
 # folder on IndexedDB, the host build's assets preloaded at /assets.
 function(nimbet_web_page)
-  set(page ${CMAKE_BINARY_DIR}/page)
+  set(page ${CMAKE_BINARY_DIR}/site)
+  # The text font, where the game looks for it on Debian.
+  set(font /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf)
+  if(NOT EXISTS ${font})
+    message(FATAL_ERROR "${font} is missing: install fonts-ipafont-gothic")
+  endif()
   file(WRITE ${CMAKE_BINARY_DIR}/page-js-functions.json
        "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
   add_executable(nimbet_page ${PROJECT_SOURCE_DIR}/app/web_page.cpp)
@@ -92,8 +97,14 @@ function(nimbet_web_page)
     # SDL2's page code calls these of emscripten's own JS library (named in a file: the '$' of
     # their names would not survive the build tool and the shell).
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/page-js-functions.json"
-    "--preload-file=${NIMBET_HOST_BUILD}/assets@/assets")
-  add_custom_command(TARGET nimbet_page POST_BUILD
+    "--preload-file=${NIMBET_HOST_BUILD}/assets@/assets" "--preload-file=${font}@${font}")
+  # The packed assets follow the host build's: a changed asset links the page again.
+  file(GLOB_RECURSE host_assets CONFIGURE_DEPENDS "${NIMBET_HOST_BUILD}/assets/*")
+  set_property(TARGET nimbet_page APPEND PROPERTY LINK_DEPENDS ${host_assets} ${font})
+  add_custom_command(OUTPUT ${page}/index.html
     COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/shell.html ${page}/index.html
+    DEPENDS ${PROJECT_SOURCE_DIR}/web/shell.html
     VERBATIM)
+  add_custom_target(nimbet_page_html DEPENDS ${page}/index.html)
+  add_dependencies(nimbet_page nimbet_page_html)
 endfunction()

@@ -5,7 +5,7 @@
 #
 #   scripts/web-scenarios.sh
 #
-# The native build is build/ (configured as the tests configure it, when it is not yet), the web
+# The native build is build/ (configured with the tests, when it is not yet), the web
 # build is build-web/, and the libraries of the web build come from scripts/web-deps.sh (built
 # once into a prefix outside the clone).
 set -euo pipefail
@@ -20,7 +20,8 @@ export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
 prefix=$(scripts/web-deps.sh | tail -n 1)
 
 echo "== native build" >&2
-if [ ! -f build/CMakeCache.txt ]; then
+# The scenarios' small assets are made with the tests.
+if ! grep -qs '^NIMBET_TESTS:BOOL=ON' build/CMakeCache.txt; then
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DNIMBET_TESTS=ON -DNIMBET_BENCH=OFF \
     >/dev/null
 fi
