@@ -13,7 +13,10 @@
 
 #include "app/desktop_game.h"
 #include "app/flags.h"
+#include "app/headless_host.h"
 #include "engine/core/log.h"
+#include "engine/host/desktop_open.h"
+#include "engine/host/native_host.h"
 #include "engine/store/key_value_store.h"
 #include "engine/store/store.h"
 
@@ -81,6 +84,17 @@ int main(int argc, char** argv) {
   }
   static DesktopGame game(parsed.flags);
   if (!game.Start()) return 1;
+  // A photo goes to the gallery folder as on the desktop, and to the player: the share sheet
+  // or a download.
+  if (auto* native = dynamic_cast<engine::RecordingNativeHost*>(&engine::NativeHost::Current())) {
+    native->SetOnCall([](const engine::RecordingNativeHost::CallRecord& call) {
+      engine::Log::Plain(engine::LoggingNativeHost::Describe(call.method, call.args));
+      if (call.method != "doSaveGallery" || call.args.empty()) return;
+      CopyToGallery(call.args[0]);
+      if (!engine::OpenWithDesktopHandler(call.args[0]))
+        engine::Log::Warning("photo: cannot hand " + call.args[0] + " to the browser");
+    });
+  }
   // What the start wrote is committed first; from here on every flush is persisted too.
   std::shared_ptr<engine::KeyValueStore> store = engine::Store::Current();
   store->Flush();

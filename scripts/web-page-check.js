@@ -27,8 +27,8 @@ async function started(page) {
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
   });
-  const context = await browser.newContext(
-      { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 },
+    deviceScaleFactor: 3, hasTouch: true, isMobile: true, acceptDownloads: true });
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
@@ -58,6 +58,14 @@ async function started(page) {
     try { return FS.stat('/data/prefs.sqlite').size; } catch (e) { return -1; }
   });
   check('the game saved into the data folder', saved > 0, `prefs.sqlite ${saved} bytes`);
+
+  // The Photo button (the third of the row at the top) hands the picture to the player: a
+  // download where the browser has no share sheet for files.
+  const download = page.waitForEvent('download', { timeout: 10000 }).catch(() => null);
+  await page.touchscreen.tap(195, 155);
+  const got = await download;
+  const name = got ? got.suggestedFilename() : '';
+  check('Photo downloads the picture', name.endsWith('.png'), name || 'no download');
 
   // What the page persisted comes back after a reload: the save, and a file of the check's own.
   const before = await page.evaluate(() => new Promise((done) => {
