@@ -31,6 +31,7 @@ get_filename_component(NIMBET_HOST_BUILD "${NIMBET_HOST_BUILD}" ABSOLUTE BASE_DI
                        "${PROJECT_SOURCE_DIR}")
 
 option(NIMBET_WEB_PAGE "Build the game's web page (WebGL 2) rather than the game for node" OFF)
+option(NIMBET_WEB_TESTS "Build the engine's and the animation runtime's tests for node" OFF)
 
 # What the web build leaves out: the tools (they run on the host), the tests and benchmarks
 # (they link host libraries), and but for the page the window and GL back ends (the headless
@@ -55,6 +56,8 @@ include_directories(SYSTEM "${NIMBET_WEB_DEPS}/include")
 add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions)
 
+set(NIMBET_WEB_NODE_LINK -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
+
 # Links the headless game for node: the real file system (so --assets, --data-dir and --script
 # take host paths), a heap that grows, and the exit code of main.
 function(nimbet_web_targets)
@@ -66,8 +69,10 @@ function(nimbet_web_targets)
     nimbet_web_page()
     return()
   endif()
-  target_link_options(nimbet PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1
-                      -sEXIT_RUNTIME=1)
+  target_link_options(nimbet PRIVATE ${NIMBET_WEB_NODE_LINK})
+  if(NIMBET_WEB_TESTS)
+    nimbet_web_tests()
+  endif()
   add_custom_target(nimbet_web_assets ALL
     COMMAND ${CMAKE_COMMAND} -E copy_directory "${NIMBET_HOST_BUILD}/assets"
             "${CMAKE_BINARY_DIR}/assets"
@@ -107,4 +112,32 @@ function(nimbet_web_page)
     VERBATIM)
   add_custom_target(nimbet_page_html DEPENDS ${page}/index.html)
   add_dependencies(nimbet_page nimbet_page_html)
+endfunction()
+
+# The tests that need neither the host's tools nor processes of their own, for node: GoogleTest
+# from Debian's source copy, each test program run by node (ctest --test-dir build-web).
+function(nimbet_web_tests)
+  set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  foreach(t gtest gtest_main gmock)
+    if(NOT TARGET GTest::${t})
+      add_library(GTest::${t} ALIAS ${t})
+    endif()
+  endforeach()
+  enable_testing()
+  foreach(dir engine/core anim/model anim/player anim/io)
+    add_subdirectory(${PROJECT_SOURCE_DIR}/tests/${dir} ${CMAKE_BINARY_DIR}/tests/${dir})
+  endforeach()
+endfunction()
+
+# What the tests' folders call: one node program per folder, run whole.
+function(nimbet_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  nimbet_warnings(${name})
+  target_link_options(${name} PRIVATE ${NIMBET_WEB_NODE_LINK})
+  add_test(NAME web.${name} COMMAND node --no-experimental-fetch $<TARGET_FILE:${name}>)
 endfunction()

@@ -5,9 +5,16 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
+
+// Where the C++ library has floating-point to_chars and from_chars, the helpers must agree with
+// it; everywhere they must meet the tables below.
+#ifdef __cpp_lib_to_chars
+#define NIMBET_LIBRARY_CHARCONV 1
+#endif
 
 namespace {
 
@@ -17,10 +24,23 @@ float FromBits(std::uint32_t bits) {
   return f;
 }
 
+#ifdef NIMBET_LIBRARY_CHARCONV
 std::string LibraryText(float v) {
   char buf[64];
   auto r = std::to_chars(buf, buf + sizeof buf, v);
   return std::string(buf, r.ptr);
+}
+#endif
+
+// Every power of two with its neighbours (where the gap below halves), a stride through all bit
+// patterns of both signs, and the subnormals of few digits.
+template <class F>
+void ForSampledFloats(F check) {
+  for (std::uint32_t e = 0; e < 512; ++e)
+    for (int d = -2; d <= 2; ++d) check((e << 23) + static_cast<std::uint32_t>(d));
+  for (std::uint64_t b = 0; b < (std::uint64_t{1} << 32); b += 104729)
+    check(static_cast<std::uint32_t>(b));
+  for (std::uint32_t b = 0; b < 2000; ++b) check(b);
 }
 
 TEST(ShortestFloatText, WritesTheShortestTextThatReadsBack) {
@@ -60,25 +80,71 @@ TEST(ShortestFloatText, WritesTheShortestTextThatReadsBack) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(engine::ShortestFloatText(c.value), c.text) << c.text;
+#ifdef NIMBET_LIBRARY_CHARCONV
     EXPECT_EQ(LibraryText(c.value), c.text) << "the table itself: " << c.text;
+#endif
   }
 }
 
-TEST(ShortestFloatText, MatchesTheLibraryAcrossTheFloats) {
-  // Every power of two with its neighbours (where the gap below halves), and a stride through
-  // all bit patterns of both signs.
+TEST(ShortestFloatText, ReadsBackAsTheSameFloat) {
   int differ = 0;
-  auto check = [&](std::uint32_t bits) {
+  ForSampledFloats([&](std::uint32_t bits) {
+    float v = FromBits(bits);
+    if (std::isnan(v)) return;
+    std::string text = engine::ShortestFloatText(v);
+    float back = std::strtof(text.c_str(), nullptr);
+    std::uint32_t back_bits;
+    std::memcpy(&back_bits, &back, sizeof back_bits);
+    if (back_bits != bits && ++differ <= 10)
+      ADD_FAILURE() << std::hex << bits << ": " << text << " reads back as " << back_bits;
+  });
+  EXPECT_EQ(differ, 0);
+}
+
+TEST(ReadDouble, ReadsDecimalsAndStopsWhereTheyEnd) {
+  const struct {
+    const char* text;
+    int length;  // of the number read
+    std::errc ec;
+    double value;  // when read
+  } cases[] = {
+      {"1.5", 3, std::errc(), 1.5},
+      {"-2.25e2x", 7, std::errc(), -225},
+      {".5", 2, std::errc(), 0.5},
+      {"1e", 1, std::errc(), 1},
+      {"1e+", 1, std::errc(), 1},
+      {"12abc", 2, std::errc(), 12},
+      {"0.30000000000000004", 19, std::errc(), 0.30000000000000004},
+      {"4.9e-324", 8, std::errc(), 4.9e-324},
+      {"-INF", 4, std::errc(), -std::numeric_limits<double>::infinity()},
+      {"infinit", 3, std::errc(), std::numeric_limits<double>::infinity()},
+      {"", 0, std::errc::invalid_argument, -7},
+      {"+1", 0, std::errc::invalid_argument, -7},
+      {" 1", 0, std::errc::invalid_argument, -7},
+      {"-.", 0, std::errc::invalid_argument, -7},
+      {"0x10", 1, std::errc(), 0},
+      {"1e400", 5, std::errc::result_out_of_range, -7},
+      {"1e-400", 6, std::errc::result_out_of_range, -7},
+  };
+  for (const auto& c : cases) {
+    double v = -7;
+    auto r = engine::ReadDouble(c.text, c.text + std::strlen(c.text), v);
+    EXPECT_EQ(r.ptr - c.text, c.length) << "'" << c.text << "'";
+    EXPECT_EQ(static_cast<int>(r.ec), static_cast<int>(c.ec)) << "'" << c.text << "'";
+    EXPECT_EQ(v, c.value) << "'" << c.text << "'";
+  }
+}
+
+#ifdef NIMBET_LIBRARY_CHARCONV
+
+TEST(ShortestFloatText, MatchesTheLibraryAcrossTheFloats) {
+  int differ = 0;
+  ForSampledFloats([&](std::uint32_t bits) {
     float v = FromBits(bits);
     std::string mine = engine::ShortestFloatText(v), library = LibraryText(v);
     if (mine != library && ++differ <= 10)
       ADD_FAILURE() << std::hex << bits << ": " << mine << " != " << library;
-  };
-  for (std::uint32_t e = 0; e < 512; ++e)
-    for (int d = -2; d <= 2; ++d) check((e << 23) + static_cast<std::uint32_t>(d));
-  for (std::uint64_t b = 0; b < (std::uint64_t{1} << 32); b += 104729)
-    check(static_cast<std::uint32_t>(b));
-  for (std::uint32_t b = 0; b < 2000; ++b) check(b);  // subnormals of few digits
+  });
   EXPECT_EQ(differ, 0);
 }
 
@@ -139,5 +205,7 @@ TEST(ReadDouble, ReadsAsTheLibraryDoes) {
     }
   }
 }
+
+#endif
 
 }  // namespace
