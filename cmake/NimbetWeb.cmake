@@ -9,7 +9,7 @@
 # --headless ...'), on the real file system, with the host build's assets copied beside bin/.
 # With -DNIMBET_WEB_PAGE=ON (in a build folder of its own) the target nimbet_page makes the game's
 # page instead: site/index.html, nimbet.js, nimbet.wasm and nimbet.data (the assets and the
-# font), a folder any static web server can serve (scripts/web-page.sh builds and serves it).
+# text font), a folder any static web server can serve (scripts/web-page.sh builds and serves it).
 if(NOT EMSCRIPTEN)
   message(FATAL_ERROR "NIMBET_WEB wants emscripten's toolchain: configure with 'emcmake cmake'")
 endif()
@@ -84,11 +84,30 @@ endfunction()
 # folder on IndexedDB, the host build's assets preloaded at /assets.
 function(nimbet_web_page)
   set(page ${CMAKE_BINARY_DIR}/site)
-  # The text font, where the game looks for it on Debian.
+  # The text font, cut down to the characters the game can show (6 MB to some 90 KB), at the
+  # path where the game looks for it on Debian. The subsetter is Debian's python3-fonttools.
   set(font /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf)
   if(NOT EXISTS ${font})
     message(FATAL_ERROR "${font} is missing: install fonts-ipafont-gothic")
   endif()
+  find_program(NIMBET_FONTTOOLS_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH
+               NO_CMAKE_FIND_ROOT_PATH)
+  execute_process(COMMAND ${NIMBET_FONTTOOLS_PYTHON} -c "import fontTools.subset"
+                  RESULT_VARIABLE no_fonttools OUTPUT_QUIET ERROR_QUIET)
+  if(NOT NIMBET_FONTTOOLS_PYTHON OR no_fonttools)
+    message(FATAL_ERROR "No fontTools for ${NIMBET_FONTTOOLS_PYTHON}: install python3-fonttools")
+  endif()
+  set(font_subset ${CMAKE_BINARY_DIR}/font/ipag.ttf)
+  file(GLOB_RECURSE font_text_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/content/*.json
+       ${PROJECT_SOURCE_DIR}/shell/*.cpp ${PROJECT_SOURCE_DIR}/game/*.cpp
+       ${PROJECT_SOURCE_DIR}/app/*.cpp)
+  add_custom_command(OUTPUT ${font_subset}
+    COMMAND ${NIMBET_FONTTOOLS_PYTHON} ${PROJECT_SOURCE_DIR}/scripts/web-font-subset.py ${font}
+            ${font_subset}
+    DEPENDS ${font} ${PROJECT_SOURCE_DIR}/scripts/web-font-subset.py ${font_text_sources}
+    COMMENT "Cutting the text font down to the game's characters"
+    VERBATIM)
+  add_custom_target(nimbet_page_font DEPENDS ${font_subset})
   file(WRITE ${CMAKE_BINARY_DIR}/page-js-functions.json
        "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
   add_executable(nimbet_page ${PROJECT_SOURCE_DIR}/app/web_page.cpp)
@@ -102,16 +121,16 @@ function(nimbet_web_page)
     # SDL2's page code calls these of emscripten's own JS library (named in a file: the '$' of
     # their names would not survive the build tool and the shell).
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/page-js-functions.json"
-    "--preload-file=${NIMBET_HOST_BUILD}/assets@/assets" "--preload-file=${font}@${font}")
+    "--preload-file=${NIMBET_HOST_BUILD}/assets@/assets" "--preload-file=${font_subset}@${font}")
   # The packed assets follow the host build's: a changed asset links the page again.
   file(GLOB_RECURSE host_assets CONFIGURE_DEPENDS "${NIMBET_HOST_BUILD}/assets/*")
-  set_property(TARGET nimbet_page APPEND PROPERTY LINK_DEPENDS ${host_assets} ${font})
+  set_property(TARGET nimbet_page APPEND PROPERTY LINK_DEPENDS ${host_assets} ${font_subset})
   add_custom_command(OUTPUT ${page}/index.html
     COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/shell.html ${page}/index.html
     DEPENDS ${PROJECT_SOURCE_DIR}/web/shell.html
     VERBATIM)
   add_custom_target(nimbet_page_html DEPENDS ${page}/index.html)
-  add_dependencies(nimbet_page nimbet_page_html)
+  add_dependencies(nimbet_page nimbet_page_html nimbet_page_font)
 endfunction()
 
 # The tests that need neither the host's tools nor processes of their own, for node: GoogleTest
