@@ -121,8 +121,18 @@ function(nimbet_web_page)
     # SDL2's page code calls these of emscripten's own JS library (named in a file: the '$' of
     # their names would not survive the build tool and the shell).
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/page-js-functions.json"
-    "--preload-file=${NIMBET_HOST_BUILD}/assets@/assets" "--preload-file=${font_subset}@${font}")
-  # The packed assets follow the host build's: a changed asset links the page again.
+    "--preload-file=${CMAKE_BINARY_DIR}/assets-web@/assets" "--preload-file=${font_subset}@${font}")
+  # The packed assets follow the host build's, the music compressed to Ogg Vorbis (oggenc, from
+  # Debian's vorbis-tools); a changed asset links the page again.
+  find_program(NIMBET_OGGENC oggenc NO_CMAKE_FIND_ROOT_PATH)
+  if(NOT NIMBET_OGGENC)
+    message(FATAL_ERROR "No oggenc: install vorbis-tools")
+  endif()
+  add_custom_target(nimbet_page_assets
+    COMMAND ${NIMBET_FONTTOOLS_PYTHON} ${PROJECT_SOURCE_DIR}/scripts/web-assets.py
+            "${NIMBET_HOST_BUILD}/assets" "${CMAKE_BINARY_DIR}/assets-web"
+    COMMENT "Making the page's assets"
+    VERBATIM)
   file(GLOB_RECURSE host_assets CONFIGURE_DEPENDS "${NIMBET_HOST_BUILD}/assets/*")
   set_property(TARGET nimbet_page APPEND PROPERTY LINK_DEPENDS ${host_assets} ${font_subset})
   add_custom_command(OUTPUT ${page}/index.html
@@ -130,7 +140,7 @@ function(nimbet_web_page)
     DEPENDS ${PROJECT_SOURCE_DIR}/web/shell.html
     VERBATIM)
   add_custom_target(nimbet_page_html DEPENDS ${page}/index.html)
-  add_dependencies(nimbet_page nimbet_page_html nimbet_page_font)
+  add_dependencies(nimbet_page nimbet_page_html nimbet_page_font nimbet_page_assets)
 endfunction()
 
 # The tests that need neither the host's tools nor processes of their own, for node: GoogleTest

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libraries of the web build (SDL2, SDL2_mixer with its stb Vorbis decoder only,
-# FreeType, libpng, zlib and SQLite) from Debian's source packages with Debian's emscripten,
+# FreeType, libpng, zlib, SQLite, and libogg with libvorbis for the engine's own Ogg decoder) from Debian's source packages with Debian's emscripten,
 # into a prefix outside the clone, and prints that prefix on its last line. A prefix that is
 # complete for this recipe is reused as it is.
 #
@@ -11,15 +11,15 @@
 set -euo pipefail
 
 # Raised whenever what is built, or how, changes: an older prefix is then built anew.
-recipe=4
+recipe=5
 prefix="${1:-${NIMBET_WEB_DEPS:-${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}/nimbet-web-deps}}"
 jobs="${NIMBET_WEB_JOBS:-6}"
 stamp="$prefix/.complete"
 want="recipe $recipe"
 
-libs=(libSDL2.a libSDL2_mixer.a libfreetype.a libpng16.a libz.a libsqlite3.a
-  pkgconfig/sdl2.pc pkgconfig/SDL2_mixer.pc pkgconfig/freetype2.pc pkgconfig/libpng16.pc
-  pkgconfig/zlib.pc pkgconfig/sqlite3.pc)
+libs=(libSDL2.a libSDL2_mixer.a libfreetype.a libpng16.a libz.a libsqlite3.a libogg.a libvorbis.a
+  libvorbisfile.a pkgconfig/sdl2.pc pkgconfig/SDL2_mixer.pc pkgconfig/freetype2.pc
+  pkgconfig/libpng16.pc pkgconfig/zlib.pc pkgconfig/sqlite3.pc pkgconfig/vorbisfile.pc)
 complete() {
   [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ] || return 1
   local l
@@ -129,6 +129,44 @@ ft=$(fetch freetype freetype-)
 cmake_build "$ft" -DFT_REQUIRE_ZLIB=ON -DZLIB_LIBRARY="$prefix/lib/libz.a" \
   -DZLIB_INCLUDE_DIR="$prefix/include" -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
   -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+
+# The engine decodes Ogg Vorbis clips itself, with libvorbisfile. libogg's CMake finds no 16-bit
+# type under emscripten, so both are compiled directly, with libogg's type header written here.
+echo "web-deps: libogg, libvorbis" >&2
+ogg=$(fetch libogg libogg-)
+vorbis=$(fetch libvorbis libvorbis-)
+pc() {  # name, version, libraries, requires
+  printf 'prefix=%s\nlibdir=${prefix}/lib\nincludedir=${prefix}/include\n\nName: %s\nDescription: %s\nVersion: %s\nRequires: %s\nLibs: -L${libdir} %s\nCflags: -I${includedir}\n' \
+    "$prefix" "$1" "$1" "$2" "$4" "$3" >"$prefix/lib/pkgconfig/$1.pc"
+}
+(
+  cd "$ogg"
+  mkdir -p "$prefix/include/ogg" build-web
+  sed -e 's/@INCLUDE_INTTYPES_H@/0/; s/@INCLUDE_STDINT_H@/1/; s/@INCLUDE_SYS_TYPES_H@/0/' \
+    -e 's/@SIZE16@/int16_t/; s/@USIZE16@/uint16_t/; s/@SIZE32@/int32_t/; s/@USIZE32@/uint32_t/' \
+    -e 's/@SIZE64@/int64_t/; s/@USIZE64@/uint64_t/' include/ogg/config_types.h.in \
+    >"$prefix/include/ogg/config_types.h"
+  cp include/ogg/ogg.h include/ogg/os_types.h "$prefix/include/ogg/"
+  for c in bitwise framing; do emcc $cflags -I"$prefix/include" -c "src/$c.c" -o "build-web/$c.o"; done
+  emar rcs "$prefix/lib/libogg.a" build-web/*.o
+  version=${ogg##*-}
+  pc ogg "$version" -logg ""
+)
+(
+  cd "$vorbis"
+  mkdir -p "$prefix/include/vorbis" build-web
+  for c in analysis bitrate block codebook envelope floor0 floor1 info lookup lpc lsp mapping0 \
+      mdct psy registry res0 sharedbook smallft synthesis window; do
+    emcc $cflags -I"$prefix/include" -Iinclude -Ilib -c "lib/$c.c" -o "build-web/$c.o"
+  done
+  emcc $cflags -I"$prefix/include" -Iinclude -Ilib -c lib/vorbisfile.c -o build-web/vorbisfile.o
+  emar rcs "$prefix/lib/libvorbis.a" $(ls build-web/*.o | grep -v vorbisfile.o)
+  emar rcs "$prefix/lib/libvorbisfile.a" build-web/vorbisfile.o
+  cp include/vorbis/codec.h include/vorbis/vorbisfile.h "$prefix/include/vorbis/"
+  version=${vorbis##*-}
+  pc vorbis "$version" -lvorbis ogg
+  pc vorbisfile "$version" -lvorbisfile vorbis
+)
 
 echo "web-deps: SDL2" >&2
 sdl=$(fetch libsdl2 libsdl2-)

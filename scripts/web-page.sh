@@ -26,12 +26,16 @@ export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
 
 scripts/install-deps.sh
 prefix=$(scripts/web-deps.sh | tail -n 1)
-# The page's font is cut down with Debian's fontTools.
-if ! dpkg-query -W -f='${Status}' python3-fonttools 2>/dev/null | grep -q "install ok installed"; then
+# The page's font is cut down with Debian's fontTools, its music compressed with oggenc.
+missing=()
+for p in python3-fonttools vorbis-tools; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
   sudo=""
   if [ "$(id -u)" -ne 0 ] && command -v sudo >/dev/null 2>&1; then sudo="sudo"; fi
   DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
-    --no-install-recommends python3-fonttools >/dev/null
+    --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
 echo "== the assets (native build)" >&2
