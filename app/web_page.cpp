@@ -63,9 +63,25 @@ class PersistingStore final : public engine::KeyValueStore {
   std::shared_ptr<engine::KeyValueStore> inner_;
 };
 
+// The time each display frame took, in milliseconds, for the page's figures: the latest
+// (at most 2000) in Module.nimbetFrameMs, and the first frame's end in Module.nimbetFirstFrame.
+void NoteFrameTime(double ms) {
+  // clang-format off
+  EM_ASM({
+    var times = Module.nimbetFrameMs || (Module.nimbetFrameMs = []);
+    if (times.length === 0 && !Module.nimbetFirstFrame) Module.nimbetFirstFrame = performance.now();
+    times.push($0);
+    if (times.length > 2000) times.shift();
+  }, ms);
+  // clang-format on
+}
+
 void Frame(void* arg) {
   auto* game = static_cast<DesktopGame*>(arg);
-  if (game->RunDisplayFrame()) return;
+  const double start = emscripten_get_now();
+  const bool going = game->RunDisplayFrame();
+  NoteFrameTime(emscripten_get_now() - start);
+  if (going) return;
   emscripten_cancel_main_loop();
   game->Finish();
   PersistDataFolder();
