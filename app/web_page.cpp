@@ -82,9 +82,15 @@ void Frame(void* arg) {
   const bool going = game->RunDisplayFrame();
   NoteFrameTime(emscripten_get_now() - start);
   if (going) return;
+  // The game closed itself: the page says so rather than stand still.
   emscripten_cancel_main_loop();
   game->Finish();
   PersistDataFolder();
+  // clang-format off
+  EM_ASM({
+    if (Module.nimbetEnded) Module.nimbetEnded();
+  });
+  // clang-format on
 }
 
 }  // namespace
