@@ -65,6 +65,10 @@ std::unique_ptr<GlWindow> GlWindow::Open(const Options& o) {
   Uint32 flags = SDL_WINDOW_OPENGL;
   flags |= o.offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
   if (o.resizable && !o.offscreen) flags |= SDL_WINDOW_RESIZABLE;
+#ifdef __EMSCRIPTEN__
+  // A page draws at the screen's own density: the canvas has a pixel for each device pixel.
+  flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
   w->offscreen_ = o.offscreen;
   w->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 o.width > 0 ? o.width : 540, o.height > 0 ? o.height : 960, flags);
