@@ -43,8 +43,9 @@ async function started(page) {
     const r = c.getBoundingClientRect();
     return { width: c.width, height: c.height, cssWidth: r.width, cssHeight: r.height };
   });
-  check('the first frame is drawn on a canvas that fills the width',
-        canvas.cssWidth === 390 && canvas.width > 0 && canvas.height > 0, JSON.stringify(canvas));
+  check('the first frame is drawn on a canvas that fills the window, a pixel for each device pixel',
+        canvas.cssWidth === 390 && canvas.cssHeight === 844 && canvas.width === 390 * 3 &&
+        canvas.height === 844 * 3, JSON.stringify(canvas));
   check('the page said no error', errors.length === 0, errors.join(' | '));
 
   // Taps over the field; the game commits its progress, and the page persists the data folder.
