@@ -28,6 +28,10 @@ complete() {
     [ -f "$prefix/share/cmake/nlohmann_json/nlohmann_jsonConfig.cmake" ] &&
     [ -f "$prefix/include/GL/glcorearb.h" ]
 }
+# One build of a prefix at a time: a second caller waits, then finds it complete.
+mkdir -p "$(dirname "$prefix")"
+exec 9>"$prefix.lock"
+flock 9
 if complete; then
   echo "web-deps: reusing $prefix" >&2
   echo "$prefix"
@@ -169,7 +173,7 @@ pc() {  # name, version, libraries, requires
 )
 
 echo "web-deps: SDL2" >&2
-sdl=$(fetch libsdl2 libsdl2-)
+sdl=$(fetch libsdl2 libsdl2-2)
 cmake_build "$sdl" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF
 
 echo "web-deps: SDL2_mixer" >&2
