@@ -31,7 +31,7 @@ get_filename_component(NIMBET_HOST_BUILD "${NIMBET_HOST_BUILD}" ABSOLUTE BASE_DI
                        "${PROJECT_SOURCE_DIR}")
 
 option(NIMBET_WEB_PAGE "Build the game's web page (WebGL 2) rather than the game for node" OFF)
-option(NIMBET_WEB_TESTS "Build the engine's and the animation runtime's tests for node" OFF)
+option(NIMBET_WEB_TESTS "Build the tests that apply on the web, for node" OFF)
 
 # What the web build leaves out: the tools (they run on the host), the tests and benchmarks
 # (they link host libraries), and but for the page the window and GL back ends (the headless
@@ -143,7 +143,7 @@ function(nimbet_web_page)
   add_dependencies(nimbet_page nimbet_page_html nimbet_page_font nimbet_page_assets)
 endfunction()
 
-# The tests that need neither the host's tools nor processes of their own, for node: GoogleTest
+# The tests that need neither the host's tools, GL nor processes of their own, for node: GoogleTest
 # from Debian's source copy, each test program run by node (ctest --test-dir build-web).
 function(nimbet_web_tests)
   set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
@@ -155,7 +155,9 @@ function(nimbet_web_tests)
     endif()
   endforeach()
   enable_testing()
-  foreach(dir engine/core anim/model anim/player anim/io)
+  # Not here: the store's tests (they kill child processes), the shell's (its screen tests draw
+  # with GL offscreen), the host's, input's, render's, audio's and ui's (SDL, GL, encoders).
+  foreach(dir engine/core engine/resources engine/physics anim/model anim/player anim/io game)
     add_subdirectory(${PROJECT_SOURCE_DIR}/tests/${dir} ${CMAKE_BINARY_DIR}/tests/${dir})
   endforeach()
 endfunction()

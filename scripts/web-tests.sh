@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the engine's and the animation runtime's tests for node (build-web/tests) and runs them
-# with ctest: the tests that need neither the host's tools nor processes of their own.
+# Builds for node (build-web/tests) the tests of the engine core, resources and physics, the
+# animation runtime and the game rules, and runs them with ctest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="${NIMBET_WEB_JOBS:-6}"
