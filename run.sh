@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds the game (Release) and starts it. Extra arguments go to nimbet,
-# e.g. ./run.sh --lang ja, or ./run.sh --headless --frames 600.
+# e.g. ./run.sh --lang ja, or ./run.sh --headless --frames 600. ./run.sh --web builds the game's
+# web page instead and serves it on 127.0.0.1 (scripts/web-page.sh).
 set -euo pipefail
 cd "$(dirname "$0")"
+if [ "${1:-}" = "--web" ]; then
+  shift
+  exec scripts/web-page.sh "$@"
+fi
 scripts/install-deps.sh
 # The compiler cache lives outside the clone, so a fresh clone on a warm machine builds warm.
 export CCACHE_DIR="${CCACHE_DIR:-${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}/nimbet-ccache}"

@@ -109,10 +109,13 @@ void DesktopGame::StepWorld() {
   frame_ticks_ = due;
   host_->Step(static_cast<float>(flags_.dt));
   // The window's back key is the phone's: it closes the game (whose own check of it only
-  // runs on the phone). The frame that saw it is the last.
+  // runs on the phone). The frame that saw it is the last. A page has no back key: a key there
+  // never leaves a dead page.
+#ifndef __EMSCRIPTEN__
   if (engine::Input::GetKeyUp(engine::KeyCode::Escape) ||
       engine::Input::GetKey(engine::KeyCode::Menu))
     engine::Application::Quit();
+#endif
 }
 
 void DesktopGame::FollowRealClock() {
@@ -136,8 +139,10 @@ bool DesktopGame::RunDisplayFrame() {
   int n = step_.Advance(real);
   if (n == 0) {
     // Nothing new to show (a display faster than the world, or no vsync): wait for the next
-    // world frame rather than spin.
+    // world frame rather than spin. A page's frames come from the browser, which never waits.
+#ifndef __EMSCRIPTEN__
     SDL_Delay(static_cast<Uint32>(step_.untilNext() * 1000));
+#endif
     return !engine::Application::quitRequested();
   }
   FollowRealClock();

@@ -1,7 +1,6 @@
 #include "app/dump.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
@@ -9,6 +8,7 @@
 #include "app/headless_host.h"
 #include "app/main_scene.h"
 #include "engine/physics/box_collider.h"
+#include "engine/core/number_text.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "game/data.h"
@@ -28,9 +28,7 @@ using Json = nlohmann::ordered_json;
 // A float as the shortest decimal that reads back as it (0.3, not 0.30000001192092896).
 double Num(float v) {
   char buf[32];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf - 1, v);
-  if (ec != std::errc()) return v;
-  *end = '\0';
+  *engine::WriteShortestFloat(buf, v) = '\0';
   return std::strtod(buf, nullptr);
 }
 

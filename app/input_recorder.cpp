@@ -1,9 +1,9 @@
 #include "app/input_recorder.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/number_text.h"
 #include "engine/input/key_code.h"
 
 namespace {
@@ -29,7 +29,7 @@ std::string InputRecorder::FormatNumber(double value) {
 
 double InputRecorder::ParseNumber(const std::string& text) {
   double v = 0;
-  std::from_chars(text.data(), text.data() + text.size(), v);
+  engine::ReadDouble(text.data(), text.data() + text.size(), v);
   return v;
 }
 

@@ -66,7 +66,6 @@ class InputRecorder : public engine::InputBackend {
   int backs_pending_ = 0;
   int menus_pending_ = 0;
   bool menu_up_due_ = false;
-  bool ignoring_press_ = false;  // a press in the bars, until it goes up
   // The hold being played.
   bool holding_ = false;
   std::int64_t hold_start_ = 0;

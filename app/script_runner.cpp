@@ -13,6 +13,7 @@
 #include "app/process_state.h"
 #include "engine/core/device.h"
 #include "engine/core/quote.h"
+#include "engine/core/number_text.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/camera.h"
 #include "engine/store/memory_store.h"
@@ -35,7 +36,7 @@ bool ParseInt(const std::string& s, std::int64_t& out) {
 bool ParseReal(const std::string& s, double& out) {
   if (s.empty()) return false;
   const char* end = s.data() + s.size();
-  auto [p, ec] = std::from_chars(s.data(), end, out);
+  auto [p, ec] = engine::ReadDouble(s.data(), end, out);
   return ec == std::errc() && p == end && std::isfinite(out);
 }
 

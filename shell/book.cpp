@@ -1,10 +1,9 @@
 #include "shell/book.h"
 
-#include <charconv>
-
 #include "anim/model/kf_animation.h"
 #include "anim/player/kf_sprite.h"
 #include "engine/core/device.h"
+#include "engine/core/number_text.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/resources/resources.h"
@@ -34,9 +33,7 @@ constexpr int kTurnBreakFrom = 100;
 
 // Shortest decimal text that reads back as the same float: 4.2f gives "4.2".
 std::string FloatText(float v) {
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
+  return engine::ShortestFloatText(v);
 }
 
 std::shared_ptr<const KfAnimation> LoadAnimation(const std::string& name) {

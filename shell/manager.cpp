@@ -1,10 +1,10 @@
 #include "shell/manager.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "engine/core/device.h"
 #include "engine/core/log.h"
+#include "engine/core/number_text.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
@@ -32,9 +32,7 @@ namespace {
 
 // A float as the shortest text that reads back as the same value ("1.7777778", "0", "5.5").
 std::string FloatText(float v) {
-  char buf[32];
-  auto res = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, res.ptr);
+  return engine::ShortestFloatText(v);
 }
 
 template <class T>

@@ -66,7 +66,7 @@ void ReadKeys(KfaByteReader& r, KfKeyAttr attr, std::vector<Key>& keys) {
   // The value objects of structured keys share one block.
   std::shared_ptr<T[]> block;
   if constexpr (!Key::kIsPlain) {
-    if (n > 0) block = std::make_shared<T[]>(n);
+    if (n > 0) block = std::shared_ptr<T[]>(new T[n]());
   }
   int32_t previous = -1;
   for (size_t i = 0; i < keys.size(); ++i) {
@@ -226,7 +226,7 @@ void ReadObjectSlots(KfaByteReader& r, KfKeyAttr attr, const std::vector<Key>& k
     return;
   }
   if (own == 0) return;
-  std::shared_ptr<T[]> block = std::make_shared<T[]>(own);
+  std::shared_ptr<T[]> block(new T[own]());
   for (size_t j = 0; j < own; ++j) {
     KfaReadValue(r, block[j], IntBoundOf(attr));
     if (!r.ok()) return;

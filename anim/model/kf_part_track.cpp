@@ -1,7 +1,6 @@
 #include "anim/model/kf_part_track.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -142,7 +141,8 @@ void KfAnimationTracks::FillColumns(const KfPartRes& r, size_t part, const KfPar
   bool haveLast = false;
   ForEachEntry(r, F::Angle, r.AngleValues, r.AngleKeys, entries, [&](size_t e, float degrees) {
     const float h = degrees * kHalfDeg2Rad;
-    const auto bits = std::bit_cast<uint32_t>(h);
+    uint32_t bits;
+    std::memcpy(&bits, &h, sizeof bits);
     if (!haveLast || bits != lastBits) {
       lastSin = std::sin(h);
       lastCos = std::cos(h);

@@ -1,14 +1,13 @@
 #include "anim/model/kf_value.h"
 
-#include <charconv>
 #include <cmath>
+
+#include "engine/core/number_text.h"
 
 std::string KfFloatText(float f) {
   if (std::isnan(f)) return "NaN";
   if (std::isinf(f)) return f > 0 ? "Infinity" : "-Infinity";
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, f);
-  return std::string(buf, r.ptr);
+  return engine::ShortestFloatText(f);
 }
 
 std::string KfValueText(const KfValue& v) {

@@ -19,16 +19,16 @@ class KfPartPool {
   KfPartPool(const KfPartPool&) = delete;
   KfPartPool& operator=(const KfPartPool&) = delete;
   ~KfPartPool() {
-    for (void* p : spare_) ::operator delete(p);
+    for (void* p : spare_) Deallocate(p);
   }
 
   // A new part built from args, in kept storage when there is some. The part may be deleted
-  // as any other (its storage comes from the ordinary operator new).
+  // as any other (its storage comes from the operator new that 'new KfPart' calls).
   template <class... Args>
   std::unique_ptr<KfPart> Make(Args&&... args) {
     void* mem = nullptr;
     if (spare_.empty()) {
-      mem = ::operator new(sizeof(KfPart));
+      mem = Allocate();
     } else {
       mem = spare_.back();
       spare_.pop_back();
@@ -54,7 +54,20 @@ class KfPartPool {
   size_t spareCount() const { return spare_.size(); }
 
  private:
-  static_assert(alignof(KfPart) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__,
-                "parts need the ordinary operator new's alignment");
+  // Where the heap aligns less than a part needs (8 bytes on wasm32), 'new KfPart' takes the
+  // aligned operator new, and 'delete' the aligned operator delete: so do these.
+  static constexpr bool kOverAligned = alignof(KfPart) > __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+  static void* Allocate() {
+    if constexpr (kOverAligned)
+      return ::operator new (sizeof(KfPart), std::align_val_t{alignof(KfPart)});
+    else
+      return ::operator new(sizeof(KfPart));
+  }
+  static void Deallocate(void* p) noexcept {
+    if constexpr (kOverAligned)
+      ::operator delete (p, std::align_val_t{alignof(KfPart)});
+    else
+      ::operator delete(p);
+  }
   std::vector<void*> spare_;
 };

@@ -9,13 +9,13 @@
 //   StartSequence(Blink(this));
 #pragma once
 
-#include <coroutine>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <memory>
 #include <utility>
 
+#include "engine/core/coroutine.h"
 #include "engine/core/sequence_frame_pool.h"
 
 namespace engine {
@@ -30,8 +30,11 @@ struct SequenceRecord {
   World* world = nullptr;
   Component* owner = nullptr;  // read only while owner_alive has not expired
   std::weak_ptr<Component> owner_alive;
-  std::coroutine_handle<> top;
-  std::coroutine_handle<> leaf;  // the innermost suspended coroutine: the one to resume
+  co::coroutine_handle<> top;
+  co::coroutine_handle<> leaf;  // the innermost suspended coroutine: the one to resume
+  // Set while running when the chain passes control within the step: a nested sequence that
+  // starts, or an awaiting one whose nested sequence returned. The world resumes it at once.
+  co::coroutine_handle<> next;
   SequenceWait wait = SequenceWait::Running;
   double wake_time = 0;
   std::int64_t wake_frame = 0;
@@ -46,7 +49,7 @@ struct SequenceRecord {
 };
 
 // Called by the awaiters below; implemented by the world.
-void SuspendSequence(SequenceRecord* record, std::coroutine_handle<> leaf, SequenceWait wait,
+void SuspendSequence(SequenceRecord* record, co::coroutine_handle<> leaf, SequenceWait wait,
                      double seconds);
 void ReportSequenceException(SequenceRecord* record);
 
@@ -54,7 +57,7 @@ class [[nodiscard]] Sequence {
  public:
   struct promise_type {
     SequenceRecord* record = nullptr;
-    std::coroutine_handle<> continuation;
+    co::coroutine_handle<> continuation;
     bool failed = false;
 
     // Frames are kept for reuse: starting a sequence of a size seen before allocates nothing.
@@ -62,16 +65,20 @@ class [[nodiscard]] Sequence {
     static void operator delete(void* p, std::size_t n) noexcept { SequenceFramePool::Free(p, n); }
 
     Sequence get_return_object() {
-      return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
+      return Sequence(co::coroutine_handle<promise_type>::from_promise(*this));
     }
-    std::suspend_always initial_suspend() noexcept { return {}; }
+    co::suspend_always initial_suspend() noexcept { return {}; }
+    // Control passes on through the world rather than from frame to frame, so no awaiter
+    // needs a tail call.
     struct FinalAwaiter {
       bool await_ready() noexcept { return false; }
-      std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+      void await_suspend(co::coroutine_handle<promise_type> h) noexcept {
         promise_type& p = h.promise();
-        if (p.continuation && !p.failed) return p.continuation;
+        if (p.continuation && !p.failed) {
+          p.record->next = p.continuation;
+          return;
+        }
         if (p.record) p.record->finished = true;
-        return std::noop_coroutine();
       }
       void await_resume() noexcept {}
     };
@@ -82,7 +89,7 @@ class [[nodiscard]] Sequence {
       ReportSequenceException(record);
     }
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = co::coroutine_handle<promise_type>;
 
   Sequence() = default;
   explicit Sequence(Handle h) : h_(h) {}
@@ -101,10 +108,10 @@ class [[nodiscard]] Sequence {
   // Awaiting a sequence from another runs it inside the awaiting one.
   bool await_ready() const noexcept { return !h_ || h_.done(); }
   template <class P>
-  std::coroutine_handle<> await_suspend(std::coroutine_handle<P> parent) {
+  void await_suspend(co::coroutine_handle<P> parent) {
     h_.promise().continuation = parent;
     h_.promise().record = parent.promise().record;
-    return h_;
+    h_.promise().record->next = h_;
   }
   void await_resume() const {
     // A nested sequence that threw ends the whole chain.
@@ -122,7 +129,7 @@ struct WaitSeconds {
   float seconds;
   bool await_ready() const noexcept { return false; }
   template <class P>
-  void await_suspend(std::coroutine_handle<P> h) {
+  void await_suspend(co::coroutine_handle<P> h) {
     SuspendSequence(h.promise().record, h, SequenceWait::Seconds, seconds);
   }
   void await_resume() const noexcept {}
@@ -131,7 +138,7 @@ struct WaitSeconds {
 struct NextFrame {
   bool await_ready() const noexcept { return false; }
   template <class P>
-  void await_suspend(std::coroutine_handle<P> h) {
+  void await_suspend(co::coroutine_handle<P> h) {
     SuspendSequence(h.promise().record, h, SequenceWait::NextFrame, 0);
   }
   void await_resume() const noexcept {}
@@ -140,7 +147,7 @@ struct NextFrame {
 struct EndOfFrame {
   bool await_ready() const noexcept { return false; }
   template <class P>
-  void await_suspend(std::coroutine_handle<P> h) {
+  void await_suspend(co::coroutine_handle<P> h) {
     SuspendSequence(h.promise().record, h, SequenceWait::EndOfFrame, 0);
   }
   void await_resume() const noexcept {}

@@ -124,7 +124,7 @@ class World {
   // finite number >= 0 waits 0 (with a warning).
   void Start(Component* owner, Sequence seq);
   void StopSequences(Component* owner);
-  void Suspend(SequenceRecord* r, std::coroutine_handle<> leaf, SequenceWait wait, double seconds);
+  void Suspend(SequenceRecord* r, co::coroutine_handle<> leaf, SequenceWait wait, double seconds);
   int sequenceCount() const;
 
   // Object plumbing (used by GameObject and Component).

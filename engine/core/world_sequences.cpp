@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "engine/core/callback_guard.h"
 #include "engine/core/log.h"
@@ -23,7 +24,7 @@ std::string OwnerName(const SequenceRecord* r) {
 
 }  // namespace
 
-void SuspendSequence(SequenceRecord* r, std::coroutine_handle<> leaf, SequenceWait wait,
+void SuspendSequence(SequenceRecord* r, co::coroutine_handle<> leaf, SequenceWait wait,
                      double seconds) {
   r->world->Suspend(r, leaf, wait, seconds);
 }
@@ -61,7 +62,7 @@ void World::Start(Component* owner, Sequence seq) {
   Resume(r);
 }
 
-void World::Suspend(SequenceRecord* r, std::coroutine_handle<> leaf, SequenceWait wait,
+void World::Suspend(SequenceRecord* r, co::coroutine_handle<> leaf, SequenceWait wait,
                     double seconds) {
   r->leaf = leaf;
   r->wait = wait;
@@ -95,7 +96,8 @@ void World::Resume(SequenceRecord* r) {
   }
   r->wait = SequenceWait::Running;
   r->running = true;
-  r->leaf.resume();
+  r->next = r->leaf;
+  while (r->next) std::exchange(r->next, {}).resume();
   r->running = false;
   if (r->finished || r->cancelled) EndRecord(r);
 }
@@ -114,7 +116,7 @@ void World::EndRecord(SequenceRecord* r) {
   }
   // Destroys the nested sequences it awaits too. Last: their locals' destructors may call
   // back into the world.
-  std::coroutine_handle<> top = std::exchange(r->top, {});
+  co::coroutine_handle<> top = std::exchange(r->top, {});
   r->leaf = {};
   if (top) top.destroy();
 }

@@ -72,6 +72,9 @@ void DesktopHost::SyncScreenSize() {
   int w = window_->drawableWidth(), h = window_->drawableHeight();
   if (w <= 0 || h <= 0) return;
   input_.SetWindowSize(w, h);
+  int points_w = 0, points_h = 0;
+  SDL_GetWindowSize(window_->window(), &points_w, &points_h);
+  input_.SetPointScale(points_w > 0 ? static_cast<float>(w) / static_cast<float>(points_w) : 1);
   if (!letterboxed()) {
     viewport_ = {0, 0, w, h};
     Device::SetScreenSize(w, h);

@@ -1,7 +1,9 @@
 #include "engine/host/gl_window.h"
 
 #include <SDL2/SDL.h>
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
+#endif
 
 #include "engine/core/log.h"
 #include "engine/host/driver_allocations.h"
@@ -26,8 +28,10 @@ bool StartVideo(bool offscreen, std::string* error) {
 // allocations behind that the leak checker of sanitizer builds reports as lost; loaded, their
 // memory stays reachable. Only libraries that are already loaded are touched.
 void PinDriverLibraries() {
+#ifndef __EMSCRIPTEN__
   for (const char* lib : {"libEGL_mesa.so.0", "libGLX_mesa.so.0"})
     dlopen(lib, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+#endif
 }
 
 }  // namespace
@@ -42,9 +46,16 @@ std::unique_ptr<GlWindow> GlWindow::Open(const Options& o) {
   }
   w->video_ref_ = true;
   SDL_GL_ResetAttributes();
+#ifdef __EMSCRIPTEN__
+  // In a page: OpenGL ES 3.0, which is WebGL 2.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
@@ -54,6 +65,10 @@ std::unique_ptr<GlWindow> GlWindow::Open(const Options& o) {
   Uint32 flags = SDL_WINDOW_OPENGL;
   flags |= o.offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
   if (o.resizable && !o.offscreen) flags |= SDL_WINDOW_RESIZABLE;
+#ifdef __EMSCRIPTEN__
+  // A page draws at the screen's own density: the canvas has a pixel for each device pixel.
+  flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
   w->offscreen_ = o.offscreen;
   w->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 o.width > 0 ? o.width : 540, o.height > 0 ? o.height : 960, flags);

@@ -16,6 +16,10 @@ void SdlInput::SetViewport(int x, int y, int width, int height, int screen_width
 }
 
 Vector2 SdlInput::ToPixels(int x, int y) const {
+  if (point_scale_ != 1) {
+    x = static_cast<int>(static_cast<float>(x) * point_scale_);
+    y = static_cast<int>(static_cast<float>(y) * point_scale_);
+  }
   return {static_cast<float>(x - view_x_) * scale_x_,
           static_cast<float>(view_y_ + view_h_ - 1 - y) * scale_y_};
 }

@@ -23,6 +23,9 @@ class SdlInput : public QueuedInput {
   // rectangle (x, y, width, height), window pixels from the top-left (a letterboxed window):
   // pointer positions are turned into the game's pixels, origin bottom-left.
   void SetViewport(int x, int y, int width, int height, int screen_width, int screen_height);
+  // Drawable pixels per window point, the unit of mouse events: 1 but where the drawable is
+  // denser than the window (a web page on a high-density screen).
+  void SetPointScale(float scale) { point_scale_ = scale > 0 ? scale : 1; }
   // Takes one event; true when it was an input event. Mouse events that SDL makes up from
   // touches are used as they are, so the first finger and the mouse are the same pointer.
   bool HandleEvent(const SDL_Event& e);
@@ -36,6 +39,7 @@ class SdlInput : public QueuedInput {
   int height_ = 1;
   int view_x_ = 0, view_y_ = 0, view_w_ = 1, view_h_ = 1;  // the game's screen in it
   float scale_x_ = 1, scale_y_ = 1;                        // game pixels per window pixel
+  float point_scale_ = 1;
   void PointerDownEvent(Vector2 p);
   void PointerUpEvent(Vector2 p);
   bool pressed_since_sample_ = false;

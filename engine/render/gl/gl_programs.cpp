@@ -102,7 +102,12 @@ std::string KfShaderName(int colorOp, int alphaOp, bool materialColor) {
 }
 
 std::string GlShaderSource(GLenum stage, const GlProgramVariant& variant) {
+#ifdef __EMSCRIPTEN__
+  // OpenGL ES 3.0 (WebGL 2) reads the same shaders once told the float precision.
+  std::string s = "#version 300 es\nprecision highp float;\n";
+#else
   std::string s = "#version 330 core\n";
+#endif
   if (stage == GL_FRAGMENT_SHADER) {
     s += "#define COLOR_OP " + std::to_string(variant.colorOp) + "\n";
     s += "#define ALPHA_OP " + std::to_string(variant.alphaOp) + "\n";

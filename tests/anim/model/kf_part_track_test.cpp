@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -119,7 +118,11 @@ TEST(KfPartTrack, RecordsHoldWhatEvaluateGivesForEveryPartAndFrame) {
   auto tracks = anim->Tracks();
   ASSERT_NE(tracks, nullptr);
 
-  auto bits = [](float x) { return std::bit_cast<uint32_t>(x); };
+  auto bits = [](float x) {
+    uint32_t b;
+    std::memcpy(&b, &x, sizeof b);
+    return b;
+  };
   for (size_t i = 0; i < anim->PartList.size(); ++i) {
     const KfPartRes& r = *anim->PartList[i];
     const KfPartTrack& t = *tracks->Part(i);

@@ -90,6 +90,26 @@ TEST(SdlInput, LetterboxedPointerIsInTheGamesPixels) {
   Input::Reset();
 }
 
+// A drawable three times as dense as the window (a page on a phone): mouse events come in
+// window points and land on the same game pixels as before.
+TEST(SdlInput, PointsOfADenserDrawableAreScaledToItsPixels) {
+  Input::Reset();
+  SdlInput sdl;
+  sdl.SetWindowSize(3000, 2400);
+  sdl.SetViewport(825, 0, 1350, 2400, 540, 960);
+  sdl.SetPointScale(3);
+  Input::SetBackend(&sdl);
+  sdl.HandleEvent(MouseButton(SDL_MOUSEBUTTONDOWN, 275, 0));
+  Input::Sample();
+  EXPECT_NEAR(Input::mousePosition().x, 0, 1e-3);
+  EXPECT_NEAR(Input::mousePosition().y, 959.6f, 1e-3);
+  sdl.HandleEvent(MouseButton(SDL_MOUSEBUTTONUP, 500, 400));
+  Input::Sample();
+  EXPECT_NEAR(Input::mousePosition().x, 270, 1e-3);
+  EXPECT_NEAR(Input::mousePosition().y, 479.6f, 1e-3);
+  Input::Reset();
+}
+
 TEST(SdlInput, BackAndMenuKeys) {
   struct Case {
     SDL_Keycode sym;

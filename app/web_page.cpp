@@ -1,0 +1,128 @@
+// The game in a web page: the desktop game on a WebGL 2 canvas, its frames driven by the
+// browser's animation frames (the page never blocks), the assets preloaded at /assets and the
+// data folder at /data on the browser's IndexedDB, persisted after every store flush.
+#include <emscripten.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "app/desktop_game.h"
+#include "app/flags.h"
+#include "app/headless_host.h"
+#include "engine/core/log.h"
+#include "engine/host/desktop_open.h"
+#include "engine/host/native_host.h"
+#include "engine/store/key_value_store.h"
+#include "engine/store/store.h"
+
+namespace {
+
+// The page's script (web/shell.html) copies the data folder to IndexedDB; it reports a failure
+// on the page itself and in one line on the console.
+void PersistDataFolder() {
+  // clang-format off
+  EM_ASM({
+    if (Module.nimbetPersist) Module.nimbetPersist();
+  });
+  // clang-format on
+}
+
+// Hands each change to the file store, commits it there and has the page persist it.
+class PersistingStore final : public engine::KeyValueStore {
+ public:
+  explicit PersistingStore(std::shared_ptr<engine::KeyValueStore> inner)
+      : inner_(std::move(inner)) {
+    ResetView(inner_->values());
+  }
+  ~PersistingStore() override {
+    if (pending_count() > 0) Flush();
+  }
+
+ protected:
+  bool Commit(const std::vector<Change>& changes) override {
+    if (changes.empty()) return true;
+    for (const Change& c : changes) {
+      if (!c.value)
+        inner_->DeleteKey(c.key);
+      else if (const int32_t* i = std::get_if<int32_t>(&*c.value))
+        inner_->SetInt(c.key, *i);
+      else
+        inner_->SetString(c.key, std::get<std::string>(*c.value));
+    }
+    if (!inner_->Flush()) return false;
+    PersistDataFolder();
+    return true;
+  }
+
+ private:
+  std::shared_ptr<engine::KeyValueStore> inner_;
+};
+
+// The time each display frame took, in milliseconds, for the page's figures: the latest
+// (at most 2000) in Module.nimbetFrameMs, and the first frame's end in Module.nimbetFirstFrame.
+void NoteFrameTime(double ms) {
+  // clang-format off
+  EM_ASM({
+    var times = Module.nimbetFrameMs || (Module.nimbetFrameMs = []);
+    if (times.length === 0 && !Module.nimbetFirstFrame) Module.nimbetFirstFrame = performance.now();
+    times.push($0);
+    if (times.length > 2000) times.shift();
+  }, ms);
+  // clang-format on
+}
+
+void Frame(void* arg) {
+  auto* game = static_cast<DesktopGame*>(arg);
+  const double start = emscripten_get_now();
+  const bool going = game->RunDisplayFrame();
+  NoteFrameTime(emscripten_get_now() - start);
+  if (going) return;
+  // The game closed itself: the page says so rather than stand still.
+  emscripten_cancel_main_loop();
+  game->Finish();
+  PersistDataFolder();
+  // clang-format off
+  EM_ASM({
+    if (Module.nimbetEnded) Module.nimbetEnded();
+  });
+  // clang-format on
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The page's own folders come first; the page's URL may add flags after them.
+  std::vector<std::string> args = {"--data-dir", "/data", "--assets", "/assets"};
+  args.insert(args.end(), argv + 1, argv + argc);
+  FlagsResult parsed = ParseFlags(args);
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "%s\n", parsed.error.c_str());
+    return 2;
+  }
+  static DesktopGame game(parsed.flags);
+  if (!game.Start()) return 1;
+  // A photo goes to the gallery folder as on the desktop, and to the player: the share sheet
+  // or a download.
+  if (auto* native = dynamic_cast<engine::RecordingNativeHost*>(&engine::NativeHost::Current())) {
+    native->SetOnCall([](const engine::RecordingNativeHost::CallRecord& call) {
+      engine::Log::Plain(engine::LoggingNativeHost::Describe(call.method, call.args));
+      if (call.method != "doSaveGallery" || call.args.empty()) return;
+      CopyToGallery(call.args[0]);
+      if (!engine::OpenWithDesktopHandler(call.args[0]))
+        engine::Log::Warning("photo: cannot hand " + call.args[0] + " to the browser");
+    });
+  }
+  // What the start wrote is committed first; from here on every flush is persisted too.
+  std::shared_ptr<engine::KeyValueStore> store = engine::Store::Current();
+  store->Flush();
+  PersistDataFolder();
+  engine::Store::SetCurrent(std::make_shared<PersistingStore>(std::move(store)));
+  // The game steps in fixed frames however fast the browser calls: at its display's rate.
+  emscripten_set_main_loop_arg(Frame, &game, 0, 0);
+  return 0;
+}
