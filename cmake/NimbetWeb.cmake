@@ -171,10 +171,12 @@ function(nimbet_test name)
   nimbet_warnings(${name})
   target_link_options(${name} PRIVATE ${NIMBET_WEB_NODE_LINK})
   # Left out on the web: musl's iconv converts from Shift_JIS but never to it (the game converts
-  # nothing at run time), and clang keeps the test's oversized scratch array out of the
-  # coroutine frame it means to make too large to keep.
+  # nothing at run time); clang keeps the test's oversized scratch array out of the coroutine
+  # frame it means to make too large to keep; and the emulated file system has no FIFOs or
+  # devices to refuse (a FIFO made there opens as an empty file).
   set(skip KfEncoding.CharactersShiftJisCannotHoldBecomeQuestionMarks
-      SequenceFramePoolTest.ReleaseGivesKeptBlocksBackAndTooLargeFramesAreNotKept)
+      SequenceFramePoolTest.ReleaseGivesKeptBlocksBackAndTooLargeFramesAreNotKept
+      RegularFile.ReadsOnlyARegularFileWithinItsLimit)
   list(JOIN skip ":" skip)
   add_test(NAME web.${name}
            COMMAND node --no-experimental-fetch $<TARGET_FILE:${name}> --gtest_filter=-${skip})
