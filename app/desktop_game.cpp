@@ -11,7 +11,7 @@
 #include "app/summary.h"
 #include "engine/core/device.h"
 #include "engine/core/log.h"
-#include "engine/host/files.h"
+#include "engine/host/application.h"
 #include "engine/input/input.h"
 #include "engine/store/store.h"
 #ifdef NIMBET_HAS_GL

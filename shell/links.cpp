@@ -8,7 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/quote.h"
-#include "engine/host/files.h"
+#include "engine/host/application.h"
 #include "engine/resources/resources.h"
 #include "game/data.h"
 

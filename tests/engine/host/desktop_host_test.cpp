@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "engine/core/device.h"
-#include "engine/host/files.h"
+#include "engine/host/application.h"
 #include "engine/host/screen_capture.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
