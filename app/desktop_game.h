@@ -9,11 +9,11 @@
 #include <memory>
 #include <string>
 
-#include "app/fixed_step.h"
 #include "app/flags.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/host/native_host.h"
+#include "engine/loop/fixed_step.h"
 
 namespace engine {
 class DesktopHost;
@@ -61,7 +61,7 @@ class DesktopGame {
   std::unique_ptr<engine::DesktopHost> host_;
   std::shared_ptr<engine::RecordingNativeHost> native_ =
       std::make_shared<engine::RecordingNativeHost>();
-  FixedStep step_;
+  engine::FixedStep step_;
   std::uint64_t last_counter_ = 0;
   std::int64_t frames_ = 0;
   std::int64_t frame_ticks_ = 0;  // ticks the frames have moved the clock so far
