@@ -71,4 +71,15 @@ class RealFrameClock final : public FrameClock {
   std::int64_t real_offset_ = 0;  // the game's clock minus the system's, at the start
 };
 
+// A recording of the session sees every move of the wall clock that the frames do not make.
+class ClockRecorder {
+ public:
+  virtual ~ClockRecorder() = default;
+  // True while the wall clock must not catch up with the real one (a press the recording
+  // writes as one command lasts).
+  virtual bool holding() const = 0;
+  // Writes down a move by seconds (either way); returns the move as its replay will make it.
+  virtual double RecordClockMove(double seconds) = 0;
+};
+
 }  // namespace engine

@@ -27,7 +27,8 @@ void FrameDriver::Start(Backends backends) {
   Input::Reset();
   Input::SetBackend(input_);
   if (backends.audio) Audio::SetBackend(std::move(backends.audio));
-  if (backends.save) Store::SetCurrent(std::move(backends.save));
+  save_ = std::move(backends.save);
+  if (save_) Store::SetCurrent(save_);
   World::SetCurrent(&world_);
   world_.SetHooks(this);
   clock_->Start(wall_.now());
@@ -97,7 +98,8 @@ void FrameDriver::Finish() {
   started_ = false;
   world_.Clear();
   // Ending the session loses nothing: whatever the game changed is on disk.
-  Store::Current()->Flush();
+  if (save_) save_->Flush();
+  save_.reset();
   if (Input::backend() == input_) Input::SetBackend(nullptr);
   world_.SetHooks(nullptr);
   if (World::HasCurrent() && &World::Current() == &world_) World::SetCurrent(nullptr);

@@ -5,8 +5,9 @@
 // writes the screen captures the frame asked for, and, where the back key quits, ends the game
 // on the back or menu key. A display frame reads the screen's events, runs the world frames
 // the clock makes due (catching the wall clock up with the real one first) and shows the
-// last. Nothing blocks inside it: a page calls Step from its animation callback, a desktop
-// loops `while (driver.Step())`.
+// last. It never loops: a page calls Step from its animation callback, a desktop loops
+// `while (driver.Step())` (a display frame that comes before a world frame is due waits for
+// it through the clock, which a page's clock is given no way to do).
 //
 // The back ends plug in at Start: the clock (manual or real), the screen (null, offscreen
 // GL, window GL), the input backend (scripted, SDL events, a recording of them), the audio
@@ -26,17 +27,6 @@
 
 namespace engine {
 
-// A recording of the session sees every move of the wall clock that the frames do not make.
-class ClockRecorder {
- public:
-  virtual ~ClockRecorder() = default;
-  // True while the wall clock must not catch up with the real one (a press the recording
-  // writes as one command lasts).
-  virtual bool holding() const = 0;
-  // Writes down a move by seconds (either way); returns the move as its replay will make it.
-  virtual double RecordClockMove(double seconds) = 0;
-};
-
 class FrameDriver final : public FrameHooks {
  public:
   struct Options {
@@ -49,7 +39,7 @@ class FrameDriver final : public FrameHooks {
     std::unique_ptr<Screen> screen;       // required
     InputBackend* input = nullptr;        // not owned; null: no input at all
     std::unique_ptr<AudioBackend> audio;  // absent: silent
-    std::shared_ptr<KeyValueStore> save;  // absent: the current store stays
+    std::shared_ptr<KeyValueStore> save;  // made the current store; absent: it stays
   };
 
   explicit FrameDriver(const Options& options);
@@ -67,7 +57,8 @@ class FrameDriver final : public FrameHooks {
   bool RunFrames(int n);
   // Moves the wall clock by seconds (either way) before the next frame.
   void MoveClock(double seconds);
-  // Ends the session: the world torn down, the save flushed, the back ends released.
+  // Ends the session: the world torn down, the save flushed (what the teardown wrote too), the
+  // back ends released.
   void Finish();
 
   void SetClockRecorder(ClockRecorder* recorder) { recorder_ = recorder; }
@@ -91,6 +82,7 @@ class FrameDriver final : public FrameHooks {
   std::unique_ptr<FrameClock> clock_;
   std::unique_ptr<Screen> screen_;
   InputBackend* input_ = nullptr;
+  std::shared_ptr<KeyValueStore> save_;
   ClockRecorder* recorder_ = nullptr;
   std::int64_t frames_ = 0;
   std::int64_t frame_ticks_ = 0;  // ticks the frames have moved the wall clock so far
