@@ -64,7 +64,6 @@ class FrameDriver final : public FrameHooks {
   void SetClockRecorder(ClockRecorder* recorder) { recorder_ = recorder; }
 
   World& world() { return world_; }
-  Screen* screen() { return screen_.get(); }
   std::int64_t frames() const { return frames_; }
   std::int64_t ticks() const { return wall_.now(); }
 

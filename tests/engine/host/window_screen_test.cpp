@@ -84,7 +84,7 @@ TEST_F(WindowScreenTest, PortraitWindowAndThePointerFromTheBottomLeft) {
 }
 
 TEST_F(WindowScreenTest, CaptureIsWrittenAtTheEndOfTheFrame) {
-  std::string dir = ::testing::TempDir() + "/desktop_host_test";
+  std::string dir = ::testing::TempDir() + "/window_screen_test";
   std::filesystem::create_directories(dir);
   Device::SetPersistentDataPath(dir);
   probe->capture_next = true;
