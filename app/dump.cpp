@@ -5,9 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include "anim/player/kf_sprite.h"
-#include "app/headless_host.h"
 #include "app/main_scene.h"
 #include "engine/core/number_text.h"
+#include "engine/host/native_host.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
@@ -252,10 +252,6 @@ Json DumpHost(engine::RecordingNativeHost& native) {
 }
 
 }  // namespace
-
-std::string DumpState(HeadlessHost& host, const std::vector<std::string>& log_lines) {
-  return DumpState(host.frames(), host.ticks(), host.native(), log_lines);
-}
 
 std::string DumpState(std::int64_t frame, std::int64_t ticks, engine::RecordingNativeHost& native,
                       const std::vector<std::string>& log_lines) {

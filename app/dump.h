@@ -5,15 +5,12 @@
 #include <string>
 #include <vector>
 
-class HeadlessHost;
 namespace engine {
 class RecordingNativeHost;
 }
 
-// The whole line. log_lines are the log lines written since the previous dump; the host's
-// recorded calls since then are taken from it.
-std::string DumpState(HeadlessHost& host, const std::vector<std::string>& log_lines);
-// The same for any host: frame and ticks as that host counts them, and the calls recorded by
-// its host activity since the previous dump.
+// The whole line: frame and ticks as the frame driver counts them, the calls recorded by the
+// host activity since the previous dump (taken from it), and log_lines, the log lines written
+// since then.
 std::string DumpState(std::int64_t frame, std::int64_t ticks, engine::RecordingNativeHost& native,
                       const std::vector<std::string>& log_lines);

@@ -13,8 +13,9 @@
 
 #include "engine/input/input_state.h"
 #include "engine/input/queued_input.h"
+#include "engine/loop/frame_clock.h"
 
-class InputRecorder : public engine::InputBackend {
+class InputRecorder : public engine::InputBackend, public engine::ClockRecorder {
  public:
   // source: the window's input, in the game's pixels. out: the script, written line by line
   // as commands end (flushed, so a session that crashes leaves its script behind).
@@ -29,10 +30,10 @@ class InputRecorder : public engine::InputBackend {
   // Takes the frame's input from the source and gives the game its script-shaped version.
   void Sample(const engine::InputFrame& previous, engine::InputFrame& next) override;
   // True between the frame a press goes down and the frame it goes up: the wall clock waits.
-  bool holding() const { return holding_; }
+  bool holding() const override { return holding_; }
   // Records a move of the wall clock by seconds (either way), between frames; returns the
   // move as the replay will read it (rounded to the script's precision), to apply instead.
-  double RecordClockMove(double seconds);
+  double RecordClockMove(double seconds) override;
   // Writes a command that takes no frame of input (e.g. "dump") at this point.
   void WriteCommand(const std::string& line);
   // Writes the frames still counted; the script is complete.

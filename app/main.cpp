@@ -5,9 +5,8 @@
 #include <vector>
 
 #include "app/demo.h"
-#include "app/desktop_game.h"
 #include "app/flags.h"
-#include "app/headless_host.h"
+#include "app/game_session.h"
 #include "app/save_reset.h"
 #include "app/script_runner.h"
 #include "app/summary.h"
@@ -30,20 +29,27 @@ int main(int argc, char** argv) {
                      std::cerr)
                ? 0
                : 1;
-  if (!flags.headless) return RunDesktopGame(flags);
   if (flags.demo) return RunDemo(flags, std::cout, std::cerr);
-
   if (!flags.script.empty()) {
     ScriptRunner runner(flags, std::cout, std::cerr);
     return runner.RunFile(flags.script);
   }
+  GameSession game(flags);
+  if (!game.Start()) return 1;
+  if (!flags.headless) {
+    // The window until it is closed (or for --frames frames).
+    for (int i = 0; (flags.frames < 0 || i < flags.frames) && game.Step(); ++i) {
+    }
+    std::string summary = ProgressSummary();
+    game.Finish();
+    std::printf("%s\n", summary.c_str());
+    return 0;
+  }
   // Headless without a script: a few frames of the main scene and a summary of the progress.
-  HeadlessHost host(flags);
-  if (!host.Start()) return 1;
-  host.RunFrames(flags.frames >= 0 ? flags.frames : 10);
+  game.RunFrames(flags.frames >= 0 ? flags.frames : 10);
   std::printf("%s\n", ProgressSummary().c_str());
   std::string error;
-  if (!flags.screenshot.empty() && !host.Screenshot(flags.screenshot, &error)) {
+  if (!flags.screenshot.empty() && !game.Screenshot(flags.screenshot, &error)) {
     std::fprintf(stderr, "nimbet: cannot write the screenshot %s: %s\n",
                  engine::QuotePath(flags.screenshot).c_str(), error.c_str());
     return 1;

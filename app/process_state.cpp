@@ -7,7 +7,7 @@
 #include "engine/core/device.h"
 #include "engine/core/sequence_frame_pool.h"
 #include "engine/core/time.h"
-#include "engine/host/files.h"
+#include "engine/host/application.h"
 #include "engine/host/native_host.h"
 #include "engine/host/screen_capture.h"
 #include "engine/host/social_share.h"

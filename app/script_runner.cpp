@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "app/dump.h"
-#include "app/headless_host.h"
+#include "app/game_session.h"
 #include "app/main_scene.h"
 #include "app/process_state.h"
 #include "engine/core/device.h"
@@ -200,7 +200,7 @@ int ScriptRunner::Run(const std::vector<Command>& commands) {
     }
   }
   std::string error;
-  if (!flags_.screenshot.empty() && !host_->Screenshot(flags_.screenshot, &error)) {
+  if (!flags_.screenshot.empty() && !game_->Screenshot(flags_.screenshot, &error)) {
     err_ << "nimbet: cannot write the screenshot " << engine::QuotePath(flags_.screenshot) << ": "
          << error << "\n";
     return 1;
@@ -209,17 +209,17 @@ int ScriptRunner::Run(const std::vector<Command>& commands) {
 }
 
 bool ScriptRunner::StartApp() {
-  host_ = std::make_unique<HeadlessHost>(flags_);
-  return host_->Start();
+  game_ = std::make_unique<GameSession>(flags_);
+  return game_->Start();
 }
 
 bool ScriptRunner::Restart() {
   // The wall clock goes on; everything else starts as in a new process.
-  flags_.clock_ticks = host_->ticks();
+  flags_.clock_ticks = game_->ticks();
   // Killed: nothing more reaches the save file, not even what the teardown writes.
   engine::Store::Current()->AbandonPending();
   engine::Store::SetCurrent(std::make_shared<engine::MemoryStore>());
-  host_.reset();
+  game_.reset();
   ResetProcessState();
   return StartApp();
 }
@@ -231,10 +231,10 @@ std::vector<std::string> ScriptRunner::TakeLog() {
 }
 
 void ScriptRunner::Tap(float x, float y, int frames_down) {
-  host_->input().PointerDown({x, y});
-  host_->RunFrames(frames_down);
-  host_->input().PointerUp();
-  host_->RunFrames(1);
+  game_->input().PointerDown({x, y});
+  game_->RunFrames(frames_down);
+  game_->input().PointerUp();
+  game_->RunFrames(1);
 }
 
 bool ScriptRunner::TapFood(int slot, std::string& error) {
@@ -255,7 +255,7 @@ bool ScriptRunner::TapFood(int slot, std::string& error) {
 bool ScriptRunner::Click(const std::string& name, std::string& error) {
   engine::UIButton* best = nullptr;
   // Later screens lie on top: among equal draw orders the later button wins.
-  for (engine::UIButton* b : host_->world().FindComponents<engine::UIButton>())
+  for (engine::UIButton* b : game_->world().FindComponents<engine::UIButton>())
     if (b->usable() && b->gameObject().name() == name &&
         (!best || b->drawOrder() >= best->drawOrder()))
       best = b;
@@ -264,7 +264,7 @@ bool ScriptRunner::Click(const std::string& name, std::string& error) {
     return false;
   }
   best->SimulateClick();
-  host_->RunFrames(2);
+  game_->RunFrames(2);
   return true;
 }
 
@@ -296,19 +296,19 @@ bool ScriptRunner::Store(const Command& c, std::string& error) {
 bool ScriptRunner::Execute(const Command& c, std::string& error) {
   const std::string& n = c.name;
   if (n == "frames") {
-    host_->RunFrames(static_cast<int>(c.n));
+    game_->RunFrames(static_cast<int>(c.n));
   } else if (n == "seconds") {
     double frames = std::ceil(c.a / flags_.dt - 1e-9);
-    host_->RunFrames(static_cast<int>(std::min<double>(frames, kMaxFrames)));
+    game_->RunFrames(static_cast<int>(std::min<double>(frames, kMaxFrames)));
   } else if (n == "clock") {
     // The clock stays within the calendar the ticks count (years 1 to 9999).
     constexpr double kLastTick = 3155378975999999999.0;
-    double to = static_cast<double>(host_->ticks()) + c.a * engine::Time::kTicksPerSecond;
+    double to = static_cast<double>(game_->ticks()) + c.a * engine::Time::kTicksPerSecond;
     if (to < 0 || to > kLastTick) {
       error = "the clock would leave the years 1 to 9999";
       return false;
     }
-    host_->MoveClock(c.a);
+    game_->MoveClock(c.a);
   } else if (n == "tap") {
     Tap(static_cast<float>(c.a), static_cast<float>(c.b), 1);
   } else if (n == "hold") {
@@ -319,12 +319,12 @@ bool ScriptRunner::Execute(const Command& c, std::string& error) {
     return Click(c.args[0], error);
   } else if (n == "key") {
     if (c.args[0] == "back") {
-      host_->input().KeyTap(engine::KeyCode::Escape);
-      host_->RunFrames(1);
+      game_->input().KeyTap(engine::KeyCode::Escape);
+      game_->RunFrames(1);
     } else {
-      host_->input().KeyDown(engine::KeyCode::Menu);
-      host_->RunFrames(1);
-      host_->input().KeyUp(engine::KeyCode::Menu);
+      game_->input().KeyDown(engine::KeyCode::Menu);
+      game_->RunFrames(1);
+      game_->input().KeyUp(engine::KeyCode::Menu);
     }
   } else if (n == "restart") {
     if (!Restart()) {
@@ -340,11 +340,11 @@ bool ScriptRunner::Execute(const Command& c, std::string& error) {
   } else if (n == "store") {
     return Store(c, error);
   } else if (n == "dump") {
-    out_ << DumpState(*host_, TakeLog()) << "\n";
+    out_ << game_->Dump(TakeLog()) << "\n";
     out_.flush();
   } else if (n == "screenshot") {
     std::string why;
-    if (!host_->Screenshot(c.args[0], &why)) {
+    if (!game_->Screenshot(c.args[0], &why)) {
       error = "cannot write the screenshot " + engine::QuotePath(c.args[0]) + ": " + why;
       return false;
     }

@@ -1,4 +1,4 @@
-// The scripted headless game: runs the commands of a script file on the headless host, one
+// The scripted headless game: runs the commands of a script file on the headless game, one
 // per line ('#' starts a comment), printing a JSON line of state for each "dump".
 #pragma once
 
@@ -11,7 +11,7 @@
 #include "app/flags.h"
 #include "engine/core/log.h"
 
-class HeadlessHost;
+class GameSession;
 
 class ScriptRunner {
  public:
@@ -52,6 +52,6 @@ class ScriptRunner {
   AppFlags flags_;
   std::ostream& out_;
   std::ostream& err_;
-  std::unique_ptr<HeadlessHost> host_;
+  std::unique_ptr<GameSession> game_;
   engine::LogCapture log_;
 };

@@ -11,10 +11,10 @@
 #include <variant>
 #include <vector>
 
-#include "app/desktop_game.h"
 #include "app/flags.h"
-#include "app/headless_host.h"
+#include "app/game_session.h"
 #include "engine/core/log.h"
+#include "engine/core/quote.h"
 #include "engine/host/desktop_open.h"
 #include "engine/host/native_host.h"
 #include "engine/store/key_value_store.h"
@@ -77,9 +77,9 @@ void NoteFrameTime(double ms) {
 }
 
 void Frame(void* arg) {
-  auto* game = static_cast<DesktopGame*>(arg);
+  auto* game = static_cast<GameSession*>(arg);
   const double start = emscripten_get_now();
-  const bool going = game->RunDisplayFrame();
+  const bool going = game->Step();
   NoteFrameTime(emscripten_get_now() - start);
   if (going) return;
   // The game closed itself: the page says so rather than stand still.
@@ -104,7 +104,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", parsed.error.c_str());
     return 2;
   }
-  static DesktopGame game(parsed.flags);
+  static GameSession game(parsed.flags);
+  // Every flush of the save is persisted to IndexedDB, from the start's first on.
+  game.WrapSave([](std::shared_ptr<engine::KeyValueStore> file) {
+    return std::make_shared<PersistingStore>(std::move(file));
+  });
   if (!game.Start()) return 1;
   // A photo goes to the gallery folder as on the desktop, and to the player: the share sheet
   // or a download.
@@ -114,14 +118,13 @@ int main(int argc, char** argv) {
       if (call.method != "doSaveGallery" || call.args.empty()) return;
       CopyToGallery(call.args[0]);
       if (!engine::OpenWithDesktopHandler(call.args[0]))
-        engine::Log::Warning("photo: cannot hand " + call.args[0] + " to the browser");
+        engine::Log::Warning("photo: cannot hand " + engine::QuotePath(call.args[0]) +
+                             " to the browser");
     });
   }
-  // What the start wrote is committed first; from here on every flush is persisted too.
-  std::shared_ptr<engine::KeyValueStore> store = engine::Store::Current();
-  store->Flush();
+  // What the start wrote is committed and persisted.
+  engine::Store::Current()->Flush();
   PersistDataFolder();
-  engine::Store::SetCurrent(std::make_shared<PersistingStore>(std::move(store)));
   // The game steps in fixed frames however fast the browser calls: at its display's rate.
   emscripten_set_main_loop_arg(Frame, &game, 0, 0);
   return 0;

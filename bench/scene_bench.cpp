@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "anim/io/kfa_reader.h"
-#include "app/headless_host.h"
+#include "app/game_session.h"
 #include "app/main_scene.h"
 #include "app/process_state.h"
 #include "app/script_runner.h"
@@ -67,9 +67,9 @@ void MainScene(benchmark::State& state) {
   AppFlags flags = BenchFlags("scene_bench", "scene", "en");
   std::filesystem::create_directories(flags.data_dir);
   StoreAllFoodsBack(flags.data_dir);
-  auto host = std::make_unique<HeadlessHost>(flags);
+  auto host = std::make_unique<GameSession>(flags);
   if (!host->Start()) {
-    state.SkipWithError("the headless host did not start");
+    state.SkipWithError("the headless game did not start");
     return;
   }
   host->RunFrames(30);  // one food back per frame

@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "app/headless_host.h"
+#include "app/game_session.h"
 #include "app/main_scene.h"
 #include "app/process_state.h"
 #include "bench/alloc_counter.h"
@@ -28,14 +28,14 @@
 
 namespace {
 
-std::unique_ptr<HeadlessHost> StartWith(const AppFlags& flags, int ending_phase) {
+std::unique_ptr<GameSession> StartWith(const AppFlags& flags, int ending_phase) {
   {
     auto store = engine::Store::OpenFile(flags.data_dir + "/prefs.sqlite");
     store->SetInt("NIMBET_LEVEL", 10);
     store->SetInt("ENDING_PHASE", ending_phase);
     store->Flush();
   }
-  auto host = std::make_unique<HeadlessHost>(flags);
+  auto host = std::make_unique<GameSession>(flags);
   if (!host->Start()) return nullptr;
   return host;
 }
@@ -45,7 +45,7 @@ struct FrameCount {
   long long allocs = 0;
   long long frames_with_allocs = 0;
   double cpu = 0;
-  void Run(HeadlessHost& host, int frames) {
+  void Run(GameSession& host, int frames) {
     const double cpu0 = ThreadCpuSeconds();
     for (int i = 0; i < frames; ++i) {
       const long long before = g_allocs.load();
@@ -66,7 +66,7 @@ void WholeEnding(benchmark::State& state) {
     AppFlags flags = BenchFlags("screens_bench", "ending", "ja");
     auto host = StartWith(flags, 1);
     if (!host) {
-      state.SkipWithError("the headless host did not start");
+      state.SkipWithError("the headless game did not start");
       return;
     }
     host->RunFrames(2);  // the scene's start steps
@@ -86,7 +86,7 @@ void OpenBook(benchmark::State& state) {
   AppFlags flags = BenchFlags("screens_bench", "book", "ja");
   auto host = StartWith(flags, 0);
   if (!host) {
-    state.SkipWithError("the headless host did not start");
+    state.SkipWithError("the headless game did not start");
     return;
   }
   host->RunFrames(2);

@@ -16,7 +16,7 @@
 #include "bench/alloc_counter.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
-#include "engine/host/files.h"
+#include "engine/host/application.h"
 #include "tests/anim/player/kf_anim_builder.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/quote.h"
 #include "engine/core/regular_file.h"
-#include "engine/host/files.h"
+#include "engine/host/application.h"
 #include "engine/resources/resources.h"
 #include "game/data.h"
 

@@ -8,7 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
-#include "engine/host/files.h"
+#include "engine/host/application.h"
 #include "engine/resources/resources.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "anim/player/kf_sprite.h"
-#include "engine/host/files.h"
+#include "engine/host/application.h"
 
 namespace {
 

@@ -1,5 +1,3 @@
-#include "app/desktop_game.h"
-
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -10,12 +8,13 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/game_session.h"
 #include "app/main_scene.h"
 #include "app/process_state.h"
 #include "app/script_runner.h"
 #include "engine/core/device.h"
-#include "engine/host/desktop_host.h"
 #include "engine/host/screen_capture.h"
+#include "engine/host/window_screen.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/texture.h"
@@ -56,22 +55,22 @@ void Key(Uint32 type, SDL_Keycode key) {
 }
 
 // Where the window shows a point of the game's screen (pixels, origin bottom-left).
-SDL_Point WindowPoint(DesktopGame& game, engine::Vector2 screen) {
-  auto v = game.host().viewport();
+SDL_Point WindowPoint(GameSession& game, engine::Vector2 screen) {
+  auto v = game.window()->viewport();
   float sx = static_cast<float>(v.width) / engine::Device::screenWidth();
   float sy = static_cast<float>(v.height) / engine::Device::screenHeight();
   return {v.x + static_cast<int>(std::lround(screen.x * sx)),
           v.y + v.height - 1 - static_cast<int>(std::lround(screen.y * sy))};
 }
 
-SDL_Point FoodPoint(DesktopGame& game, int slot) {
+SDL_Point FoodPoint(GameSession& game, int slot) {
   Nimbet* food = main_scene::FindPool()->foods[slot].get();
   auto* box = food->cldr.get()->GetComponent<engine::BoxCollider>();
   engine::Vector3 p = engine::Camera::main()->WorldToScreenPoint(box->worldBox().center);
   return WindowPoint(game, {p.x, p.y});
 }
 
-SDL_Point ButtonPoint(DesktopGame& game, engine::World& world, const std::string& name) {
+SDL_Point ButtonPoint(GameSession& game, engine::World& world, const std::string& name) {
   for (engine::UIButton* b : world.FindComponents<engine::UIButton>()) {
     engine::Vector2 s;
     if (b->usable() && b->gameObject().name() == name && engine::UICamera::ScreenPointOf(*b, &s))
@@ -97,7 +96,7 @@ TEST(DesktopRecording, ASessionPlayedInTheWindowReplaysHeadlessToTheSameDumps) {
   live.record = ::testing::TempDir() + "/desktop_game_session.script";
   std::vector<std::string> dumps;
   {
-    DesktopGame game(live);
+    GameSession game(live);
     if (!game.Start()) GTEST_SKIP() << "no GL window here";
     game.RunFrames(61 * 60);
     dumps.push_back(game.Dump());
@@ -176,10 +175,10 @@ TEST(DesktopScreen, AWindowShowsWhatTheHeadlessGameShowsAtTheSameSize) {
   live.frames = 0;
   std::string window_dump;
   {
-    DesktopGame game(live);
+    GameSession game(live);
     if (!game.Start()) GTEST_SKIP() << "no GL window here";
-    EXPECT_EQ(game.host().viewport().width, 768);
-    EXPECT_EQ(game.host().viewport().height, 1024);
+    EXPECT_EQ(game.window()->viewport().width, 768);
+    EXPECT_EQ(game.window()->viewport().height, 1024);
     game.RunFrames(59);
     ASSERT_TRUE(engine::ScreenCapture::CaptureScreenshot("window.png"));
     game.RunFrames(1);

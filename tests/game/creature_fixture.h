@@ -15,7 +15,7 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
-#include "engine/host/files.h"
+#include "engine/host/application.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
-#include "engine/host/files.h"
+#include "engine/host/application.h"
 #include "shell/info_view.h"
 #include "shell/links.h"
 #include "tests/shell/screens_fixture.h"

@@ -17,7 +17,7 @@
 #include "anim/model/kf_animation.h"
 #include "anim/player/kf_part.h"
 #include "anim/player/kf_sprite.h"
-#include "app/headless_host.h"
+#include "app/game_session.h"
 #include "app/main_scene.h"
 #include "app/templates/screen_templates.h"
 #include "engine/core/device.h"

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/host/files.h"
 #include "engine/input/input.h"
 #include "engine/input/queued_input.h"
 #include "engine/render/camera.h"

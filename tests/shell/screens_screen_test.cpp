@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/headless_host.h"
+#include "app/game_session.h"
 #include "app/main_scene.h"
 #include "app/templates/dialog_kit.h"
 #include "app/templates/screen_templates.h"

@@ -20,7 +20,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
-#include "engine/host/files.h"
+#include "engine/host/application.h"
 #include "engine/host/native_host.h"
 #include "engine/host/screen_capture.h"
 #include "engine/host/social_share.h"

@@ -17,7 +17,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
-#include "engine/host/files.h"
+#include "engine/host/application.h"
 #include "engine/render/shader.h"
 #include "tools/kfdump/kfdump_json.h"
 

@@ -6,11 +6,13 @@
 #include <string_view>
 
 #include "anim/io/kfa_loader.h"
+#include "engine/audio/mixer_audio.h"
 #include "engine/core/device.h"
 #include "engine/core/time.h"
-#include "engine/host/desktop_host.h"
-#include "engine/host/files.h"
+#include "engine/host/application.h"
 #include "engine/host/offscreen_renderer.h"
+#include "engine/host/window_screen.h"
+#include "engine/loop/frame_driver.h"
 #include "engine/render/render_backend.h"
 #include "tools/kfview/kfview_scene.h"
 
@@ -148,15 +150,13 @@ int Window(const Options& o, std::string* message) {
         "--frame F";
     return 1;
   }
-  engine::World world;
-  engine::World::SetCurrent(&world);
-  engine::DesktopHost host;
-  engine::DesktopHost::Options ho;
-  ho.window.title = "kfview " + o.asset;
-  ho.window.width = o.width;
-  ho.window.height = o.height;
+  engine::WindowScreen::Options so;
+  so.window.title = "kfview " + o.asset;
+  so.window.width = o.width;
+  so.window.height = o.height;
   // The renderer registers the shaders before the asset's materials look them up.
-  if (!host.Start(world, ho)) {
+  std::unique_ptr<engine::WindowScreen> screen = engine::WindowScreen::Open(so);
+  if (!screen) {
     *message = "kfview: cannot open a window with an OpenGL 3.3 context";
     return 1;
   }
@@ -165,9 +165,14 @@ int Window(const Options& o, std::string* message) {
     *message = "kfview: cannot load " + o.asset;
     return 1;
   }
-  BuildKfViewScene(world, asset, o.background, true);
-  host.Run();
-  engine::World::SetCurrent(nullptr);
+  constexpr double kFrame = 1.0 / 60;
+  engine::FrameDriver driver({kFrame, engine::Time::SystemLocalTicks(), false});
+  engine::InputBackend* input = &screen->input();
+  driver.Start({std::make_unique<engine::RealFrameClock>(kFrame), std::move(screen), input,
+                engine::MixerAudio::Open(), nullptr});
+  BuildKfViewScene(driver.world(), asset, o.background, true);
+  while (driver.Step()) {
+  }
   return 0;
 }
 

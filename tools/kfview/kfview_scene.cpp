@@ -6,7 +6,7 @@
 
 #include "engine/core/device.h"
 #include "engine/core/game_object.h"
-#include "engine/host/files.h"
+#include "engine/host/application.h"
 #include "engine/input/input.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
-#include "engine/host/files.h"
+#include "engine/host/application.h"
 #include "tests/anim/player/kf_anim_builder.h"
 
 namespace kf_test {

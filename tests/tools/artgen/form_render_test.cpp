@@ -9,7 +9,7 @@
 #include "anim/io/kfa_loader.h"
 #include "engine/core/device.h"
 #include "engine/core/world.h"
-#include "engine/host/files.h"
+#include "engine/host/application.h"
 #include "engine/host/offscreen_renderer.h"
 #include "engine/render/render_backend.h"
 #include "tools/kfview/kfview_scene.h"

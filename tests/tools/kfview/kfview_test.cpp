@@ -7,7 +7,7 @@
 
 #include "anim/io/kfa_loader.h"
 #include "engine/core/device.h"
-#include "engine/host/files.h"
+#include "engine/host/application.h"
 #include "engine/input/input.h"
 #include "engine/input/queued_input.h"
 #include "engine/render/texture.h"

@@ -1,5 +1,3 @@
-#include "app/headless_host.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +6,7 @@
 #include <sstream>
 
 #include "anim/model/kf_animation.h"
+#include "app/game_session.h"
 #include "app/process_state.h"
 #include "app/script_runner.h"
 #include "engine/core/device.h"
@@ -25,7 +24,7 @@ namespace {
 AppFlags TestFlags(const std::string& name) {
   AppFlags f;
   f.headless = true;
-  f.data_dir = ::testing::TempDir() + "/headless_host_" + name;
+  f.data_dir = ::testing::TempDir() + "/headless_game_" + name;
   std::filesystem::remove_all(f.data_dir);
   f.clock_ticks = engine::Time::TicksFromCivil(2026, 12, 22, 9, 0, 0);
   f.seed = 5;
@@ -50,50 +49,50 @@ struct Watcher : engine::Component {
 
 }  // namespace
 
-TEST(HeadlessHost, WallClockMovesExactlyWithTheFramesAndWhenTold) {
+TEST(HeadlessGame, WallClockMovesExactlyWithTheFramesAndWhenTold) {
   AppFlags f = TestFlags("clock");
   f.dt = 0.02;
-  HeadlessHost host(f);
-  ASSERT_TRUE(host.Start());
-  auto* w = host.world().CreateObject("w")->AddComponent<Watcher>();
-  host.RunFrames(150);
-  EXPECT_EQ(host.ticks() - *f.clock_ticks, 3 * engine::Time::kTicksPerSecond);
-  EXPECT_EQ(w->ticks, host.ticks()) << "components read the host's clock";
-  host.MoveClock(-60);
-  EXPECT_EQ(host.ticks() - *f.clock_ticks, -57 * engine::Time::kTicksPerSecond);
+  GameSession game(f);
+  ASSERT_TRUE(game.Start());
+  auto* w = game.world().CreateObject("w")->AddComponent<Watcher>();
+  game.RunFrames(150);
+  EXPECT_EQ(game.ticks() - *f.clock_ticks, 3 * engine::Time::kTicksPerSecond);
+  EXPECT_EQ(w->ticks, game.ticks()) << "components read the game's clock";
+  game.MoveClock(-60);
+  EXPECT_EQ(game.ticks() - *f.clock_ticks, -57 * engine::Time::kTicksPerSecond);
   EXPECT_EQ(engine::Device::persistentDataPath(), f.data_dir);
   EXPECT_TRUE(engine::Files::Exists(f.data_dir + "/prefs.sqlite"));
   engine::Store::SetCurrent(nullptr);
 }
 
-TEST(HeadlessHost, ScriptedPointerReachesTheFrame) {
-  HeadlessHost host(TestFlags("input"));
-  ASSERT_TRUE(host.Start());
-  auto* w = host.world().CreateObject("w")->AddComponent<Watcher>();
-  host.input().PointerDown({100, 200});
-  host.RunFrames(1);
-  host.input().PointerUp();
-  host.RunFrames(2);
+TEST(HeadlessGame, ScriptedPointerReachesTheFrame) {
+  GameSession game(TestFlags("input"));
+  ASSERT_TRUE(game.Start());
+  auto* w = game.world().CreateObject("w")->AddComponent<Watcher>();
+  game.input().PointerDown({100, 200});
+  game.RunFrames(1);
+  game.input().PointerUp();
+  game.RunFrames(2);
   EXPECT_EQ(w->downs, 1);
   engine::Store::SetCurrent(nullptr);
 }
 
-TEST(HeadlessHost, CaptureRequestedDuringAFrameIsWrittenAfterIt) {
+TEST(HeadlessGame, CaptureRequestedDuringAFrameIsWrittenAfterIt) {
   AppFlags f = TestFlags("capture");
-  HeadlessHost host(f);
-  ASSERT_TRUE(host.Start());
-  host.world().CreateObject("c")->AddComponent<Capturer>();
-  host.RunFrames(1);
+  GameSession game(f);
+  ASSERT_TRUE(game.Start());
+  game.world().CreateObject("c")->AddComponent<Capturer>();
+  game.RunFrames(1);
   EXPECT_GT(engine::Files::Length(f.data_dir + "/capture.png"), 0)
       << "headless runs draw the capture through the offscreen GL path";
   EXPECT_FALSE(engine::ScreenCapture::HasPending());
   engine::Store::SetCurrent(nullptr);
 }
 
-TEST(HeadlessHost, GalleryTakesACopyOfThePictureAsItIsWhenAsked) {
+TEST(HeadlessGame, GalleryTakesACopyOfThePictureAsItIsWhenAsked) {
   AppFlags f = TestFlags("gallery");
-  HeadlessHost host(f);
-  ASSERT_TRUE(host.Start());
+  GameSession game(f);
+  ASSERT_TRUE(game.Start());
   const std::string pic = f.data_dir + "/123.png";
   std::ofstream(pic, std::ios::binary) << "first";
   engine::NativeHost::Current().Call("doSaveGallery", {pic});
@@ -101,12 +100,12 @@ TEST(HeadlessHost, GalleryTakesACopyOfThePictureAsItIsWhenAsked) {
   engine::NativeHost::Current().Call("doSaveGallery", {f.data_dir + "/absent.png"});
   EXPECT_EQ(engine::Files::Length(f.data_dir + "/gallery/123.png"), 5) << "as it was then";
   EXPECT_FALSE(engine::Files::Exists(f.data_dir + "/gallery/absent.png"));
-  ASSERT_EQ(host.native().calls().size(), 2u) << "every call recorded, answered or not";
-  EXPECT_EQ(host.native().calls()[1].args, (engine::NativeArgs{f.data_dir + "/absent.png"}));
+  ASSERT_EQ(game.native().calls().size(), 2u) << "every call recorded, answered or not";
+  EXPECT_EQ(game.native().calls()[1].args, (engine::NativeArgs{f.data_dir + "/absent.png"}));
   engine::Store::SetCurrent(nullptr);
 }
 
-TEST(HeadlessHost, GalleryWritesNothingOverOrThroughWhatIsThere) {
+TEST(HeadlessGame, GalleryWritesNothingOverOrThroughWhatIsThere) {
   namespace fs = std::filesystem;
   // What the gallery holds beforehand: a picture of the same name, a link of that name
   // pointing outside, or the gallery itself as a link to a folder outside.
@@ -124,8 +123,8 @@ TEST(HeadlessHost, GalleryWritesNothingOverOrThroughWhatIsThere) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     AppFlags f = TestFlags("gallery_in_the_way");
-    HeadlessHost host(f);
-    ASSERT_TRUE(host.Start());
+    GameSession game(f);
+    ASSERT_TRUE(game.Start());
     const fs::path data(f.data_dir), outside = data / "outside";
     fs::create_directories(outside);
     if (c.gallery_is_link) {
@@ -157,7 +156,7 @@ TEST(HeadlessHost, GalleryWritesNothingOverOrThroughWhatIsThere) {
 
 // A scene that could not be built (here an animation's loader runs out of memory in a
 // creature's Awake) is a game that did not start, not one that runs on broken and succeeds.
-TEST(HeadlessHost, AStartWhoseSceneFailedToBuildFails) {
+TEST(HeadlessGame, AStartWhoseSceneFailedToBuildFails) {
   ResetProcessState();  // nothing loaded yet
   AppFlags f = TestFlags("unbuilt");
   f.asset_root = NIMBET_SCENARIO_ASSETS;

@@ -1,8 +1,11 @@
-#include "app/fixed_step.h"
+#include "engine/loop/fixed_step.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
+
+namespace engine {
+namespace {
 
 TEST(FixedStep, PaysRealTimeOutInWholeFramesAndDropsStalls) {
   constexpr double kFrame = 1.0 / 60;
@@ -45,3 +48,6 @@ TEST(FixedStep, PaysRealTimeOutInWholeFramesAndDropsStalls) {
   for (int i = 0; i < 6000; ++i) total += step.Advance(i % 2 ? kFrame * 0.9 : kFrame * 1.1);
   EXPECT_NEAR(total, 6000, 1);
 }
+
+}  // namespace
+}  // namespace engine

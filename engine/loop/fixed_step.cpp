@@ -1,6 +1,8 @@
-#include "app/fixed_step.h"
+#include "engine/loop/fixed_step.h"
 
 #include <cmath>
+
+namespace engine {
 
 int FixedStep::Advance(double real_seconds) {
   if (real_seconds > 0) banked_ += real_seconds;
@@ -18,3 +20,5 @@ int FixedStep::Advance(double real_seconds) {
   }
   return frames;
 }
+
+}  // namespace engine

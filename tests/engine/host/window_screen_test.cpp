@@ -1,5 +1,5 @@
-// The desktop host on SDL's offscreen video driver: the same window code without a display.
-#include "engine/host/desktop_host.h"
+// The window screen on SDL's offscreen video driver: the same window code without a display.
+#include "engine/host/window_screen.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -8,9 +8,10 @@
 #include <filesystem>
 
 #include "engine/core/device.h"
-#include "engine/host/files.h"
+#include "engine/host/application.h"
 #include "engine/host/screen_capture.h"
 #include "engine/input/input.h"
+#include "engine/loop/frame_driver.h"
 #include "engine/render/camera.h"
 #include "engine/render/texture.h"
 
@@ -34,31 +35,32 @@ class Probe : public Component {
   bool capture_next = false;
 };
 
-class DesktopHostTest : public ::testing::Test {
+class WindowScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     Application::Reset();
-    DesktopHost::Options o;
-    o.sound = false;
-    if (!host.Start(world, o)) GTEST_SKIP() << "no window with an OpenGL 3.3 context here";
-    GameObject* cam = world.CreateObject("Main Camera");
+    std::unique_ptr<WindowScreen> screen = WindowScreen::Open({});
+    if (!screen) GTEST_SKIP() << "no window with an OpenGL 3.3 context here";
+    InputBackend* input = &screen->input();
+    driver.Start({nullptr, std::move(screen), input, nullptr, nullptr});
+    GameObject* cam = driver.world().CreateObject("Main Camera");
     cam->AddComponent<Camera>()->backgroundColor = {0, 1, 0, 1};
-    probe = world.CreateObject("probe")->AddComponent<Probe>();
+    probe = driver.world().CreateObject("probe")->AddComponent<Probe>();
   }
   void TearDown() override {
+    driver.Finish();
     Application::Reset();
     Input::Reset();
     Device::SetScreenSize(540, 960);
   }
   static void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
 
-  World world;
-  DesktopHost host;
+  FrameDriver driver{{}};
   Probe* probe = nullptr;
 };
 
-TEST_F(DesktopHostTest, PortraitWindowAndThePointerFromTheBottomLeft) {
+TEST_F(WindowScreenTest, PortraitWindowAndThePointerFromTheBottomLeft) {
   EXPECT_EQ(Device::screenWidth(), 540);
   EXPECT_EQ(Device::screenHeight(), 960);
   SDL_Event e{};
@@ -75,18 +77,18 @@ TEST_F(DesktopHostTest, PortraitWindowAndThePointerFromTheBottomLeft) {
   kd.type = SDL_KEYDOWN;
   Push(kd);
   Push(k);
-  ASSERT_TRUE(host.RunOneFrame());
+  ASSERT_TRUE(driver.Step());
   EXPECT_EQ(probe->frames, 1);
   EXPECT_EQ(probe->down_at, Vector3(100, 949, 0));
   EXPECT_TRUE(probe->back);
 }
 
-TEST_F(DesktopHostTest, CaptureIsWrittenAtTheEndOfTheFrame) {
-  std::string dir = ::testing::TempDir() + "/desktop_host_test";
+TEST_F(WindowScreenTest, CaptureIsWrittenAtTheEndOfTheFrame) {
+  std::string dir = ::testing::TempDir() + "/window_screen_test";
   std::filesystem::create_directories(dir);
   Device::SetPersistentDataPath(dir);
   probe->capture_next = true;
-  ASSERT_TRUE(host.RunOneFrame());
+  ASSERT_TRUE(driver.Step());
   auto shot = Texture::LoadPng(dir + "/desktop.png");
   ASSERT_TRUE(shot);
   EXPECT_EQ(shot->width, 540);
@@ -96,15 +98,15 @@ TEST_F(DesktopHostTest, CaptureIsWrittenAtTheEndOfTheFrame) {
   Device::SetPersistentDataPath(".");
 }
 
-TEST_F(DesktopHostTest, ClosingTheWindowQuits) {
-  ASSERT_TRUE(host.RunOneFrame());
+TEST_F(WindowScreenTest, ClosingTheWindowQuits) {
+  ASSERT_TRUE(driver.Step());
   SDL_Event q{};
   q.type = SDL_QUIT;
   Push(q);
-  EXPECT_FALSE(host.RunOneFrame());
+  EXPECT_FALSE(driver.Step());
   EXPECT_TRUE(Application::quitRequested());
   EXPECT_EQ(probe->frames, 1) << "no frame runs once the window is closed";
-  host.Run();  // returns at once
+  EXPECT_FALSE(driver.Step());
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
-// The desktop game's clock of world frames: real time is paid out in frames of a fixed
-// duration, so the world steps exactly as the headless game does whatever the display's rate.
+// Real time paid out in world frames of a fixed duration, so the world steps exactly as the
+// headless game does whatever the display's rate.
 #pragma once
+
+namespace engine {
 
 class FixedStep {
  public:
@@ -29,3 +31,5 @@ class FixedStep {
   double banked_ = 0;  // real time not yet paid out; may dip just below 0
   double dropped_ = 0;
 };
+
+}  // namespace engine
