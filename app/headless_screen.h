@@ -35,6 +35,6 @@ class HeadlessScreen final : public engine::Screen {
     void operator()(engine::OffscreenRenderer* renderer) const;
   };
   std::unique_ptr<engine::OffscreenRenderer, OffscreenDeleter> offscreen_;
-  bool offscreen_failed_ = false;
-  bool drawn_ = false;  // the last frame was drawn offscreen
+  [[maybe_unused]] bool offscreen_failed_ = false;  // used where there is GL
+  bool drawn_ = false;                              // the last frame was drawn offscreen
 };

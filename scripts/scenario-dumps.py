@@ -6,14 +6,16 @@ the flags run_scenario.py gives it; OUT/NAME.out then holds its exit code and st
 OUT/NAME.err its messages. Two such folders compare line by line with --compare.
 
   scenario-dumps.py run [--runner CMD] NIMBET SCENARIO_ASSETS GAME_ASSETS WORK OUT
-  scenario-dumps.py compare OUT_A OUT_B
+  scenario-dumps.py compare [--without-pictures] OUT_A OUT_B
 
 --runner is put before NIMBET (e.g. "node --no-experimental-fetch" for the web build's .js).
-compare prints one line per script and a closing 'N passed, N failed'; it exits 1 on any
-difference.
+compare prints one line per script and a closing 'N passed, N failed, N skipped'; it exits 1
+on any difference. --without-pictures skips the scripts that take a picture (a screenshot, or a
+click on the photo or share icon), for a build with no GL to draw one (the web build under node).
 """
 import glob
 import os
+import re
 import shlex
 import shutil
 import subprocess
@@ -67,9 +69,27 @@ def run(args):
         print(f"{name}: exit {r.returncode}, {len(r.stdout.splitlines())} dump lines", flush=True)
 
 
-def compare(a, b):
-    passed, failed = 0, 0
+PICTURE = re.compile(r"^(screenshot |click (screenshot|icon_tweet)\b)", re.M)
+
+
+def takes_pictures():
+    """Names of the scripts that take a picture."""
+    names = set()
+    for name, script, _ in scripts():
+        with open(script, encoding="utf-8") as f:
+            if PICTURE.search(f.read()):
+                names.add(name)
+    return names
+
+
+def compare(a, b, without_pictures=False):
+    passed, failed, skipped = 0, 0, 0
+    skip = takes_pictures() if without_pictures else set()
     for name in sorted(os.path.basename(p)[:-4] for p in glob.glob(os.path.join(a, "*.out"))):
+        if name in skip:
+            skipped += 1
+            print(f"{name}: skipped (takes a picture)")
+            continue
         with open(os.path.join(a, name + ".out"), encoding="utf-8") as f:
             left = f.read().splitlines()
         try:
@@ -88,7 +108,7 @@ def compare(a, b):
         else:
             passed += 1
             print(f"{name}: {len(left)} lines identical")
-    print(f"{passed} passed, {failed} failed")
+    print(f"{passed} passed, {failed} failed" + (f", {skipped} skipped" if skip else ""))
     return 1 if failed else 0
 
 
@@ -98,6 +118,8 @@ def main():
         return 0
     if len(sys.argv) == 4 and sys.argv[1] == "compare":
         return compare(sys.argv[2], sys.argv[3])
+    if len(sys.argv) == 5 and sys.argv[1] == "compare" and sys.argv[2] == "--without-pictures":
+        return compare(sys.argv[3], sys.argv[4], without_pictures=True)
     sys.exit(__doc__)
 
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the web version of the headless game and runs every scenario script of tests/scenarios
 # on it under node and on the native build, then compares each run's output (exit code and dump
-# lines) byte for byte. The closing line says how many scripts match: 'N passed, N failed'.
+# lines) byte for byte (but for the scripts that take a picture, which need GL). The closing
+# line says how many scripts match: 'N passed, N failed, N skipped'.
 #
 #   scripts/web-scenarios.sh
 #
@@ -45,4 +46,5 @@ echo "== scenarios, web (node)" >&2
 python3 scripts/scenario-dumps.py run --runner "node --no-experimental-fetch" \
   build-web/bin/nimbet.js build/tests/scenarios/assets build-web/assets "$out/work" "$out/web" \
   >/dev/null
-python3 scripts/scenario-dumps.py compare "$out/native" "$out/web"
+# Node has no GL: the scripts that take a picture are left out.
+python3 scripts/scenario-dumps.py compare --without-pictures "$out/native" "$out/web"

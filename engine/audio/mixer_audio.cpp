@@ -30,13 +30,15 @@ struct ConvertedClip {
 extern "C" void QuietAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
 void QuietAlsa() {
+#ifndef __EMSCRIPTEN__  // a page has no ALSA, nor libraries to load
   using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
   using SetHandler = int (*)(Handler);
   void* lib = dlopen("libasound.so.2", RTLD_LAZY);
   if (!lib) return;  // no ALSA here: nothing to quiet
   if (auto set = reinterpret_cast<SetHandler>(dlsym(lib, "snd_lib_error_set_handler")))
     set(&QuietAlsaError);
-  // Left open: the handler must stay set while SDL uses the library.
+    // Left open: the handler must stay set while SDL uses the library.
+#endif
 }
 
 int ToMixVolume(float v) {
