@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, runs every test; then builds and runs the tests again with
-# AddressSanitizer + UndefinedBehaviorSanitizer, and the fuzz smoke run under clang.
+# AddressSanitizer + UndefinedBehaviorSanitizer, the fuzz smoke run under clang, and the web
+# build: its scenarios and unit tests under node, its page in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -61,4 +62,12 @@ if [ -f fuzz/CMakeLists.txt ]; then
   ninja -C build/fuzz fuzz_all
   ctest --test-dir build/fuzz --output-on-failure -L fuzz
 fi
+export NIMBET_WEB_JOBS="$jobs"
+echo "== web build (emscripten): the scenarios and the unit tests under node"
+# The web build's libraries are built once into a prefix outside the clone, like the compiler
+# cache; the dumps under node must match the native build's byte for byte.
+scripts/web-scenarios.sh
+scripts/web-tests.sh
+echo "== the web page in headless Chromium"
+scripts/web-page-check.sh
 echo "== all tests passed"
