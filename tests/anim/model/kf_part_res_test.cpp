@@ -65,6 +65,10 @@ TEST(KfPartRes, AccessorsWithoutKeysGiveDefaults) {
     EXPECT_EQ(r.User(f), nullptr);
     EXPECT_EQ(r.Sound(f), nullptr);
     EXPECT_EQ(r.ImageOffsetX(f), 0);
+    EXPECT_EQ(r.ImageOffsetY(f), 0);
+    EXPECT_EQ(r.ImageOffsetW(f), 0);
+    EXPECT_EQ(r.ImageOffsetH(f), 0);
+    EXPECT_EQ(r.OriginOffsetX(f), 0);
     EXPECT_EQ(r.OriginOffsetY(f), 0);
   }
   EXPECT_EQ(r._hasAttrFlags, KfKeyAttrFlags::None);
