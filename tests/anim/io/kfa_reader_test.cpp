@@ -250,10 +250,24 @@ INSTANTIATE_TEST_SUITE_P(
         Mutation{"ImageOffsetRange",
                  [](KfAnimation& a) { Body(a).ImageOffsetXKeys[0].Value = 1 << 27; },
                  "value 134217728 out of range"},
+        Mutation{"OriginOffsetRange",
+                 [](KfAnimation& a) { Body(a).OriginOffsetYKeys[0].Value = -(1 << 27); },
+                 "value -134217728 out of range"},
         Mutation{"InvalidText", [](KfAnimation& a) { a.PartList[2]->Name = "\xC3"; },
                  "part name is not UTF-8"},
         Mutation{"FrameRate", [](KfAnimation& a) { a.FPS = 0; }, "frame rate 0 out of range"}),
     [](const testing::TestParamInfo<Mutation>& i) { return std::string(i.param.name); });
+
+TEST(KfaReader, OnlyCoordinatesAreBounded) {
+  auto anim = kfa_test::MakeAnimation();
+  Body(*anim).PosXKeys[0].Value = 1 << 27;
+  Body(*anim).ImageOffsetYKeys[0].Value = kKfaMaxCoord;
+  std::string error;
+  auto read = DecodeKfa(Encode(*anim), &error);
+  ASSERT_TRUE(read) << error;
+  EXPECT_EQ(read->PartList[1]->PosXKeys[0].Value, 1 << 27);
+  EXPECT_EQ(read->PartList[1]->ImageOffsetYKeys[0].Value, kKfaMaxCoord);
+}
 
 TEST(KfaReader, HeaderFaults) {
   const std::vector<uint8_t> good = Encode(*kfa_test::MakeAnimation());
