@@ -6,8 +6,6 @@
 #include <cstddef>
 #include <cstring>
 #include <numbers>
-#include <type_traits>
-#include <utility>
 
 namespace {
 constexpr float kHalfDeg2Rad = std::numbers::pi_v<float> / 360.0f;

@@ -1,7 +1,5 @@
 #include "anim/model/kf_value_records.h"
 
-#include <memory>
-
 #include "anim/model/kf_interpolation.h"
 
 namespace {
