@@ -10,6 +10,7 @@
 #include "anim/io/kfa_bytes.h"
 #include "anim/io/kfa_format.h"
 #include "anim/io/kfa_values.h"
+#include "anim/model/kf_key_attr_desc.h"
 #include "anim/model/kf_part_res.h"
 #include "engine/core/log.h"
 #include "engine/core/quote.h"
@@ -24,9 +25,9 @@ constexpr size_t kRunBytes = 8;
 // The smallest structured value (a vertex count).
 constexpr size_t kMinValueBytes = 4;
 constexpr size_t kMinImageBytes = 16;
-// Name, 14 ints, 21 inheritance params, flags, transparency, frame count, two geometry flags
-// and 21 empty tracks.
-constexpr size_t kMinPartBytes = 4 + 14 * 4 + 21 * 5 + 4 + 1 + 4 + 2 + 21 * 8;
+// Name, 14 ints, an inheritance param per attribute, flags, transparency, frame count, two
+// geometry flags and an empty track per attribute.
+constexpr size_t kMinPartBytes = 4 + 14 * 4 + kKfKeyAttrNum * 5 + 4 + 1 + 4 + 2 + kKfKeyAttrNum * 8;
 
 template <class E>
 E ReadEnum(KfaByteReader& r, std::string_view what) {
@@ -40,18 +41,14 @@ std::string ReadText(KfaByteReader& r, std::string_view what) {
   return s;
 }
 
+// The Range column of the attribute table: positions and priorities keep their integers within
+// the importer's bound, coordinate offsets within the bound of picture rectangles and origins.
 int32_t IntBoundOf(KfKeyAttr attr) {
-  switch (attr) {
-    case KfKeyAttr::PosX:
-    case KfKeyAttr::PosY:
-    case KfKeyAttr::Prio:
+  if (!KfIsValidAttr(attr)) return kKfaAnyInt;
+  switch (kKfAttrInfo[KfIndex(attr)].Range) {
+    case KfAttrRange::Plain:
       return kKfaMaxPlainInt;
-    case KfKeyAttr::ImageOffsetX:
-    case KfKeyAttr::ImageOffsetY:
-    case KfKeyAttr::ImageOffsetW:
-    case KfKeyAttr::ImageOffsetH:
-    case KfKeyAttr::OriginOffsetX:
-    case KfKeyAttr::OriginOffsetY:
+    case KfAttrRange::Coord:
       return kKfaMaxCoord;
     default:
       return kKfaAnyInt;

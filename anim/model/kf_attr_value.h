@@ -76,6 +76,10 @@ using KfVertexAttrValue = KfAttrValueBase<KfVertexKeyValue, KfVertexKeyFrame>;
 using KfUserDataAttrValue = KfAttrValueBase<KfUserDataKeyValue, KfUserDataKeyFrame>;
 using KfSoundAttrValue = KfAttrValueBase<KfSoundKeyValue, KfSoundKeyFrame>;
 
+// The value slot of kind T.
+template <class T>
+using KfAttrValueOf = KfAttrValueBase<T, KfKeyFrameBase<T>>;
+
 // Read-only view of one attribute's value array through the slot interface.
 class KfAttrValueArray {
  public:

@@ -9,12 +9,11 @@ std::string_view Pick(const std::array<std::string_view, N>& names, int32_t v) {
   return v >= 0 && static_cast<size_t>(v) < N ? names[static_cast<size_t>(v)] : std::string_view();
 }
 
-constexpr std::array<std::string_view, 22> kKeyAttrNames = {
-    "PosX",          "PosY",         "Angle",        "ScaleX",       "ScaleY",
-    "Trans",         "Prio",         "FlipH",        "FlipV",        "Hide",
-    "PartsCol",      "PartsPal",     "Vertex",       "User",         "Sound",
-    "ImageOffsetX",  "ImageOffsetY", "ImageOffsetW", "ImageOffsetH", "OriginOffsetX",
-    "OriginOffsetY", "Num"};
+constexpr std::array<std::string_view, kKfKeyAttrNum + 1> kKeyAttrNames = {
+#define KF_ATTR_NAME(Name, ...) #Name,
+    KF_ATTRIBUTES(KF_ATTR_NAME)  // "PosX" to "OriginOffsetY"
+#undef KF_ATTR_NAME
+    "Num"};
 constexpr std::array<std::string_view, 9> kValueTypeNames = {
     "Data", "Param", "Point", "Palette", "Color", "Vertex", "User", "Sound", "Num"};
 constexpr std::array<std::string_view, 7> kCastTypeNames = {"Int",    "Float", "Bool", "Hex",

@@ -8,33 +8,19 @@
 #include <string>
 #include <string_view>
 
-// Attribute numbers; every per-attribute table is indexed by these.
+#include "anim/model/kf_attr_table.h"
+
+// Attribute numbers, the rows of the attribute table; every per-attribute table is indexed by
+// these.
 enum class KfKeyAttr : int32_t {
-  PosX = 0,
-  PosY = 1,
-  Angle = 2,
-  ScaleX = 3,
-  ScaleY = 4,
-  Trans = 5,
-  Prio = 6,
-  FlipH = 7,
-  FlipV = 8,
-  Hide = 9,
-  PartsCol = 10,
-  PartsPal = 11,
-  Vertex = 12,
-  User = 13,
-  Sound = 14,
-  ImageOffsetX = 15,
-  ImageOffsetY = 16,
-  ImageOffsetW = 17,
-  ImageOffsetH = 18,
-  OriginOffsetX = 19,
-  OriginOffsetY = 20,
-  Num = 21,
+#define KF_ATTR_NUMBER(Name, ...) Name,
+  KF_ATTRIBUTES(KF_ATTR_NUMBER)  // 0 to 20
+#undef KF_ATTR_NUMBER
+  Num,
 };
 
-inline constexpr int32_t kKfKeyAttrNum = 21;
+inline constexpr int32_t kKfKeyAttrNum = static_cast<int32_t>(KfKeyAttr::Num);
+static_assert(kKfKeyAttrNum == 21, "assets store 21 tracks a part");
 
 constexpr int32_t KfIndex(KfKeyAttr a) {
   return static_cast<int32_t>(a);
@@ -47,27 +33,10 @@ constexpr bool KfIsValidAttr(KfKeyAttr a) {
 // One bit per attribute: the flag of attribute n is 1 << n.
 enum class KfKeyAttrFlags : int32_t {
   None = 0,
-  PosX = 1 << 0,
-  PosY = 1 << 1,
-  Angle = 1 << 2,
-  ScaleX = 1 << 3,
-  ScaleY = 1 << 4,
-  Trans = 1 << 5,
-  Prio = 1 << 6,
-  FlipH = 1 << 7,
-  FlipV = 1 << 8,
-  Hide = 1 << 9,
-  PartsCol = 1 << 10,
-  PartsPal = 1 << 11,
-  Vertex = 1 << 12,
-  User = 1 << 13,
-  Sound = 1 << 14,
-  ImageOffsetX = 1 << 15,
-  ImageOffsetY = 1 << 16,
-  ImageOffsetW = 1 << 17,
-  ImageOffsetH = 1 << 18,
-  OriginOffsetX = 1 << 19,
-  OriginOffsetY = 1 << 20,
+#define KF_ATTR_FLAG(Name, ...) Name = 1 << static_cast<int32_t>(KfKeyAttr::Name),
+  KF_ATTRIBUTES(KF_ATTR_FLAG)
+#undef KF_ATTR_FLAG
+  // Unions.
   Pos = 3,
   Scale = 24,
   Flip = 384,

@@ -1,10 +1,13 @@
-// The attribute descriptor catalogue: each attribute's four-letter tag, value kind and cast.
+// The attribute descriptor catalogue: each attribute's four-letter tag, value kind and cast,
+// made from the attribute table.
 #pragma once
 
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "anim/model/kf_attr_table.h"
 #include "anim/model/kf_enums.h"
 
 class KfKeyAttrDesc {
@@ -22,6 +25,22 @@ class KfKeyAttrDesc {
            ValueType != KfKeyValueType::Sound;
   }
 };
+
+// What the attribute table says of one attribute, besides the types it makes.
+struct KfAttrInfo {
+  KfKeyAttr Attr;
+  std::string_view Tag;
+  KfKeyValueType ValueType;
+  KfKeyCastType CastType;
+  KfAttrRange Range;
+};
+
+#define KF_ATTR_INFO(Name, Tag, Value, Cast, Answer, Absent, Before, Range, ...) \
+  {KfKeyAttr::Name, Tag, KfKeyValueType::Value, KfKeyCastType::Cast, KfAttrRange::Range},
+// The rows of the attribute table, indexed by KfKeyAttr.
+inline constexpr KfAttrInfo kKfAttrInfo[] = {KF_ATTRIBUTES(KF_ATTR_INFO)};
+#undef KF_ATTR_INFO
+static_assert(std::size(kKfAttrInfo) == kKfKeyAttrNum);
 
 // Built once on first use with 21 entries, in catalogue order ("POSX" ... "ORFY", then
 // "SNDF" last), and never changed.

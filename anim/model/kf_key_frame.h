@@ -26,6 +26,33 @@ inline constexpr bool kKfIsPlainKind =
 template <class T>
 using KfStored = std::conditional_t<kKfIsPlainKind<T>, T, std::shared_ptr<T>>;
 
+// The value kind of an attribute from its value type and cast: a Data attribute holds a float
+// for the Float and Degree casts and an integer for the others, a Param attribute a flag, the
+// others their value class.
+template <KfKeyValueType V, KfKeyCastType C>
+constexpr auto KfKindTag() {
+  using enum KfKeyValueType;
+  if constexpr (V == Data)
+    return std::type_identity<std::conditional_t<
+        C == KfKeyCastType::Float || C == KfKeyCastType::Degree, float, int32_t>>();
+  else if constexpr (V == Param)
+    return std::type_identity<bool>();
+  else if constexpr (V == Point)
+    return std::type_identity<KfPoint>();
+  else if constexpr (V == Palette)
+    return std::type_identity<KfPaletteKeyValue>();
+  else if constexpr (V == Color)
+    return std::type_identity<KfColorBlendKeyValue>();
+  else if constexpr (V == Vertex)
+    return std::type_identity<KfVertexKeyValue>();
+  else if constexpr (V == User)
+    return std::type_identity<KfUserDataKeyValue>();
+  else
+    return std::type_identity<KfSoundKeyValue>();
+}
+template <KfKeyValueType V, KfKeyCastType C>
+using KfKindOf = typename decltype(KfKindTag<V, C>())::type;
+
 // Name of the value kind for debug texts ("bool", "int", "float", "KfPoint", ...).
 template <class T>
 constexpr const char* KfKindName() {

@@ -7,13 +7,6 @@
 
 namespace {
 
-template <class T>
-const T& As(const KfValueObject& v, const char* what) {
-  const T* t = dynamic_cast<const T*>(&v);
-  if (!t) throw KfTypeError(std::string(what) + ": cannot interpolate with " + v.ToString());
-  return *t;
-}
-
 // Interpolation reads element i of both keys for every i below the receiver's count.
 void RequireCount(size_t need, size_t start, size_t end, const char* what) {
   if (start < need || end < need) {
@@ -42,6 +35,11 @@ std::string Bool(bool b) {
 
 KfColorBlendKeyValue::KfColorBlendKeyValue(int32_t colorsNum)
     : Colors(colorsNum > 0 ? static_cast<size_t>(colorsNum) : 0) {}
+
+std::shared_ptr<KfColorBlendKeyValue> KfColorBlendKeyValue::FreshLike(
+    const KfColorBlendKeyValue& like) {
+  return std::make_shared<KfColorBlendKeyValue>(static_cast<int32_t>(like.Colors.size()));
+}
 
 KfColorBlendKeyValue& KfColorBlendKeyValue::Interpolate(const KfCurveParams& curve, float time,
                                                         const KfColorBlendKeyValue& start,
@@ -82,27 +80,6 @@ std::string KfColorBlendKeyValue::ToString() const {
          ", Colors: " + ListText(Colors);
 }
 
-KfObject KfColorBlendKeyValue::Clone() const {
-  return std::make_shared<KfColorBlendKeyValue>(*this);
-}
-
-KfObject KfColorBlendKeyValue::GetInterpolated(const KfCurveParams& curve, float time,
-                                               const KfValueObject& start, const KfValueObject& end,
-                                               int32_t startTime, int32_t endTime) const {
-  const auto& e = As<KfColorBlendKeyValue>(end, "KfColorBlendKeyValue");
-  auto v = std::make_shared<KfColorBlendKeyValue>(static_cast<int32_t>(e.Colors.size()));
-  v->Interpolate(curve, time, start, end, startTime, endTime);
-  return v;
-}
-
-KfValueObject& KfColorBlendKeyValue::Interpolate(const KfCurveParams& curve, float time,
-                                                 const KfValueObject& start,
-                                                 const KfValueObject& end, int32_t startTime,
-                                                 int32_t endTime) {
-  return Interpolate(curve, time, As<KfColorBlendKeyValue>(start, "KfColorBlendKeyValue"),
-                     As<KfColorBlendKeyValue>(end, "KfColorBlendKeyValue"), startTime, endTime);
-}
-
 // --- KfPaletteKeyValue ---
 
 KfPaletteKeyValue& KfPaletteKeyValue::Interpolate(const KfCurveParams& curve, float time,
@@ -123,29 +100,14 @@ std::string KfPaletteKeyValue::ToString() const {
          ", Block: " + std::to_string(Block);
 }
 
-KfObject KfPaletteKeyValue::Clone() const {
-  return std::make_shared<KfPaletteKeyValue>(*this);
-}
-
-KfObject KfPaletteKeyValue::GetInterpolated(const KfCurveParams& curve, float time,
-                                            const KfValueObject& start, const KfValueObject& end,
-                                            int32_t startTime, int32_t endTime) const {
-  auto v = std::make_shared<KfPaletteKeyValue>();
-  v->Interpolate(curve, time, start, end, startTime, endTime);
-  return v;
-}
-
-KfValueObject& KfPaletteKeyValue::Interpolate(const KfCurveParams& curve, float time,
-                                              const KfValueObject& start, const KfValueObject& end,
-                                              int32_t startTime, int32_t endTime) {
-  return Interpolate(curve, time, As<KfPaletteKeyValue>(start, "KfPaletteKeyValue"),
-                     As<KfPaletteKeyValue>(end, "KfPaletteKeyValue"), startTime, endTime);
-}
-
 // --- KfVertexKeyValue ---
 
 KfVertexKeyValue::KfVertexKeyValue(int32_t verticesNum)
     : Vertices(verticesNum > 0 ? static_cast<size_t>(verticesNum) : 0) {}
+
+std::shared_ptr<KfVertexKeyValue> KfVertexKeyValue::FreshLike(const KfVertexKeyValue& like) {
+  return std::make_shared<KfVertexKeyValue>(static_cast<int32_t>(like.Vertices.size()));
+}
 
 KfVertexKeyValue& KfVertexKeyValue::Interpolate(const KfCurveParams& curve, float time,
                                                 const KfVertexKeyValue& start,
@@ -167,26 +129,6 @@ std::string KfVertexKeyValue::ToString() const {
   return "Vertices: " + ListText(Vertices);
 }
 
-KfObject KfVertexKeyValue::Clone() const {
-  return std::make_shared<KfVertexKeyValue>(*this);
-}
-
-KfObject KfVertexKeyValue::GetInterpolated(const KfCurveParams& curve, float time,
-                                           const KfValueObject& start, const KfValueObject& end,
-                                           int32_t startTime, int32_t endTime) const {
-  const auto& e = As<KfVertexKeyValue>(end, "KfVertexKeyValue");
-  auto v = std::make_shared<KfVertexKeyValue>(static_cast<int32_t>(e.Vertices.size()));
-  v->Interpolate(curve, time, start, end, startTime, endTime);
-  return v;
-}
-
-KfValueObject& KfVertexKeyValue::Interpolate(const KfCurveParams& curve, float time,
-                                             const KfValueObject& start, const KfValueObject& end,
-                                             int32_t startTime, int32_t endTime) {
-  return Interpolate(curve, time, As<KfVertexKeyValue>(start, "KfVertexKeyValue"),
-                     As<KfVertexKeyValue>(end, "KfVertexKeyValue"), startTime, endTime);
-}
-
 // --- KfUserDataKeyValue ---
 
 std::string KfUserDataKeyValue::ToString() const {
@@ -197,18 +139,10 @@ std::string KfUserDataKeyValue::ToString() const {
          ", IsString: " + Bool(IsString) + ", String: " + (String ? *String : std::string("null"));
 }
 
-KfObject KfUserDataKeyValue::Clone() const {
-  return std::make_shared<KfUserDataKeyValue>(*this);
-}
-
 // --- KfSoundKeyValue ---
 
 std::string KfSoundKeyValue::ToString() const {
   return "Flags: " + KfEnumText(Flags) + ", SoundId: " + std::to_string(SoundId) +
          ", NoteOn: " + std::to_string(NoteOn) + ", Volume: " + std::to_string(Volume) +
          ", LoopNum: " + std::to_string(LoopNum) + ", UserData: " + std::to_string(UserData);
-}
-
-KfObject KfSoundKeyValue::Clone() const {
-  return std::make_shared<KfSoundKeyValue>(*this);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -14,8 +15,11 @@
 
 // With target Vertex the part uses Colors[0..3], one per corner; with Overall, Colors[0] for
 // all four. Colors is empty when absent; up to four colours are held inline.
-class KfColorBlendKeyValue final : public KfInterpolatable, public KfAttrValueInterface {
+class KfColorBlendKeyValue final
+    : public KfCloneableOf<KfColorBlendKeyValue, KfInterpolatableOf<KfColorBlendKeyValue>> {
  public:
+  static constexpr const char* kClassName = "KfColorBlendKeyValue";
+
   KfColorBlendTarget Target = KfColorBlendTarget::None;
   KfColorBlendOperation Operation = KfColorBlendOperation::Mix;
   KfInlineArray<KfColorRef, 4> Colors;
@@ -25,6 +29,9 @@ class KfColorBlendKeyValue final : public KfInterpolatable, public KfAttrValueIn
   KfColorBlendKeyValue(const KfColorBlendKeyValue&) = default;
   KfColorBlendKeyValue& operator=(const KfColorBlendKeyValue&) = default;
 
+  // A value of as many zero colours as like's: what GetInterpolated fills.
+  static std::shared_ptr<KfColorBlendKeyValue> FreshLike(const KfColorBlendKeyValue& like);
+
   // Colours channel by channel. A key whose target is None lends only its alpha: the RGB stay
   // those of the other key. Both targets None logs "Must not come here." and changes nothing.
   KfColorBlendKeyValue& Interpolate(const KfCurveParams& curve, float time,
@@ -32,18 +39,17 @@ class KfColorBlendKeyValue final : public KfInterpolatable, public KfAttrValueIn
                                     const KfColorBlendKeyValue& end, int32_t startTime,
                                     int32_t endTime);
 
+  using KfInterpolatableOf::Interpolate;
+
   std::string ToString() const override;
-  KfObject Clone() const override;
-  KfObject GetInterpolated(const KfCurveParams& curve, float time, const KfValueObject& start,
-                           const KfValueObject& end, int32_t startTime,
-                           int32_t endTime) const override;
-  KfValueObject& Interpolate(const KfCurveParams& curve, float time, const KfValueObject& start,
-                             const KfValueObject& end, int32_t startTime, int32_t endTime) override;
 };
 
 // Carried and interpolated; nothing draws with it.
-class KfPaletteKeyValue final : public KfInterpolatable, public KfAttrValueInterface {
+class KfPaletteKeyValue final
+    : public KfCloneableOf<KfPaletteKeyValue, KfInterpolatableOf<KfPaletteKeyValue>> {
  public:
+  static constexpr const char* kClassName = "KfPaletteKeyValue";
+
   bool Use = false;
   int32_t Page = 0;
   uint8_t Block = 0;
@@ -57,19 +63,18 @@ class KfPaletteKeyValue final : public KfInterpolatable, public KfAttrValueInter
                                  const KfPaletteKeyValue& start, const KfPaletteKeyValue& end,
                                  int32_t startTime, int32_t endTime);
 
+  using KfInterpolatableOf::Interpolate;
+
   std::string ToString() const override;
-  KfObject Clone() const override;
-  KfObject GetInterpolated(const KfCurveParams& curve, float time, const KfValueObject& start,
-                           const KfValueObject& end, int32_t startTime,
-                           int32_t endTime) const override;
-  KfValueObject& Interpolate(const KfCurveParams& curve, float time, const KfValueObject& start,
-                             const KfValueObject& end, int32_t startTime, int32_t endTime) override;
 };
 
 // Offsets of the quad corners in asset coordinates (y down), in corner order.
 // Vertices is empty when absent; the four corners are held inline.
-class KfVertexKeyValue final : public KfInterpolatable, public KfAttrValueInterface {
+class KfVertexKeyValue final
+    : public KfCloneableOf<KfVertexKeyValue, KfInterpolatableOf<KfVertexKeyValue>> {
  public:
+  static constexpr const char* kClassName = "KfVertexKeyValue";
+
   KfInlineArray<KfPoint, 4> Vertices;
 
   // verticesNum zero points (none for verticesNum <= 0).
@@ -85,22 +90,21 @@ class KfVertexKeyValue final : public KfInterpolatable, public KfAttrValueInterf
     return engine::Vector3(static_cast<float>(p.X), -static_cast<float>(p.Y), 0.0f);
   }
 
+  // A value of as many zero points as like's: what GetInterpolated fills.
+  static std::shared_ptr<KfVertexKeyValue> FreshLike(const KfVertexKeyValue& like);
+
   // Every corner moves on the straight line between its offsets, paced by the key's curve.
   KfVertexKeyValue& Interpolate(const KfCurveParams& curve, float time,
                                 const KfVertexKeyValue& start, const KfVertexKeyValue& end,
                                 int32_t startTime, int32_t endTime);
 
+  using KfInterpolatableOf::Interpolate;
+
   std::string ToString() const override;
-  KfObject Clone() const override;
-  KfObject GetInterpolated(const KfCurveParams& curve, float time, const KfValueObject& start,
-                           const KfValueObject& end, int32_t startTime,
-                           int32_t endTime) const override;
-  KfValueObject& Interpolate(const KfCurveParams& curve, float time, const KfValueObject& start,
-                             const KfValueObject& end, int32_t startTime, int32_t endTime) override;
 };
 
 // Each flag says whether the field after it is set.
-class KfUserDataKeyValue final : public KfValueObject, public KfAttrValueInterface {
+class KfUserDataKeyValue final : public KfCloneableOf<KfUserDataKeyValue, KfValueObject> {
  public:
   bool IsNum = false;
   int32_t Num = 0;
@@ -116,10 +120,9 @@ class KfUserDataKeyValue final : public KfValueObject, public KfAttrValueInterfa
   KfUserDataKeyValue& operator=(const KfUserDataKeyValue&) = default;
 
   std::string ToString() const override;
-  KfObject Clone() const override;
 };
 
-class KfSoundKeyValue final : public KfValueObject, public KfAttrValueInterface {
+class KfSoundKeyValue final : public KfCloneableOf<KfSoundKeyValue, KfValueObject> {
  public:
   KfSoundKeyFlags Flags = KfSoundKeyFlags::None;
   uint8_t SoundId = 0;
@@ -133,5 +136,4 @@ class KfSoundKeyValue final : public KfValueObject, public KfAttrValueInterface 
   KfSoundKeyValue& operator=(const KfSoundKeyValue&) = default;
 
   std::string ToString() const override;
-  KfObject Clone() const override;
 };

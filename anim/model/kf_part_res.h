@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "anim/model/kf_animation.h"
+#include "anim/model/kf_attr_table.h"
 #include "anim/model/kf_attr_value.h"
 #include "anim/model/kf_enums.h"
 #include "anim/model/kf_image_file.h"
@@ -21,6 +22,17 @@
 #include "anim/model/kf_key_values.h"
 #include "anim/model/kf_value_records.h"
 #include "engine/math/vector.h"
+
+// A part resource's members made from the rows of the attribute table (kf_attr_table.h).
+#define KF_ATTR_KEYS(Name, Tag, Value, Cast, ...) \
+  std::vector<KfKeyFrameBase<KF_ATTR_KIND(Value, Cast)>> Name##Keys;
+#define KF_ATTR_VALUES(Name, Tag, Value, Cast, ...) \
+  std::vector<KfAttrValueOf<KF_ATTR_KIND(Value, Cast)>> Name##Values;
+#define KF_ATTR_ACCESSOR(Name, Tag, Value, Cast, Answer, Absent, Before, ...) \
+  KF_ATTR_ANSWER(Answer, Value, Cast) Name(int32_t frame) const {             \
+    return Read<KfAttrBefore::Before, KF_ATTR_ANSWER(Answer, Value, Cast)>(   \
+        KfKeyAttrFlags::Name, Name##Values, Name##Keys, frame, Absent);       \
+  }
 
 class KfPartRes {
  public:
@@ -44,52 +56,13 @@ class KfPartRes {
   KfAlphaBlendOperation AlphaBlendType = KfAlphaBlendOperation::Non;
   KfInheritanceState InheritState;
 
-  // Key lists in KfKeyAttr order, each ascending in Time, at most one key per frame.
-  std::vector<KfIntKeyFrame> PosXKeys;
-  std::vector<KfIntKeyFrame> PosYKeys;
-  std::vector<KfFloatKeyFrame> AngleKeys;
-  std::vector<KfFloatKeyFrame> ScaleXKeys;
-  std::vector<KfFloatKeyFrame> ScaleYKeys;
-  std::vector<KfFloatKeyFrame> TransKeys;
-  std::vector<KfIntKeyFrame> PrioKeys;
-  std::vector<KfBoolKeyFrame> FlipHKeys;
-  std::vector<KfBoolKeyFrame> FlipVKeys;
-  std::vector<KfBoolKeyFrame> HideKeys;
-  std::vector<KfColorBlendKeyFrame> PartsColKeys;
-  std::vector<KfPaletteKeyFrame> PartsPalKeys;
-  std::vector<KfVertexKeyFrame> VertexKeys;
-  std::vector<KfUserDataKeyFrame> UserKeys;
-  std::vector<KfSoundKeyFrame> SoundKeys;
-  std::vector<KfIntKeyFrame> ImageOffsetXKeys;
-  std::vector<KfIntKeyFrame> ImageOffsetYKeys;
-  std::vector<KfIntKeyFrame> ImageOffsetWKeys;
-  std::vector<KfIntKeyFrame> ImageOffsetHKeys;
-  std::vector<KfIntKeyFrame> OriginOffsetXKeys;
-  std::vector<KfIntKeyFrame> OriginOffsetYKeys;
+  // Key lists in KfKeyAttr order (PosXKeys to OriginOffsetYKeys), each ascending in Time, at
+  // most one key per frame.
+  KF_ATTRIBUTES(KF_ATTR_KEYS)  // 21 lists
 
-  // Value arrays: one entry per frame, or one entry for a constant attribute; empty when the
-  // attribute has no keys.
-  std::vector<KfIntAttrValue> PosXValues;
-  std::vector<KfIntAttrValue> PosYValues;
-  std::vector<KfFloatAttrValue> AngleValues;
-  std::vector<KfFloatAttrValue> ScaleXValues;
-  std::vector<KfFloatAttrValue> ScaleYValues;
-  std::vector<KfFloatAttrValue> TransValues;
-  std::vector<KfIntAttrValue> PrioValues;
-  std::vector<KfBoolAttrValue> FlipHValues;
-  std::vector<KfBoolAttrValue> FlipVValues;
-  std::vector<KfBoolAttrValue> HideValues;
-  std::vector<KfColorBlendAttrValue> PartsColValues;
-  std::vector<KfPaletteAttrValue> PartsPalValues;
-  std::vector<KfVertexAttrValue> VertexValues;
-  std::vector<KfUserDataAttrValue> UserValues;
-  std::vector<KfSoundAttrValue> SoundValues;
-  std::vector<KfIntAttrValue> ImageOffsetXValues;
-  std::vector<KfIntAttrValue> ImageOffsetYValues;
-  std::vector<KfIntAttrValue> ImageOffsetWValues;
-  std::vector<KfIntAttrValue> ImageOffsetHValues;
-  std::vector<KfIntAttrValue> OriginOffsetXValues;
-  std::vector<KfIntAttrValue> OriginOffsetYValues;
+  // Value arrays (PosXValues to OriginOffsetYValues): one entry per frame, or one entry for a
+  // constant attribute; empty when the attribute has no keys.
+  KF_ATTRIBUTES(KF_ATTR_VALUES)  // 21 arrays
 
   // Bit 1 << attr for each attribute that has at least one key.
   KfKeyAttrFlags _hasAttrFlags = KfKeyAttrFlags::None;
@@ -165,81 +138,17 @@ class KfPartRes {
   // --- Attribute accessors: plain array lookups; frame is 0 or more, a frame past the
   // table's end reads the last entry ---
 
-  int32_t PosX(int32_t frame) const {
-    return Num(KfKeyAttrFlags::PosX, PosXValues, PosXKeys, frame, 0);
-  }
-  int32_t PosY(int32_t frame) const {
-    return Num(KfKeyAttrFlags::PosY, PosYValues, PosYKeys, frame, 0);
-  }
-  // Degrees.
-  float Angle(int32_t frame) const {
-    return Num(KfKeyAttrFlags::Angle, AngleValues, AngleKeys, frame, 0.0f);
-  }
-  float ScaleX(int32_t frame) const {
-    return Num(KfKeyAttrFlags::ScaleX, ScaleXValues, ScaleXKeys, frame, 1.0f);
-  }
-  float ScaleY(int32_t frame) const {
-    return Num(KfKeyAttrFlags::ScaleY, ScaleYValues, ScaleYKeys, frame, 1.0f);
-  }
-  // Opacity, 1 = opaque.
-  float Trans(int32_t frame) const {
-    return Num(KfKeyAttrFlags::Trans, TransValues, TransKeys, frame, 1.0f);
-  }
-  // The stored integer, widened.
-  float Prio(int32_t frame) const {
-    return static_cast<float>(Num(KfKeyAttrFlags::Prio, PrioValues, PrioKeys, frame, 0));
-  }
-  bool FlipH(int32_t frame) const {
-    return Num(KfKeyAttrFlags::FlipH, FlipHValues, FlipHKeys, frame, false);
-  }
-  bool FlipV(int32_t frame) const {
-    return Num(KfKeyAttrFlags::FlipV, FlipVValues, FlipVKeys, frame, false);
-  }
   // True when Hide has no keys or frame is before the first Hide key.
   bool IsBeforeFirstKey(int32_t frame) const {
     return HideKeys.empty() || frame < HideKeys.front()._Time;
   }
-  // Hidden before the first Hide key (always, without Hide keys); else the Hide value.
-  bool Hide(int32_t frame) const {
-    return IsBeforeFirstKey(frame) || Num(KfKeyAttrFlags::Hide, HideValues, HideKeys, frame, true);
-  }
-  // nullptr without keys and before the first PartsCol key.
-  const KfColorBlendKeyValue* PartsCol(int32_t frame) const {
-    if (PartsColKeys.empty() || frame < PartsColKeys.front()._Time) return nullptr;
-    return Obj(KfKeyAttrFlags::PartsCol, PartsColValues, PartsColKeys, frame);
-  }
-  // The structured accessors below give the first key's value before the first key and
-  // nullptr without keys. The objects are the asset's: callers do not change them.
-  const KfPaletteKeyValue* PartsPal(int32_t frame) const {
-    return Obj(KfKeyAttrFlags::PartsPal, PartsPalValues, PartsPalKeys, frame);
-  }
-  const KfVertexKeyValue* Vertex(int32_t frame) const {
-    return Obj(KfKeyAttrFlags::Vertex, VertexValues, VertexKeys, frame);
-  }
-  const KfUserDataKeyValue* User(int32_t frame) const {
-    return Obj(KfKeyAttrFlags::User, UserValues, UserKeys, frame);
-  }
-  const KfSoundKeyValue* Sound(int32_t frame) const {
-    return Obj(KfKeyAttrFlags::Sound, SoundValues, SoundKeys, frame);
-  }
-  int32_t ImageOffsetX(int32_t frame) const {
-    return Num(KfKeyAttrFlags::ImageOffsetX, ImageOffsetXValues, ImageOffsetXKeys, frame, 0);
-  }
-  int32_t ImageOffsetY(int32_t frame) const {
-    return Num(KfKeyAttrFlags::ImageOffsetY, ImageOffsetYValues, ImageOffsetYKeys, frame, 0);
-  }
-  int32_t ImageOffsetW(int32_t frame) const {
-    return Num(KfKeyAttrFlags::ImageOffsetW, ImageOffsetWValues, ImageOffsetWKeys, frame, 0);
-  }
-  int32_t ImageOffsetH(int32_t frame) const {
-    return Num(KfKeyAttrFlags::ImageOffsetH, ImageOffsetHValues, ImageOffsetHKeys, frame, 0);
-  }
-  int32_t OriginOffsetX(int32_t frame) const {
-    return Num(KfKeyAttrFlags::OriginOffsetX, OriginOffsetXValues, OriginOffsetXKeys, frame, 0);
-  }
-  int32_t OriginOffsetY(int32_t frame) const {
-    return Num(KfKeyAttrFlags::OriginOffsetY, OriginOffsetYValues, OriginOffsetYKeys, frame, 0);
-  }
+
+  // PosX(frame) to OriginOffsetY(frame), each answering as its row of the attribute table
+  // says: without keys the Absent column; before the first key the first key's value, or for
+  // Hide (hidden) and PartsCol (nullptr) the Absent column. Angle is in degrees, Trans is the
+  // opacity (1 opaque) and Prio the stored integer widened. The structured answers are the
+  // asset's objects: callers do not change them.
+  KF_ATTRIBUTES(KF_ATTR_ACCESSOR)  // 21 accessors
 
   // The entry standing for frame: its own value or its key's; nullptr when the array is empty
   // or names a key that does not exist.
@@ -260,52 +169,42 @@ class KfPartRes {
   std::string ToString() const;
 
  private:
-  template <class Slot, class Key, class R>
-  R Num(KfKeyAttrFlags flag, const std::vector<Slot>& values, const std::vector<Key>& keys,
-        int32_t frame, R absent) const {
+  // An accessor's answer: absent without keys (and before the first key when Before says
+  // so), else the entry standing for frame.
+  template <KfAttrBefore Before, class R, class Slot, class Key>
+  R Read(KfKeyAttrFlags flag, const std::vector<Slot>& values, const std::vector<Key>& keys,
+         int32_t frame, R absent) const {
+    if constexpr (Before == KfAttrBefore::Absent) {
+      if (keys.empty() || frame < keys.front()._Time) return absent;
+    }
     if (!HasAttrFlags(flag)) return absent;
     const auto* v = AttrValue(values, keys, frame);
-    return v ? *v : absent;
-  }
-  template <class Slot, class Key>
-  const typename Slot::ValueKind* Obj(KfKeyAttrFlags flag, const std::vector<Slot>& values,
-                                      const std::vector<Key>& keys, int32_t frame) const {
-    if (!HasAttrFlags(flag)) return nullptr;
-    const auto* v = AttrValue(values, keys, frame);
-    return v ? v->get() : nullptr;
+    if constexpr (Slot::kIsPlain) {
+      return v ? static_cast<R>(*v) : absent;
+    } else {
+      return v ? v->get() : absent;
+    }
   }
   template <class Self, class F>
   static bool Visit(Self& self, KfKeyAttr attr, F&& f);
 };
 
+#undef KF_ATTR_KEYS
+#undef KF_ATTR_VALUES
+#undef KF_ATTR_ACCESSOR
+
 template <class Self, class F>
 bool KfPartRes::Visit(Self& self, KfKeyAttr attr, F&& f) {
-  // clang-format off
   switch (attr) {
-    case KfKeyAttr::PosX: f(self.PosXKeys, self.PosXValues); return true;
-    case KfKeyAttr::PosY: f(self.PosYKeys, self.PosYValues); return true;
-    case KfKeyAttr::Angle: f(self.AngleKeys, self.AngleValues); return true;
-    case KfKeyAttr::ScaleX: f(self.ScaleXKeys, self.ScaleXValues); return true;
-    case KfKeyAttr::ScaleY: f(self.ScaleYKeys, self.ScaleYValues); return true;
-    case KfKeyAttr::Trans: f(self.TransKeys, self.TransValues); return true;
-    case KfKeyAttr::Prio: f(self.PrioKeys, self.PrioValues); return true;
-    case KfKeyAttr::FlipH: f(self.FlipHKeys, self.FlipHValues); return true;
-    case KfKeyAttr::FlipV: f(self.FlipVKeys, self.FlipVValues); return true;
-    case KfKeyAttr::Hide: f(self.HideKeys, self.HideValues); return true;
-    case KfKeyAttr::PartsCol: f(self.PartsColKeys, self.PartsColValues); return true;
-    case KfKeyAttr::PartsPal: f(self.PartsPalKeys, self.PartsPalValues); return true;
-    case KfKeyAttr::Vertex: f(self.VertexKeys, self.VertexValues); return true;
-    case KfKeyAttr::User: f(self.UserKeys, self.UserValues); return true;
-    case KfKeyAttr::Sound: f(self.SoundKeys, self.SoundValues); return true;
-    case KfKeyAttr::ImageOffsetX: f(self.ImageOffsetXKeys, self.ImageOffsetXValues); return true;
-    case KfKeyAttr::ImageOffsetY: f(self.ImageOffsetYKeys, self.ImageOffsetYValues); return true;
-    case KfKeyAttr::ImageOffsetW: f(self.ImageOffsetWKeys, self.ImageOffsetWValues); return true;
-    case KfKeyAttr::ImageOffsetH: f(self.ImageOffsetHKeys, self.ImageOffsetHValues); return true;
-    case KfKeyAttr::OriginOffsetX: f(self.OriginOffsetXKeys, self.OriginOffsetXValues); return true;
-    case KfKeyAttr::OriginOffsetY: f(self.OriginOffsetYKeys, self.OriginOffsetYValues); return true;
-    default: return false;
+#define KF_ATTR_VISIT(Name, ...)           \
+  case KfKeyAttr::Name:                    \
+    f(self.Name##Keys, self.Name##Values); \
+    return true;
+    KF_ATTRIBUTES(KF_ATTR_VISIT)  // 0 to 20
+#undef KF_ATTR_VISIT
+    default:
+      return false;
   }
-  // clang-format on
 }
 
 template <class F>

@@ -5,8 +5,6 @@
 #include <cstddef>
 #include <cstring>
 #include <numbers>
-#include <type_traits>
-#include <utility>
 
 namespace {
 constexpr float kHalfDeg2Rad = std::numbers::pi_v<float> / 360.0f;
@@ -34,36 +32,132 @@ void ForEachEntry(const KfPartRes& r, KfKeyAttrFlags flag, const std::vector<Slo
     if (v) put(e, *v);
   }
 }
+
+// The half angle's sine and cosine at every entry of an angle track. Angles repeat from frame
+// to frame: the sine and cosine are taken again only on a change.
+template <class Slot, class Key, class At>
+void FillHalfAngles(const KfPartRes& r, KfKeyAttrFlags flag, const std::vector<Slot>& values,
+                    const std::vector<Key>& keys, size_t entries, At at) {
+  uint32_t lastBits = 0;
+  float lastSin = 0, lastCos = 1;
+  bool haveLast = false;
+  ForEachEntry(r, flag, values, keys, entries, [&](size_t e, float degrees) {
+    const float h = degrees * kHalfDeg2Rad;
+    uint32_t bits;
+    std::memcpy(&bits, &h, sizeof bits);
+    if (!haveLast || bits != lastBits) {
+      lastSin = std::sin(h);
+      lastCos = std::cos(h);
+      lastBits = bits;
+      haveLast = true;
+    }
+    at(e).halfSin = lastSin;
+    at(e).halfCos = lastCos;
+  });
+}
+
+uint32_t ShownBits(bool hidden, bool beforeFirstKey) {
+  return (hidden ? KfFrameValues::kHide : 0u) |
+         (beforeFirstKey ? KfFrameValues::kBeforeFirstHide : 0u);
+}
+
+// Where the records keep each attribute: the Record column of the attribute table.
+enum class Rec { Pose, Angle, Flag, Shown, Offset, Color, None };
+#define KF_ATTR_REC(Name, Tag, Value, Cast, Answer, Absent, Before, Range, Record, ...) Rec::Record,
+constexpr Rec kRecOf[] = {KF_ATTRIBUTES(KF_ATTR_REC)};
+#undef KF_ATTR_REC
+
+constexpr KfKeyAttrFlags AttrsKeptIn(Rec rec) {
+  KfKeyAttrFlags flags = KfKeyAttrFlags::None;
+  for (int32_t a = 0; a < kKfKeyAttrNum; ++a)
+    if (kRecOf[a] == rec) flags |= KfFlagOf(static_cast<KfKeyAttr>(a));
+  return flags;
+}
+// The attributes of the offset and colour records: a part without their keys has none.
+constexpr KfKeyAttrFlags kOffsetAttrs = AttrsKeptIn(Rec::Offset);
+constexpr KfKeyAttrFlags kColorAttrs = AttrsKeptIn(Rec::Color);
+
+// Records start as the accessors' answers without keys, and ForEachEntry gives the frames
+// before the first key the first key's value: both must hold for the records filled that way.
+#define KF_ATTR_CHECK(Name, Tag, Value, Cast, Answer, Absent, Before, Range, Record, Field) \
+  KF_CHECK_##Record(Absent, KfAttrBefore::Before == KfAttrBefore::First, Field)
+#define KF_CHECK_Pose(Absent, First, Field) static_assert(First && KfFrameValues{}.Field == Absent);
+#define KF_CHECK_Angle(Absent, First, Field)                            \
+  static_assert(First && Absent == 0 && KfFrameValues{}.halfSin == 0 && \
+                KfFrameValues{}.halfCos == 1);
+#define KF_CHECK_Flag(Absent, First, Field) \
+  static_assert(First && !(Absent) && !(KfFrameValues{}.flags & KfFrameValues::Field));
+#define KF_CHECK_Offset(Absent, First, Field) \
+  static_assert(First && KfOffsetFrame{}.Field == Absent);
+#define KF_CHECK_Shown(Absent, First, Field)
+#define KF_CHECK_Color(Absent, First, Field)
+#define KF_CHECK_None(Absent, First, Field)
+KF_ATTRIBUTES(KF_ATTR_CHECK)
+#undef KF_ATTR_CHECK
+
+// Evaluate: one attribute's answer at frame f into the records v, *o and *color.
+#define KF_ATTR_EVALUATE(Name, Tag, Value, Cast, Answer, Absent, Before, Range, Record, Field) \
+  KF_EVALUATE_##Record(Name, Field)
+#define KF_EVALUATE_Pose(Name, Field) v.Field = static_cast<decltype(v.Field)>(r.Name(f));
+#define KF_EVALUATE_Angle(Name, Field)        \
+  {                                           \
+    const float h = r.Name(f) * kHalfDeg2Rad; \
+    v.halfSin = std::sin(h);                  \
+    v.halfCos = std::cos(h);                  \
+  }
+#define KF_EVALUATE_Flag(Name, Field) \
+  if (r.Name(f)) v.flags |= KfFrameValues::Field;
+#define KF_EVALUATE_Shown(Name, Field) v.flags |= ShownBits(r.Name(f), r.IsBeforeFirstKey(f));
+#define KF_EVALUATE_Offset(Name, Field) \
+  if (o) o->Field = r.Name(f);
+#define KF_EVALUATE_Color(Name, Field) \
+  if (color) EvaluateColor(r.Name(f), color);
+#define KF_EVALUATE_None(Name, Field)
+
+// FillColumns: one attribute's records at every entry, walking its slots once; an attribute
+// without keys costs nothing. Values pass through the accessor's type, as the accessor
+// answers them.
+#define KF_ATTR_FILL(Name, Tag, Value, Cast, Answer, Absent, Before, Range, Record, Field) \
+  KF_FILL_##Record(Name, Field)
+#define KF_FILL_Pose(Name, Field)                                                               \
+  ForEachEntry(                                                                                 \
+      r, KfKeyAttrFlags::Name, r.Name##Values, r.Name##Keys, entries, [&at](size_t e, auto x) { \
+        at(e).Field = static_cast<decltype(at(e).Field)>(static_cast<decltype(r.Name(0))>(x));  \
+      });
+#define KF_FILL_Angle(Name, Field) \
+  FillHalfAngles(r, KfKeyAttrFlags::Name, r.Name##Values, r.Name##Keys, entries, at);
+#define KF_FILL_Flag(Name, Field)                                              \
+  ForEachEntry(r, KfKeyAttrFlags::Name, r.Name##Values, r.Name##Keys, entries, \
+               [&at](size_t e, bool on) {                                      \
+                 if (on) at(e).flags |= KfFrameValues::Field;                  \
+               });
+// Every entry: a part without Hide keys is hidden.
+#define KF_FILL_Shown(Name, Field)                              \
+  for (size_t e = 0; e < entries; ++e) {                        \
+    const auto f = static_cast<int32_t>(e) - 1;                 \
+    at(e).flags |= ShownBits(r.Name(f), r.IsBeforeFirstKey(f)); \
+  }
+#define KF_FILL_Offset(Name, Field)                                                      \
+  if (ofs) {                                                                             \
+    ForEachEntry(r, KfKeyAttrFlags::Name, r.Name##Values, r.Name##Keys, entries,         \
+                 [ofs, this](size_t e, int32_t x) { ofs[e * offsetParts_].Field = x; }); \
+  }
+#define KF_FILL_Color(Name, Field)                                                               \
+  if (colors) {                                                                                  \
+    for (size_t e = 0; e < entries; ++e)                                                         \
+      KfPartTrack::EvaluateColor(r.Name(static_cast<int32_t>(e) - 1), &colors[e * colorParts_]); \
+  }
+#define KF_FILL_None(Name, Field)
 }  // namespace
 
 void KfPartTrack::Evaluate(const KfPartRes& r, int32_t f, KfFrameValues& v, KfOffsetFrame* o,
                            KfColorFrame* color) {
-  v.posX = r.PosX(f);
-  v.posY = r.PosY(f);
-  const float h = r.Angle(f) * kHalfDeg2Rad;
-  v.halfSin = std::sin(h);
-  v.halfCos = std::cos(h);
-  v.scaleX = r.ScaleX(f);
-  v.scaleY = r.ScaleY(f);
-  v.trans = r.Trans(f);
-  v.prio = static_cast<int32_t>(r.Prio(f));
-  v.flags = (r.Hide(f) ? KfFrameValues::kHide : 0u) |
-            (r.IsBeforeFirstKey(f) ? KfFrameValues::kBeforeFirstHide : 0u) |
-            (r.FlipH(f) ? KfFrameValues::kFlipH : 0u) | (r.FlipV(f) ? KfFrameValues::kFlipV : 0u);
-  if (o) {
-    o->imgOfsX = r.ImageOffsetX(f);
-    o->imgOfsY = r.ImageOffsetY(f);
-    o->imgOfsW = r.ImageOffsetW(f);
-    o->imgOfsH = r.ImageOffsetH(f);
-    o->originOfsX = r.OriginOffsetX(f);
-    o->originOfsY = r.OriginOffsetY(f);
-  }
-  if (color) EvaluateColor(r, f, color);
+  v.flags = 0;
+  KF_ATTRIBUTES(KF_ATTR_EVALUATE)  // 0 to 20
 }
 
-void KfPartTrack::EvaluateColor(const KfPartRes& r, int32_t f, KfColorFrame* color) {
-  color->value = r.PartsCol(f);
-  const KfColorBlendKeyValue* c = color->value;
+void KfPartTrack::EvaluateColor(const KfColorBlendKeyValue* c, KfColorFrame* color) {
+  color->value = c;
   color->op = c ? c->Operation : KfColorBlendOperation::Non;
   color->hasColors = c && !c->Colors.empty();
   if (!color->hasColors) return;
@@ -89,8 +183,8 @@ KfAnimationTracks::KfAnimationTracks(const KfAnimation& anim)
     t.source_ = &r;
     t.flags_ = r._hasAttrFlags;
     frameCount = std::max(frameCount, r.FrameNum);
-    if (r.HasAttrFlags(KfKeyAttrFlags::ImageOffset | KfKeyAttrFlags::OriginOffset)) ++offsetParts;
-    if (r.HasAttrFlags(KfKeyAttrFlags::PartsCol)) ++colorParts;
+    if (r.HasAttrFlags(kOffsetAttrs)) ++offsetParts;
+    if (r.HasAttrFlags(kColorAttrs)) ++colorParts;
   }
   frameCount_ = frameCount;
   offsetParts_ = offsetParts;
@@ -107,12 +201,12 @@ KfAnimationTracks::KfAnimationTracks(const KfAnimation& anim)
     t.values_ = values_.data() + i;
     t.stride_ = n;
     t.column_ = static_cast<int32_t>(i);
-    if (r.HasAttrFlags(KfKeyAttrFlags::ImageOffset | KfKeyAttrFlags::OriginOffset)) {
+    if (r.HasAttrFlags(kOffsetAttrs)) {
       t.offsetColumn_ = static_cast<int32_t>(offsetColumn);
       t.offsets_ = offsets_.data() + offsetColumn++;
       t.offsetStride_ = offsetParts;
     }
-    if (r.HasAttrFlags(KfKeyAttrFlags::PartsCol)) {
+    if (r.HasAttrFlags(kColorAttrs)) {
       t.colorColumn_ = static_cast<int32_t>(colorColumn);
       t.colors_ = colors_.data() + colorColumn++;
       t.colorStride_ = colorParts;
@@ -130,71 +224,9 @@ void KfAnimationTracks::FillColumns(const KfPartRes& r, size_t part, const KfPar
   const size_t entries = static_cast<size_t>(frameCount_) + 1;
   KfFrameValues* col = values_.data() + part;
   auto at = [col, n](size_t e) -> KfFrameValues& { return col[e * n]; };
-  using F = KfKeyAttrFlags;
-  // Hands each value to its field of the entry's record.
-  auto into = [&at](auto field) { return [&at, field](size_t e, auto x) { at(e).*field = x; }; };
-  ForEachEntry(r, F::PosX, r.PosXValues, r.PosXKeys, entries, into(&KfFrameValues::posX));
-  ForEachEntry(r, F::PosY, r.PosYValues, r.PosYKeys, entries, into(&KfFrameValues::posY));
-  // Angles repeat from frame to frame: the sine and cosine are taken again only on a change.
-  uint32_t lastBits = 0;
-  float lastSin = 0, lastCos = 1;
-  bool haveLast = false;
-  ForEachEntry(r, F::Angle, r.AngleValues, r.AngleKeys, entries, [&](size_t e, float degrees) {
-    const float h = degrees * kHalfDeg2Rad;
-    uint32_t bits;
-    std::memcpy(&bits, &h, sizeof bits);
-    if (!haveLast || bits != lastBits) {
-      lastSin = std::sin(h);
-      lastCos = std::cos(h);
-      lastBits = bits;
-      haveLast = true;
-    }
-    at(e).halfSin = lastSin;
-    at(e).halfCos = lastCos;
-  });
-  ForEachEntry(r, F::ScaleX, r.ScaleXValues, r.ScaleXKeys, entries, into(&KfFrameValues::scaleX));
-  ForEachEntry(r, F::ScaleY, r.ScaleYValues, r.ScaleYKeys, entries, into(&KfFrameValues::scaleY));
-  ForEachEntry(r, F::Trans, r.TransValues, r.TransKeys, entries, into(&KfFrameValues::trans));
-  // Through a float, as the accessor answers it.
-  ForEachEntry(r, F::Prio, r.PrioValues, r.PrioKeys, entries, [&](size_t e, int32_t p) {
-    at(e).prio = static_cast<int32_t>(static_cast<float>(p));
-  });
-  for (size_t e = 0; e < entries; ++e) {
-    const auto f = static_cast<int32_t>(e) - 1;
-    at(e).flags = (r.Hide(f) ? KfFrameValues::kHide : 0u) |
-                  (r.IsBeforeFirstKey(f) ? KfFrameValues::kBeforeFirstHide : 0u);
-  }
-  ForEachEntry(r, F::FlipH, r.FlipHValues, r.FlipHKeys, entries, [&](size_t e, bool on) {
-    if (on) at(e).flags |= KfFrameValues::kFlipH;
-  });
-  ForEachEntry(r, F::FlipV, r.FlipVValues, r.FlipVKeys, entries, [&](size_t e, bool on) {
-    if (on) at(e).flags |= KfFrameValues::kFlipV;
-  });
-
-  if (t.offsets_) {
-    KfOffsetFrame* ofs = offsets_.data() + t.offsetColumn_;
-    auto to = [ofs, this](auto field) {
-      return [ofs, this, field](size_t e, int32_t x) { ofs[e * offsetParts_].*field = x; };
-    };
-    // The six offsets, each into its own field.
-    using O = KfOffsetFrame;
-    static constexpr std::pair<KfKeyAttr, int32_t O::*> kFields[] = {
-        {KfKeyAttr::ImageOffsetX, &O::imgOfsX},     {KfKeyAttr::ImageOffsetY, &O::imgOfsY},
-        {KfKeyAttr::ImageOffsetW, &O::imgOfsW},     {KfKeyAttr::ImageOffsetH, &O::imgOfsH},
-        {KfKeyAttr::OriginOffsetX, &O::originOfsX}, {KfKeyAttr::OriginOffsetY, &O::originOfsY}};
-    for (const auto& [attr, field] : kFields) {
-      r.VisitAttr(attr, [&, attr = attr, field = field](const auto& keys, const auto& values) {
-        using Slot = typename std::decay_t<decltype(values)>::value_type;
-        if constexpr (std::is_same_v<Slot, KfIntAttrValue>)
-          ForEachEntry(r, KfFlagOf(attr), values, keys, entries, to(field));
-      });
-    }
-  }
-  if (t.colors_) {
-    KfColorFrame* colors = colors_.data() + t.colorColumn_;
-    for (size_t e = 0; e < entries; ++e)
-      KfPartTrack::EvaluateColor(r, static_cast<int32_t>(e) - 1, &colors[e * colorParts_]);
-  }
+  KfOffsetFrame* ofs = t.offsets_ ? offsets_.data() + t.offsetColumn_ : nullptr;
+  KfColorFrame* colors = t.colors_ ? colors_.data() + t.colorColumn_ : nullptr;
+  KF_ATTRIBUTES(KF_ATTR_FILL)  // 0 to 20
 }
 
 size_t KfAnimationTracks::BytesFor(const KfAnimation& anim) {
@@ -203,8 +235,8 @@ size_t KfAnimationTracks::BytesFor(const KfAnimation& anim) {
   for (const auto& r : anim.PartList) {
     if (!r) continue;
     frameCount = std::max(frameCount, r->FrameNum);
-    if (r->HasAttrFlags(KfKeyAttrFlags::ImageOffset | KfKeyAttrFlags::OriginOffset)) ++offsetParts;
-    if (r->HasAttrFlags(KfKeyAttrFlags::PartsCol)) ++colorParts;
+    if (r->HasAttrFlags(kOffsetAttrs)) ++offsetParts;
+    if (r->HasAttrFlags(kColorAttrs)) ++colorParts;
   }
   const size_t row = anim.PartList.size() * sizeof(KfFrameValues) +
                      offsetParts * sizeof(KfOffsetFrame) + colorParts * sizeof(KfColorFrame);

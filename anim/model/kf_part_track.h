@@ -82,8 +82,8 @@ class KfPartTrack {
   friend class KfAnimationTracks;
   // Entry 0 stands for every negative frame, entry f + 1 for frame f.
   static size_t Index(int32_t frame) { return frame < 0 ? 0 : static_cast<size_t>(frame) + 1; }
-  // Evaluate's colour frame.
-  static void EvaluateColor(const KfPartRes& res, int32_t frame, KfColorFrame* color);
+  // The colour frame of a colour blend (absent before the first blend key).
+  static void EvaluateColor(const KfColorBlendKeyValue* value, KfColorFrame* color);
 
   const KfPartRes* source_ = nullptr;
   KfKeyAttrFlags flags_ = KfKeyAttrFlags::None;

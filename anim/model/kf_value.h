@@ -72,6 +72,57 @@ class KfAttrValueInterface {
   KfAttrValueInterface& operator=(const KfAttrValueInterface&) = default;
 };
 
+// The operand as a T; KfTypeError naming what and the operand when it is of another class.
+template <class T>
+const T& KfValueAs(const KfValueObject& v, const char* what) {
+  const T* t = dynamic_cast<const T*>(&v);
+  if (!t) throw KfTypeError(std::string(what) + ": cannot interpolate with " + v.ToString());
+  return *t;
+}
+
+// KfInterpolatable for a value class D, from D's typed Interpolate(curve, time, const D& start,
+// const D& end, startTime, endTime) and its name D::kClassName. GetInterpolated fills a fresh
+// D: D::FreshLike(end) when D has one (a value sized like end), else a default D.
+template <class D>
+class KfInterpolatableOf : public KfInterpolatable {
+ public:
+  KfObject GetInterpolated(const KfCurveParams& curve, float time, const KfValueObject& start,
+                           const KfValueObject& end, int32_t startTime,
+                           int32_t endTime) const override {
+    std::shared_ptr<D> v;
+    if constexpr (requires(const D& d) { D::FreshLike(d); }) {
+      v = D::FreshLike(KfValueAs<D>(end, D::kClassName));
+    } else {
+      v = std::make_shared<D>();
+    }
+    v->KfInterpolatableOf::Interpolate(curve, time, start, end, startTime, endTime);
+    return v;
+  }
+  KfValueObject& Interpolate(const KfCurveParams& curve, float time, const KfValueObject& start,
+                             const KfValueObject& end, int32_t startTime,
+                             int32_t endTime) override {
+    return static_cast<D&>(*this).Interpolate(curve, time, KfValueAs<D>(start, D::kClassName),
+                                              KfValueAs<D>(end, D::kClassName), startTime, endTime);
+  }
+
+ protected:
+  KfInterpolatableOf() = default;
+  KfInterpolatableOf(const KfInterpolatableOf&) = default;
+  KfInterpolatableOf& operator=(const KfInterpolatableOf&) = default;
+};
+
+// Base over Base and KfAttrValueInterface for a value class D: Clone copies the receiver.
+template <class D, class Base>
+class KfCloneableOf : public Base, public KfAttrValueInterface {
+ public:
+  KfObject Clone() const override { return std::make_shared<D>(static_cast<const D&>(*this)); }
+
+ protected:
+  KfCloneableOf() = default;
+  KfCloneableOf(const KfCloneableOf&) = default;
+  KfCloneableOf& operator=(const KfCloneableOf&) = default;
+};
+
 // Debug text of a type-erased value: "True"/"False", the number, the object's text, or ""
 // for an absent object.
 std::string KfValueText(const KfValue& v);

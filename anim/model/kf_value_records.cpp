@@ -1,17 +1,8 @@
 #include "anim/model/kf_value_records.h"
 
-#include <memory>
-
 #include "anim/model/kf_interpolation.h"
 
 namespace {
-
-template <class T>
-const T& As(const KfValueObject& v, const char* what) {
-  const T* t = dynamic_cast<const T*>(&v);
-  if (!t) throw KfTypeError(std::string(what) + ": cannot interpolate with " + v.ToString());
-  return *t;
-}
 
 template <class T>
 std::vector<T> MakeArray(int32_t num) {
@@ -43,21 +34,6 @@ std::string KfColorRef::ToString() const {
          ", A: " + std::to_string(A);
 }
 
-KfObject KfColorRef::GetInterpolated(const KfCurveParams& curve, float time,
-                                     const KfValueObject& start, const KfValueObject& end,
-                                     int32_t startTime, int32_t endTime) const {
-  auto v = std::make_shared<KfColorRef>();
-  v->Interpolate(curve, time, start, end, startTime, endTime);
-  return v;
-}
-
-KfValueObject& KfColorRef::Interpolate(const KfCurveParams& curve, float time,
-                                       const KfValueObject& start, const KfValueObject& end,
-                                       int32_t startTime, int32_t endTime) {
-  return Interpolate(curve, time, As<KfColorRef>(start, "KfColorRef"),
-                     As<KfColorRef>(end, "KfColorRef"), startTime, endTime);
-}
-
 // --- KfPoint ---
 
 std::vector<KfPoint> KfPoint::CreateArray(int32_t num) {
@@ -80,21 +56,6 @@ std::string KfPoint::ToString() const {
   return "X: " + std::to_string(X) + ", Y: " + std::to_string(Y);
 }
 
-KfObject KfPoint::GetInterpolated(const KfCurveParams& curve, float time,
-                                  const KfValueObject& start, const KfValueObject& end,
-                                  int32_t startTime, int32_t endTime) const {
-  auto v = std::make_shared<KfPoint>();
-  v->Interpolate(curve, time, start, end, startTime, endTime);
-  return v;
-}
-
-KfValueObject& KfPoint::Interpolate(const KfCurveParams& curve, float time,
-                                    const KfValueObject& start, const KfValueObject& end,
-                                    int32_t startTime, int32_t endTime) {
-  return Interpolate(curve, time, As<KfPoint>(start, "KfPoint"), As<KfPoint>(end, "KfPoint"),
-                     startTime, endTime);
-}
-
 // --- KfRect ---
 
 std::vector<KfRect> KfRect::CreateArray(int32_t num) {
@@ -113,19 +74,4 @@ KfRect& KfRect::Interpolate(const KfCurveParams& curve, float time, const KfRect
 std::string KfRect::ToString() const {
   return "Left: " + std::to_string(Left) + ", Top: " + std::to_string(Top) +
          ", Right: " + std::to_string(Right) + ", Bottom: " + std::to_string(Bottom);
-}
-
-KfObject KfRect::GetInterpolated(const KfCurveParams& curve, float time, const KfValueObject& start,
-                                 const KfValueObject& end, int32_t startTime,
-                                 int32_t endTime) const {
-  auto v = std::make_shared<KfRect>();
-  v->Interpolate(curve, time, start, end, startTime, endTime);
-  return v;
-}
-
-KfValueObject& KfRect::Interpolate(const KfCurveParams& curve, float time,
-                                   const KfValueObject& start, const KfValueObject& end,
-                                   int32_t startTime, int32_t endTime) {
-  return Interpolate(curve, time, As<KfRect>(start, "KfRect"), As<KfRect>(end, "KfRect"), startTime,
-                     endTime);
 }

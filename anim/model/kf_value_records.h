@@ -11,8 +11,10 @@
 #include "engine/math/rect.h"
 #include "engine/math/vector.h"
 
-class KfColorRef final : public KfInterpolatable {
+class KfColorRef final : public KfInterpolatableOf<KfColorRef> {
  public:
+  static constexpr const char* kClassName = "KfColorRef";
+
   uint8_t R = 0, G = 0, B = 0, A = 0;
 
   KfColorRef() = default;
@@ -31,16 +33,15 @@ class KfColorRef final : public KfInterpolatable {
   KfColorRef& Interpolate(const KfCurveParams& curve, float time, const KfColorRef& start,
                           const KfColorRef& end, int32_t startTime, int32_t endTime);
 
+  using KfInterpolatableOf::Interpolate;
+
   std::string ToString() const override;
-  KfObject GetInterpolated(const KfCurveParams& curve, float time, const KfValueObject& start,
-                           const KfValueObject& end, int32_t startTime,
-                           int32_t endTime) const override;
-  KfValueObject& Interpolate(const KfCurveParams& curve, float time, const KfValueObject& start,
-                             const KfValueObject& end, int32_t startTime, int32_t endTime) override;
 };
 
-class KfPoint final : public KfInterpolatable {
+class KfPoint final : public KfInterpolatableOf<KfPoint> {
  public:
+  static constexpr const char* kClassName = "KfPoint";
+
   int32_t X = 0, Y = 0;
 
   KfPoint() = default;
@@ -56,17 +57,16 @@ class KfPoint final : public KfInterpolatable {
   KfPoint& Interpolate(const KfCurveParams& curve, float time, const KfPoint& start,
                        const KfPoint& end, int32_t startTime, int32_t endTime);
 
+  using KfInterpolatableOf::Interpolate;
+
   std::string ToString() const override;
-  KfObject GetInterpolated(const KfCurveParams& curve, float time, const KfValueObject& start,
-                           const KfValueObject& end, int32_t startTime,
-                           int32_t endTime) const override;
-  KfValueObject& Interpolate(const KfCurveParams& curve, float time, const KfValueObject& start,
-                             const KfValueObject& end, int32_t startTime, int32_t endTime) override;
 };
 
 // Texture-pixel rectangles, y growing downward.
-class KfRect final : public KfInterpolatable {
+class KfRect final : public KfInterpolatableOf<KfRect> {
  public:
+  static constexpr const char* kClassName = "KfRect";
+
   int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
 
   KfRect() = default;
@@ -91,10 +91,7 @@ class KfRect final : public KfInterpolatable {
   KfRect& Interpolate(const KfCurveParams& curve, float time, const KfRect& start,
                       const KfRect& end, int32_t startTime, int32_t endTime);
 
+  using KfInterpolatableOf::Interpolate;
+
   std::string ToString() const override;
-  KfObject GetInterpolated(const KfCurveParams& curve, float time, const KfValueObject& start,
-                           const KfValueObject& end, int32_t startTime,
-                           int32_t endTime) const override;
-  KfValueObject& Interpolate(const KfCurveParams& curve, float time, const KfValueObject& start,
-                             const KfValueObject& end, int32_t startTime, int32_t endTime) override;
 };

@@ -7,7 +7,7 @@
 
 namespace {
 
-void WriteColorBlend(KfdumpJsonWriter& j, const KfColorBlendKeyValue* v) {
+void WriteValue(KfdumpJsonWriter& j, const KfColorBlendKeyValue* v) {
   if (!v) return j.Null();
   j.BeginObject();
   j.Key("target");
@@ -25,7 +25,7 @@ void WriteColorBlend(KfdumpJsonWriter& j, const KfColorBlendKeyValue* v) {
   j.EndObject();
 }
 
-void WritePalette(KfdumpJsonWriter& j, const KfPaletteKeyValue* v) {
+void WriteValue(KfdumpJsonWriter& j, const KfPaletteKeyValue* v) {
   if (!v) return j.Null();
   j.BeginObject();
   j.Key("use");
@@ -44,7 +44,7 @@ void WritePoint(KfdumpJsonWriter& j, const KfPoint& p) {
   j.EndArray();
 }
 
-void WriteVertex(KfdumpJsonWriter& j, const KfVertexKeyValue* v) {
+void WriteValue(KfdumpJsonWriter& j, const KfVertexKeyValue* v) {
   if (!v) return j.Null();
   j.BeginArray();
   for (const KfPoint& p : v->Vertices) WritePoint(j, p);
@@ -52,7 +52,7 @@ void WriteVertex(KfdumpJsonWriter& j, const KfVertexKeyValue* v) {
 }
 
 // Only the members whose Is... flag is set, as in the authoring file.
-void WriteUserData(KfdumpJsonWriter& j, const KfUserDataKeyValue* v) {
+void WriteValue(KfdumpJsonWriter& j, const KfUserDataKeyValue* v) {
   if (!v) return j.Null();
   j.BeginObject();
   if (v->IsNum) {
@@ -76,7 +76,7 @@ void WriteUserData(KfdumpJsonWriter& j, const KfUserDataKeyValue* v) {
   j.EndObject();
 }
 
-void WriteSound(KfdumpJsonWriter& j, const KfSoundKeyValue* v) {
+void WriteValue(KfdumpJsonWriter& j, const KfSoundKeyValue* v) {
   if (!v) return j.Null();
   j.BeginObject();
   j.Key("flags");
@@ -93,53 +93,27 @@ void WriteSound(KfdumpJsonWriter& j, const KfSoundKeyValue* v) {
   j.EndObject();
 }
 
+void WriteValue(KfdumpJsonWriter& j, int32_t v) {
+  j.Int(v);
+}
+void WriteValue(KfdumpJsonWriter& j, float v) {
+  j.Float(v);
+}
+void WriteValue(KfdumpJsonWriter& j, bool v) {
+  j.Bool(v);
+}
+
+// The accessor's answer at frame f, written by its type.
 void WriteFrameValue(KfdumpJsonWriter& j, const KfPartRes& p, KfKeyAttr attr, int32_t f) {
+#define KF_ATTR_DUMP(Name, ...) \
+  case KfKeyAttr::Name:         \
+    return WriteValue(j, p.Name(f));
   switch (attr) {
-    case KfKeyAttr::PosX:
-      return j.Int(p.PosX(f));
-    case KfKeyAttr::PosY:
-      return j.Int(p.PosY(f));
-    case KfKeyAttr::Angle:
-      return j.Float(p.Angle(f));
-    case KfKeyAttr::ScaleX:
-      return j.Float(p.ScaleX(f));
-    case KfKeyAttr::ScaleY:
-      return j.Float(p.ScaleY(f));
-    case KfKeyAttr::Trans:
-      return j.Float(p.Trans(f));
-    case KfKeyAttr::Prio:
-      return j.Float(p.Prio(f));
-    case KfKeyAttr::FlipH:
-      return j.Bool(p.FlipH(f));
-    case KfKeyAttr::FlipV:
-      return j.Bool(p.FlipV(f));
-    case KfKeyAttr::Hide:
-      return j.Bool(p.Hide(f));
-    case KfKeyAttr::PartsCol:
-      return WriteColorBlend(j, p.PartsCol(f));
-    case KfKeyAttr::PartsPal:
-      return WritePalette(j, p.PartsPal(f));
-    case KfKeyAttr::Vertex:
-      return WriteVertex(j, p.Vertex(f));
-    case KfKeyAttr::User:
-      return WriteUserData(j, p.User(f));
-    case KfKeyAttr::Sound:
-      return WriteSound(j, p.Sound(f));
-    case KfKeyAttr::ImageOffsetX:
-      return j.Int(p.ImageOffsetX(f));
-    case KfKeyAttr::ImageOffsetY:
-      return j.Int(p.ImageOffsetY(f));
-    case KfKeyAttr::ImageOffsetW:
-      return j.Int(p.ImageOffsetW(f));
-    case KfKeyAttr::ImageOffsetH:
-      return j.Int(p.ImageOffsetH(f));
-    case KfKeyAttr::OriginOffsetX:
-      return j.Int(p.OriginOffsetX(f));
-    case KfKeyAttr::OriginOffsetY:
-      return j.Int(p.OriginOffsetY(f));
+    KF_ATTRIBUTES(KF_ATTR_DUMP)  // 0 to 20
     default:
       return j.Null();
   }
+#undef KF_ATTR_DUMP
 }
 
 void WriteGeometry(KfdumpJsonWriter& j, const KfPartRes& p) {

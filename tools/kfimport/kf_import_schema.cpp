@@ -1,5 +1,7 @@
 #include "tools/kfimport/kf_import_schema.h"
 
+#include "anim/model/kf_key_attr_desc.h"
+
 namespace {
 
 bool IsMember(std::span<const KfImportPathStep> path, size_t i, std::string_view name) {
@@ -9,13 +11,21 @@ bool IsIndex(std::span<const KfImportPathStep> path, size_t i) {
   return path.size() > i && path[i].is_index;
 }
 
-// The object of a structured key value, by the tag of its key list.
+// The object of a structured key value, by the value type of its key list's attribute.
 const KfImportMembers* ValueMembers(std::string_view tag) {
-  if (tag == "PCOL") return &kKfImportBlend;
-  if (tag == "PALT") return &kKfImportPalette;
-  if (tag == "UDAT") return &kKfImportUser;
-  if (tag == "SNDF") return &kKfImportSound;
-  return nullptr;
+  const KfKeyAttrDesc* desc = KfKeyAttrDescManager::Get(tag);
+  switch (desc ? desc->ValueType : KfKeyValueType::Num) {
+    case KfKeyValueType::Color:
+      return &kKfImportBlend;
+    case KfKeyValueType::Palette:
+      return &kKfImportPalette;
+    case KfKeyValueType::User:
+      return &kKfImportUser;
+    case KfKeyValueType::Sound:
+      return &kKfImportSound;
+    default:
+      return nullptr;
+  }
 }
 
 }  // namespace

@@ -259,10 +259,25 @@ INSTANTIATE_TEST_SUITE_P(
         Mutation{"PositionFrameValueRange",
                  [](KfAnimation& a) { Body(a).PosXValues[4].SetValue(-(1 << 24) - 1); },
                  "value -16777217 out of range"},
+        Mutation{"OriginOffsetRange",
+                 [](KfAnimation& a) { Body(a).OriginOffsetYKeys[0].Value = -(1 << 27); },
+                 "value -134217728 out of range"},
         Mutation{"InvalidText", [](KfAnimation& a) { a.PartList[2]->Name = "\xC3"; },
                  "part name is not UTF-8"},
         Mutation{"FrameRate", [](KfAnimation& a) { a.FPS = 0; }, "frame rate 0 out of range"}),
     [](const testing::TestParamInfo<Mutation>& i) { return std::string(i.param.name); });
+
+TEST(KfaReader, EachBoundHoldsItsOwnLimit) {
+  auto anim = kfa_test::MakeAnimation();
+  // A position may reach the importer's bound, an offset the wider bound of coordinates.
+  Body(*anim).PosXKeys[0].Value = kKfaMaxPlainInt;
+  Body(*anim).ImageOffsetYKeys[0].Value = kKfaMaxCoord;
+  std::string error;
+  auto read = DecodeKfa(Encode(*anim), &error);
+  ASSERT_TRUE(read) << error;
+  EXPECT_EQ(read->PartList[1]->PosXKeys[0].Value, kKfaMaxPlainInt);
+  EXPECT_EQ(read->PartList[1]->ImageOffsetYKeys[0].Value, kKfaMaxCoord);
+}
 
 TEST(KfaReader, HeaderFaults) {
   const std::vector<uint8_t> good = Encode(*kfa_test::MakeAnimation());

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "anim/model/kf_curve.h"
 #include "anim/model/kf_interpolation.h"
 #include "engine/core/log.h"
@@ -192,6 +195,73 @@ TEST(KfUserDataKeyValue, CopiesAreIndependent) {
   EXPECT_EQ(a.Rect->Left, 1);
   EXPECT_EQ(*b->String, "hit");
   EXPECT_FALSE(b->Point.has_value());
+}
+
+// Clone gives a new object of the receiver's class with the same fields.
+template <class T>
+void ExpectClone(const T& v) {
+  KfObject c = v.Clone();
+  const auto* copy = dynamic_cast<const T*>(c.get());
+  ASSERT_NE(copy, nullptr) << v.ToString();
+  EXPECT_NE(copy, &v);
+  EXPECT_EQ(copy->ToString(), v.ToString());
+}
+
+// Type-erased interpolation makes a fresh object of the class sized like end and leaves the
+// receiver alone; an operand of another class is refused, naming the class.
+template <class T>
+void ExpectTypeErasedInterpolation(const T& start, const T& end) {
+  const KfCurveParams linear = Curve(KfInterpolationType::Linear);
+  const std::string before = start.ToString();
+  KfObject o = start.GetInterpolated(linear, 1.0f, start, end, 0, 10);
+  const auto* got = dynamic_cast<const T*>(o.get());
+  ASSERT_NE(got, nullptr) << T::kClassName;
+  EXPECT_NE(got, &end);
+  EXPECT_EQ(got->ToString(), end.ToString()) << T::kClassName;
+  EXPECT_EQ(start.ToString(), before);
+  T receiver = start;
+  const KfValueObject& erased = end;
+  EXPECT_EQ(receiver.Interpolate(linear, 1.0f, start, erased, 0, 10).ToString(), end.ToString());
+  const KfValueObject& wrong = KfPoint(1, 2);
+  for (auto [s, e] :
+       {std::pair<const KfValueObject*, const KfValueObject*>{&start, &wrong}, {&wrong, &end}}) {
+    try {
+      receiver.Interpolate(linear, 0.5f, *s, *e, 0, 10);
+      ADD_FAILURE() << T::kClassName << " took a point";
+    } catch (const KfTypeError& error) {
+      EXPECT_NE(std::string(error.what()).find(T::kClassName), std::string::npos);
+    }
+  }
+}
+
+TEST(KfKeyValues, EveryClassClonesAndInterpolatesTypeErased) {
+  KfColorBlendKeyValue a =
+      Blend(KfColorBlendTarget::Vertex, KfColorBlendOperation::Add, {10, 20, 30, 40}, 4);
+  KfColorBlendKeyValue b =
+      Blend(KfColorBlendTarget::Vertex, KfColorBlendOperation::Sub, {50, 60, 70, 80}, 4);
+  ExpectClone(a);
+  ExpectTypeErasedInterpolation(a, b);
+
+  KfPaletteKeyValue p, q;
+  q.Use = true;
+  q.Page = 6;
+  q.Block = 9;
+  ExpectClone(q);
+  ExpectTypeErasedInterpolation(p, q);
+
+  KfVertexKeyValue v(4), w(4);
+  w.Vertices[2] = KfPoint(-5, 7);
+  ExpectClone(w);
+  ExpectTypeErasedInterpolation(v, w);
+
+  KfUserDataKeyValue u;
+  u.IsNum = true;
+  u.Num = 3;
+  ExpectClone(u);
+  KfSoundKeyValue sound;
+  sound.SoundId = 4;
+  sound.Volume = 200;
+  ExpectClone(sound);
 }
 
 }  // namespace

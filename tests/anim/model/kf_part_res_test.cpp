@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <type_traits>
+#include <vector>
 
 #include "engine/core/log.h"
 
@@ -28,6 +30,39 @@ std::shared_ptr<KfColorBlendKeyValue> Blend(KfColorBlendTarget target, KfColorBl
   for (auto& c : v->Colors) c = color;
   return v;
 }
+
+// Each attribute's key list and value array are of the classes its value kind gives (a member
+// of another type does not compile).
+template <class Key, class Slot>
+constexpr bool Holds(std::vector<Key> KfPartRes::*, std::vector<Slot> KfPartRes::*) {
+  return true;
+}
+using R = KfPartRes;
+static_assert(Holds<KfIntKeyFrame, KfIntAttrValue>(&R::PosXKeys, &R::PosXValues));
+static_assert(Holds<KfIntKeyFrame, KfIntAttrValue>(&R::PosYKeys, &R::PosYValues));
+static_assert(Holds<KfFloatKeyFrame, KfFloatAttrValue>(&R::AngleKeys, &R::AngleValues));
+static_assert(Holds<KfFloatKeyFrame, KfFloatAttrValue>(&R::ScaleXKeys, &R::ScaleXValues));
+static_assert(Holds<KfFloatKeyFrame, KfFloatAttrValue>(&R::ScaleYKeys, &R::ScaleYValues));
+static_assert(Holds<KfFloatKeyFrame, KfFloatAttrValue>(&R::TransKeys, &R::TransValues));
+static_assert(Holds<KfIntKeyFrame, KfIntAttrValue>(&R::PrioKeys, &R::PrioValues));
+static_assert(Holds<KfBoolKeyFrame, KfBoolAttrValue>(&R::FlipHKeys, &R::FlipHValues));
+static_assert(Holds<KfBoolKeyFrame, KfBoolAttrValue>(&R::FlipVKeys, &R::FlipVValues));
+static_assert(Holds<KfBoolKeyFrame, KfBoolAttrValue>(&R::HideKeys, &R::HideValues));
+static_assert(Holds<KfColorBlendKeyFrame, KfColorBlendAttrValue>(&R::PartsColKeys,
+                                                                 &R::PartsColValues));
+static_assert(Holds<KfPaletteKeyFrame, KfPaletteAttrValue>(&R::PartsPalKeys, &R::PartsPalValues));
+static_assert(Holds<KfVertexKeyFrame, KfVertexAttrValue>(&R::VertexKeys, &R::VertexValues));
+static_assert(Holds<KfUserDataKeyFrame, KfUserDataAttrValue>(&R::UserKeys, &R::UserValues));
+static_assert(Holds<KfSoundKeyFrame, KfSoundAttrValue>(&R::SoundKeys, &R::SoundValues));
+static_assert(Holds<KfIntKeyFrame, KfIntAttrValue>(&R::ImageOffsetXKeys, &R::ImageOffsetXValues));
+static_assert(Holds<KfIntKeyFrame, KfIntAttrValue>(&R::ImageOffsetYKeys, &R::ImageOffsetYValues));
+static_assert(Holds<KfIntKeyFrame, KfIntAttrValue>(&R::ImageOffsetWKeys, &R::ImageOffsetWValues));
+static_assert(Holds<KfIntKeyFrame, KfIntAttrValue>(&R::ImageOffsetHKeys, &R::ImageOffsetHValues));
+static_assert(Holds<KfIntKeyFrame, KfIntAttrValue>(&R::OriginOffsetXKeys, &R::OriginOffsetXValues));
+static_assert(Holds<KfIntKeyFrame, KfIntAttrValue>(&R::OriginOffsetYKeys, &R::OriginOffsetYValues));
+// Prio answers its integer widened to a float.
+static_assert(std::is_same_v<decltype(R().Prio(0)), float>);
+static_assert(std::is_same_v<decltype(R().PartsCol(0)), const KfColorBlendKeyValue*>);
 
 TEST(KfPartRes, NewResourceDefaults) {
   KfPartRes r;
@@ -65,6 +100,10 @@ TEST(KfPartRes, AccessorsWithoutKeysGiveDefaults) {
     EXPECT_EQ(r.User(f), nullptr);
     EXPECT_EQ(r.Sound(f), nullptr);
     EXPECT_EQ(r.ImageOffsetX(f), 0);
+    EXPECT_EQ(r.ImageOffsetY(f), 0);
+    EXPECT_EQ(r.ImageOffsetW(f), 0);
+    EXPECT_EQ(r.ImageOffsetH(f), 0);
+    EXPECT_EQ(r.OriginOffsetX(f), 0);
     EXPECT_EQ(r.OriginOffsetY(f), 0);
   }
   EXPECT_EQ(r._hasAttrFlags, KfKeyAttrFlags::None);
