@@ -36,6 +36,7 @@ bool SameBits(const T& a, const T& b) {
 static_assert(sizeof(engine::Vector3) == 3 * sizeof(float), "points are three packed floats");
 static_assert(offsetof(KfPart, _index) <= KfPart::kHotBytes,
               "the fields an update reads no longer fit the prefetched bytes");
+static_assert(offsetof(KfPart, _mgr) == 0, "the quad a part derives from holds no state");
 #pragma GCC diagnostic pop
 
 KfPart::KfPart(KfSprite& manager, int32_t index, std::shared_ptr<const KfPartRes> partRes,
