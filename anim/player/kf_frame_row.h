@@ -14,14 +14,14 @@ struct KfFrameRow {
   int32_t index = 0;  // KfFrameIndex of the frame
   KfAnimationTracks::Row records;
 
-  // The row of frame in tracks (may be absent), remade when the frame's bits changed. Whoever
-  // replaces the tracks clears the row: new tracks may take the old ones' address.
-  const KfFrameRow& Show(float frame, const KfAnimationTracks* t) {
+  // Whether the row was made for frame (by its bits).
+  bool Shows(const float& frame) const {
     uint32_t bits;
     std::memcpy(&bits, &frame, sizeof bits);
-    if (bits != frameBits) Make(frame, t);
-    return *this;
+    return bits == frameBits;
   }
+  // Makes the row of frame in tracks (may be absent). Whoever replaces the tracks clears the
+  // row: new tracks may take the old ones' address.
   void Make(float frame, const KfAnimationTracks* t);
 };
 

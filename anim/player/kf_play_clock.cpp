@@ -67,7 +67,7 @@ KfPlayClock::Crossed KfPlayClock::CrossEnd() {
   return c;
 }
 
-void KfPlayClock::Land(const Crossed& crossed) {
+void KfPlayClock::Land(Crossed crossed) {
   if (!crossed.end) return;
   const float start = static_cast<float>(_startAnimeFrame);
   const float end = static_cast<float>(_endAnimeFrame);

@@ -62,12 +62,12 @@ class KfPlayClock {
   void ClampIntoRange();
 
   // ---- Advancing ----
-  // What an advance crossed. bounce: the frame lands on the end it crossed (or turns there)
-  // instead of wrapping.
+  // What an advance crossed, in one byte (cheap to return from every advance). bounce: the
+  // frame lands on the end it crossed (or turns there) instead of wrapping.
   struct Crossed {
-    bool end = false;       // an end of the range was crossed: Land is due
-    bool finished = false;  // the crossing reached the play count: the end-of-play work is due
-    bool bounce = false;
+    bool end : 1 = false;       // an end of the range was crossed: Land is due
+    bool finished : 1 = false;  // the crossing reached the play count: the end-of-play work is due
+    bool bounce : 1 = false;
   };
   // Phase one: moves the frame by dt seconds at fps frames per second, times Speed, in the
   // current direction; nothing while stopped. When that leaves the range, a round trip turns,
@@ -89,7 +89,7 @@ class KfPlayClock {
   // Phase two, after a crossing: the frame back into the range by the overshoot (wrapped,
   // turned, or held at the end), from the range and direction as they now stand. A frame the
   // end-of-play work put back inside the range stays.
-  void Land(const Crossed& crossed);
+  void Land(Crossed crossed);
 
   // ---- Key scanning ----
   // The frames whose keys are due: none once fired, the frame shown after a reset, else the

@@ -216,6 +216,10 @@ void KfSprite::EnsureMeshArrays() {
     BindMeshArrays();
 }
 
+void KfSprite::RefreshRow() {
+  _row.Make(_animeFrame, _tracks.get());
+}
+
 const KfPartTrack* KfSprite::TrackFor(PartKey, int32_t index, const KfPartRes* res) const {
   const KfPartTrack* t = _tracks ? _tracks->Part(static_cast<size_t>(index)) : nullptr;
   return t && t->source() == res ? t : nullptr;
@@ -324,6 +328,11 @@ void KfSprite::SetEndFrame(float v) {
       v < static_cast<float>(_startAnimeFrame))
     return;
   _endAnimeFrame = KfFrameIndex(v);
+}
+
+void KfSprite::UpdateVertex() {
+  _out.vertChanged = true;
+  ++_composeSerial;
 }
 
 void KfSprite::SetLifeTime(float value) {
@@ -438,7 +447,10 @@ void KfSprite::Upload() {
 
 void KfSprite::Advance(float dt) {
   const Crossed crossed = KfPlayClock::Advance(dt, static_cast<float>(_animation->FPS));
-  if (!crossed.end) return;
+  if (crossed.end) FinishCrossing(crossed);
+}
+
+void KfSprite::FinishCrossing(Crossed crossed) {
   if (crossed.finished) {
     if (AnimationFinished) {
       // The callback may replace or clear itself.

@@ -1,14 +1,10 @@
 // The component that plays one animation asset on one scene object. It builds one KfPart per
 // part of the asset and one mesh for the whole animation (four vertices and one sub-mesh per
-// part but the root, one material per sub-mesh), advances the current frame by elapsed time,
-// the asset's frame rate and its speed in one of four play directions, loops or counts
-// plays, bounces in round trips, reports the end through a callback, re-sorts sub-meshes by
-// priority and uploads only the arrays that changed.
-//
-// Around its play clock (KfPlayClock, whose fields and operations it offers under their own
-// names) and the scanner its parts fire keys from (KfPassedFrames), it holds the parts, mesh,
-// bounds, colliders and callbacks, and alone keeps track of callbacks that rebuild or destroy
-// it while its parts update.
+// part but the root, one material per sub-mesh), plays the asset on its clock (KfPlayClock,
+// whose fields and operations it offers under their own names), reports the end of play
+// through a callback, re-sorts sub-meshes by priority and uploads only the arrays that
+// changed. Its parts fire their keys from the frames the clock passed (KfPassedFrames). It
+// alone keeps track of callbacks that rebuild or destroy it while its parts update.
 //
 // The object needs a MeshFilter and a MeshRenderer (CreateSceneObject adds them); without
 // them the sprite still plays but draws nothing.
@@ -111,10 +107,7 @@ class KfSprite : public engine::Component, private KfPlayClock {
   // Sets the lifetime in seconds (0 or less for none) and restarts counting.
   void SetLifeTime(float value);
   // The next update recomposes every part and uploads the vertices.
-  void UpdateVertex() {
-    _out.vertChanged = true;
-    ++_composeSerial;
-  }
+  void UpdateVertex();
   // One playback step: shows the pose of the current frame, then advances it.
   void UpdateAlways();
   // The play clock (frame, range, direction, count and the counters of the play), for reading.
@@ -219,15 +212,22 @@ class KfSprite : public engine::Component, private KfPlayClock {
   void BuildParts();
   void SortByPriority();
   void Upload();
-  // Advances the clock by dt seconds; the end-of-play callback runs between its two phases.
+  // Advances the clock by dt seconds; after a crossing, FinishCrossing runs the end-of-play
+  // callback between the clock's two phases (apart, so that an advance stays cheap).
   void Advance(float dt);
+  [[gnu::noinline]] void FinishCrossing(Crossed crossed);
   void DrawDebug();
   void RefitCollider();
   // recalculateBounds false: the mesh's bounds are already those of its vertices.
   void UpdateBounds(bool recalculateBounds);
   void ResolveBounds() const;
   void LookUpColliders();
-  const KfFrameRow& FrameShown() { return _row.Show(_animeFrame, _tracks.get()); }
+  // The row of the frame shown; remade (out of line, to keep a part's update lean) when stale.
+  const KfFrameRow& FrameShown() {
+    if (!_row.Shows(_animeFrame)) RefreshRow();
+    return _row;
+  }
+  void RefreshRow();
   // Runs every part's step (the loop a key callback may cut short by rebuilding the sprite)
   // and notes whether the next update could merely repeat it.
   void StepParts(uint32_t generation);
