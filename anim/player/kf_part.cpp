@@ -36,6 +36,7 @@ bool SameBits(const T& a, const T& b) {
 static_assert(sizeof(engine::Vector3) == 3 * sizeof(float), "points are three packed floats");
 static_assert(offsetof(KfPart, _index) <= KfPart::kHotBytes,
               "the fields an update reads no longer fit the prefetched bytes");
+static_assert(offsetof(KfPart, _mgr) == 0, "the quad a part derives from holds no state");
 #pragma GCC diagnostic pop
 
 KfPart::KfPart(KfSprite& manager, int32_t index, std::shared_ptr<const KfPartRes> partRes,
@@ -226,7 +227,7 @@ void KfPart::Update(KfPartOutput& out, bool initialize) {
   if (_broken) return;
   KfSprite& s = *_mgr;
   // One record holds the attributes at this frame; past the built frames it is evaluated.
-  const KfSprite::FrameRow& row = s.CurrentRow(KfSprite::PartKey());
+  const KfFrameRow& row = s.CurrentRow(KfSprite::PartKey());
   const int32_t f = row.index;
   const bool tracked = Track() != nullptr;
   const KfKeyAttrFlags keyed = tracked ? _keyed : _res->_hasAttrFlags;
@@ -692,13 +693,15 @@ template <class Slot, class Key>
 void KfPart::ScanKeys(KfKeyAttr attr, const std::vector<Slot>& slots,
                       const std::vector<Key>& keys) {
   if (slots.empty()) return;
-  _mgr->ForEachPassedFrame(KfSprite::PartKey(), [&](int32_t frame) {
+  // The frames passed as the scan begins: a callback that changes the play state meanwhile
+  // takes effect from the next scan on.
+  for (const int32_t frame : _mgr->PassedFrames(KfSprite::PartKey())) {
     const size_t n = slots.size();
     const Slot& slot = frame >= 0 && static_cast<size_t>(frame) < n ? slots[frame] : slots[0];
     const int32_t k = slot._RefKeyIndex;
     if (k >= 0 && static_cast<size_t>(k) < keys.size() && keys[k]._Time == frame)
       FireKey(attr, keys[k]);
-  });
+  }
 }
 
 void KfPart::_OnEvent(KfKeyAttr attr) {

@@ -1,14 +1,14 @@
 // The live state of one part inside one playing sprite. Each part owns a slice of the sprite's
 // mesh (four vertices and one sub-mesh of two triangles; the root owns none), evaluates its
 // attributes at the sprite's current frame, composes its transform with its parent's and
-// writes positions, texture coordinates, colours and opacity into the sprite's arrays.
+// writes positions, texture coordinates, colours and opacity into the sprite's arrays. Its
+// hit tests and debug lines are those of its quad (KfPartQuad).
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -20,18 +20,18 @@
 #include "anim/model/kf_value.h"
 #include "anim/player/kf_callback_list.h"
 #include "anim/player/kf_part_output.h"
+#include "anim/player/kf_part_quad.h"
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
 #include "engine/math/color.h"
 #include "engine/math/matrix4x4.h"
 #include "engine/math/quaternion.h"
-#include "engine/math/rect.h"
 #include "engine/math/vector.h"
 #include "engine/render/material.h"
 
 class KfSprite;
 
-class KfPart {
+class KfPart : public KfPartQuad {
  public:
   // Called with the part and the passed key's value object (a KfUserDataKeyValue or a
   // KfSoundKeyValue, shared with the asset).
@@ -147,8 +147,6 @@ class KfPart {
 
   // Flipped corner orders: horizontal, vertical, both.
   static constexpr int32_t _flippedUvIndices[3][4] = {{1, 0, 3, 2}, {3, 2, 1, 0}, {2, 3, 0, 1}};
-  static constexpr engine::Vector3 sVec3Min{-3.4028235e38f, -3.4028235e38f, 0};
-  static constexpr engine::Vector3 sVec3Max{3.4028235e38f, 3.4028235e38f, 0};
 
   // Builds the part at position index of manager's part list and shows its first pose.
   // imageFile is absent for the root. A parent that is not built yet logs
@@ -209,14 +207,11 @@ class KfPart {
   bool HasCorners() const { return _hasCorners; }
 
   // Callbacks for passed user-data and sound keys; Remove takes the id Add gave.
-  KeyframeCallbackList::Id AddOnUserDataKey(KeyframeCallback cb) {
-    return OnUserDataKey.Add(std::move(cb));
-  }
-  bool RemoveOnUserDataKey(KeyframeCallbackList::Id id) { return OnUserDataKey.Remove(id); }
-  KeyframeCallbackList::Id AddOnSoundKey(KeyframeCallback cb) {
-    return OnSoundKey.Add(std::move(cb));
-  }
-  bool RemoveOnSoundKey(KeyframeCallbackList::Id id) { return OnSoundKey.Remove(id); }
+  using CallbackId = KeyframeCallbackList::Id;
+  CallbackId AddOnUserDataKey(KeyframeCallback cb) { return OnUserDataKey.Add(std::move(cb)); }
+  bool RemoveOnUserDataKey(CallbackId id) { return OnUserDataKey.Remove(id); }
+  CallbackId AddOnSoundKey(KeyframeCallback cb) { return OnSoundKey.Add(std::move(cb)); }
+  bool RemoveOnSoundKey(CallbackId id) { return OnSoundKey.Remove(id); }
   bool ExistsOnUserDataKey() const { return OnUserDataKey.Any(); }
   bool ExistsOnSoundKey() const { return OnSoundKey.Any(); }
 
@@ -241,37 +236,7 @@ class KfPart {
   // previous update. Another attribute logs "Not implemented event: <name>".
   void _OnEvent(KfKeyAttr attr);
 
-  // --- Hit testing (kf_part_hit.cpp). Points are the sprite's mesh vertices plus the world
-  // position of the sprite's node; the node's rotation and scale are not applied. ---
-
-  // Quad against quad: some corner of one inside the other. Unless ignoreZ, quads whose
-  // first vertices differ in z never intersect.
-  bool Intersects(const KfPart& other, bool ignoreZ) const;
-  // Box against box, edges touching included; the same z rule.
-  bool IntersectsByAABB(const KfPart& other, bool ignoreZ) const;
-  static std::array<engine::Vector3, 4> MakeGlobalPoints(engine::Vector3 gpos,
-                                                         std::span<const engine::Vector3> verts,
-                                                         int32_t startIndex);
-  // Inside the clockwise quad v (y up) or on its edges; a mirrored quad contains nothing.
-  static bool ContainsPointInPlane(const std::array<engine::Vector3, 4>& v, engine::Vector3 pt);
-  // lt = smallest x and y, rb = largest x and y of the four points; z always 0.
-  static void MakeMinMaxPosition(engine::Vector3 gpos, std::span<const engine::Vector3> verts,
-                                 int32_t startIndex, engine::Vector3& lt, engine::Vector3& rb);
-  // The part's four global points; all zero for a part without a mesh slice.
-  std::array<engine::Vector3, 4> GlobalPoints() const;
-
-  // --- Debug lines ---
-  static void DrawQuadrangle(engine::Vector3 lt, engine::Vector3 rt, engine::Vector3 rb,
-                             engine::Vector3 lb, engine::Color color);
-  static void DrawRectangle(engine::Vector3 lt, engine::Vector3 rb, engine::Color color);
-  static void DrawBounds(const engine::Bounds& bounds, engine::Color color);
-  // The quad in green.
-  void DrawBoundingPart() const;
-  // The quad's box in red.
-  void DrawBoundingPartAABB() const;
-
  private:
-  bool IsRootPart() const { return _isRoot; }
   bool HasSlice() const { return _vIndex >= 0; }
   // The announcements and key events of a step that changes nothing.
   void RepeatStep(KfPartOutput& out, bool initialize);

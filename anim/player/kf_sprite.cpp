@@ -1,7 +1,6 @@
 #include "anim/player/kf_sprite.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 
 #include "anim/player/kf_frame.h"
@@ -30,10 +29,7 @@ void KfSprite::Awake() {
 }
 
 void KfSprite::Start() {
-  if (PlayAtStart && InPlayMode()) {
-    _isPlaying = true;
-    _isFinished = false;
-  }
+  if (PlayAtStart && InPlayMode()) Play();
 }
 
 void KfSprite::Update() {
@@ -56,7 +52,7 @@ void KfSprite::OnDestroy() {
 
 void KfSprite::ReleaseParts() {
   ++_buildGeneration;
-  _shownLoop = ShownLoop{};
+  _shownLoop = KfShownLoop{};
   // A key callback may rebuild or destroy the sprite while its parts are updating: those
   // stay alive until the loop has ended.
   if (_partLoopDepth > 0)
@@ -111,8 +107,8 @@ void KfSprite::ClearForNoAnimation() {
   _imageList.clear();
   _materials.clear();
   _tracks.reset();
-  _row = FrameRow{};
-  _shownLoop = ShownLoop{};
+  _row = KfFrameRow{};
+  _shownLoop = KfShownLoop{};
   if (_boundsPending) ResolveBounds();
   if (_mesh) _spareMesh = std::move(_mesh);
   BindMeshArrays();
@@ -122,12 +118,7 @@ void KfSprite::ClearForNoAnimation() {
     const std::shared_ptr<engine::Material> empty[1];
     r->SetSharedMaterials(empty);
   }
-  _isFinished = _isPlaying = false;
-  PlayCount = 0;
-  Speed = 1;
-  _playDirection = _prevPlayDirection = KfAnimePlayDirection::Forward;
-  ResetAnimationStatus();
-  _startAnimeFrame = _endAnimeFrame = _playFrameLength = 0;
+  KfPlayClock::Clear();
 }
 
 void KfSprite::Init() {
@@ -141,13 +132,13 @@ void KfSprite::Init() {
   }
   EnsureMeshComponent();
   ResetAnimationStatus();
-  _isPlaying = _isFinished = false;
+  Stop();
   _partResList = _animation->PartList;
   _imageList = _animation->ImageList;
   _partsNum = static_cast<int32_t>(_partResList.size());
   _tracks = _animation->Tracks();
-  _row = FrameRow{};  // new tracks may take the old ones' address
-  _shownLoop = ShownLoop{};
+  _row = KfFrameRow{};  // new tracks may take the old ones' address
+  _shownLoop = KfShownLoop{};
   const size_t slots = _partsNum > 1 ? static_cast<size_t>(_partsNum - 1) : 0;
   _materials.assign(slots, nullptr);
   _vertexCount = slots * 4;
@@ -160,7 +151,7 @@ void KfSprite::Init() {
   UpdateAlways();
   // The new parts had no listeners during that first step: the keys of the first frame are
   // still to be fired.
-  _keyScan = KeyScan::FromReset;
+  KeysOfFrameShownDue();
 }
 
 void KfSprite::PrepareMesh(size_t subMeshes) {
@@ -226,10 +217,12 @@ void KfSprite::EnsureMeshArrays() {
 }
 
 void KfSprite::RefreshRow() {
-  std::memcpy(&_row.frameBits, &_animeFrame, sizeof _row.frameBits);
-  _row.tracks = _tracks.get();
-  _row.index = KfFrameIndex(_animeFrame);
-  _row.records = _tracks ? _tracks->RowAt(_row.index) : KfAnimationTracks::Row{};
+  _row.Make(_animeFrame, _tracks.get());
+}
+
+const KfPartTrack* KfSprite::TrackFor(PartKey, int32_t index, const KfPartRes* res) const {
+  const KfPartTrack* t = _tracks ? _tracks->Part(static_cast<size_t>(index)) : nullptr;
+  return t && t->source() == res ? t : nullptr;
 }
 
 void KfSprite::BuildParts() {
@@ -263,10 +256,7 @@ void KfSprite::SetAnimation(std::shared_ptr<const KfAnimation> a) {
   _startAnimeFrame = 0;
   _endAnimeFrame = _animation ? _animation->EndFrame : 0;
   _prevAnimation = _animation;
-  if (PlayAtStart && InPlayMode()) {
-    _isPlaying = true;
-    _isFinished = false;
-  }
+  if (PlayAtStart && InPlayMode()) Play();
 }
 
 void KfSprite::ReplaceAnimation(std::shared_ptr<const KfAnimation> anm) {
@@ -289,13 +279,13 @@ void KfSprite::ReplaceAnimation(std::shared_ptr<const KfAnimation> anm) {
   _animation = std::move(anm);
   if (_animation == _prevAnimation) return;
   ResetAnimationStatus();
-  _isPlaying = false;
+  Pause();
   _partResList = _animation->PartList;
   _imageList = _animation->ImageList;
   _partsNum = static_cast<int32_t>(_partResList.size());
   _tracks = _animation->Tracks();
-  _row = FrameRow{};  // new tracks may take the old ones' address
-  _shownLoop = ShownLoop{};
+  _row = KfFrameRow{};  // new tracks may take the old ones' address
+  _shownLoop = KfShownLoop{};
   for (size_t i = 0; i < _parts.size() && i < _partResList.size(); ++i)
     if (_parts[i]) {
       _parts[i]->_res = _partResList[i];
@@ -307,10 +297,7 @@ void KfSprite::ReplaceAnimation(std::shared_ptr<const KfAnimation> anm) {
   _startAnimeFrame = 0;
   _endAnimeFrame = _animation->EndFrame;
   _prevAnimation = _animation;
-  if (PlayAtStart && InPlayMode()) {
-    _isPlaying = true;
-    _isFinished = false;
-  }
+  if (PlayAtStart && InPlayMode()) Play();
 }
 
 void KfSprite::EnsureLatestAnime() {
@@ -323,15 +310,6 @@ void KfSprite::EnsureLatestAnime() {
 }
 
 // ---- Playback state ----
-
-void KfSprite::Play() {
-  _isPlaying = true;
-  _isFinished = false;
-}
-
-void KfSprite::Pause() {
-  _isPlaying = false;
-}
 
 void KfSprite::SetAnimFrame(float v) {
   if (!(v >= 0) || !_animation || v > static_cast<float>(_animation->EndFrame)) return;
@@ -352,11 +330,9 @@ void KfSprite::SetEndFrame(float v) {
   _endAnimeFrame = KfFrameIndex(v);
 }
 
-void KfSprite::SetPlayDirection(KfAnimePlayDirection dir, bool keepFrame) {
-  const float frame = _animeFrame;
-  _playDirection = dir;
-  ResetAnimationStatus();
-  if (keepFrame) _animeFrame = frame;
+void KfSprite::UpdateVertex() {
+  _out.vertChanged = true;
+  ++_composeSerial;
 }
 
 void KfSprite::SetLifeTime(float value) {
@@ -364,33 +340,11 @@ void KfSprite::SetLifeTime(float value) {
   _lifeTimeCount = 0;
 }
 
-void KfSprite::ResetAnimationStatus() {
-  if (_playDirection == KfAnimePlayDirection::Reverse ||
-      _playDirection == KfAnimePlayDirection::ReverseRoundTrip) {
-    _currentStepSign = _prevStepSign = -1;
-    _animeFrame = static_cast<float>(_endAnimeFrame);
-  } else {
-    _currentStepSign = _prevStepSign = 1;
-    _animeFrame = static_cast<float>(_startAnimeFrame);
-  }
-  _scanStartSign = _prevStepSign;
-  _currentPlayCount = 0;
-  _returnTrip = false;
-  _prevFrame = -1;
-  _keyScan = KeyScan::FromReset;
-  _crossing = Crossing::None;
-  ++_resetSerial;
-  _playFrameLength = _endAnimeFrame - _startAnimeFrame + 1;
-}
-
 // ---- The playback step ----
 
 void KfSprite::UpdateAlways() {
   if (!_animation || _parts.empty() || !_parts.back() || !_mesh) return;
-  if (!InPlayMode()) {
-    _animeFrame = std::max(static_cast<float>(_startAnimeFrame),
-                           std::min(_animeFrame, static_cast<float>(_endAnimeFrame)));
-  }
+  if (!InPlayMode()) ClampIntoRange();
   const float dt = engine::Time::deltaTime();
   if (_lifeTime > 0) {
     _lifeTimeCount += dt;
@@ -408,10 +362,9 @@ void KfSprite::UpdateAlways() {
   }
   _flipsImageOnly = imageOnly;
   const uint32_t generation = _buildGeneration;
-  const uint32_t resets = _resetSerial;
-  const FrameRow& row = FrameShown();
-  if (_shownLoop.repeatable && row.index == _shownLoop.index && row.tracks == _shownLoop.tracks &&
-      _composeSerial == _shownLoop.serial && !_out.uvChanged) {
+  const uint32_t resets = KfPlayClock::resets();
+  const KfFrameRow& row = FrameShown();
+  if (_shownLoop.repeatable && _shownLoop.Showed(row, _composeSerial) && !_out.uvChanged) {
     // Every part would repeat its last step: only the announcements are made again.
     if (_shownLoop.bits & KfPart::kRepeatVert) _out.vertChanged = true;
     if (_shownLoop.bits & KfPart::kRepeatNormals) _out.normalsChanged = true;
@@ -423,8 +376,8 @@ void KfSprite::UpdateAlways() {
   if (generation != _buildGeneration) return;
   // Every key passed by the last advance has fired now (once), unless a key callback reset
   // the sprite: then the key of the reset frame is still to fire.
-  const bool reset = _resetSerial != resets;
-  if (!reset) _keyScan = KeyScan::None;
+  const bool reset = KfPlayClock::resets() != resets;
+  if (!reset) KeysFired();
   if (_out.prioChanged) {
     SortByPriority();
     _out.prioChanged = false;
@@ -432,14 +385,14 @@ void KfSprite::UpdateAlways() {
   Upload();
   // A reset or rebuild made by a key callback holds its frame until the next update, as one
   // made between updates does: that update fires the frame's keys and moves on.
-  if (!_isPlaying || reset || !_animation) return;
+  if (reset || !_animation) return;
   Advance(dt);
 }
 
 void KfSprite::StepParts(uint32_t generation) {
-  const FrameRow& row = FrameShown();
-  _shownLoop = ShownLoop{row.index, row.tracks, _composeSerial, 0, false};
-  const uint32_t resets = _resetSerial;
+  const KfFrameRow& row = FrameShown();
+  _shownLoop = KfShownLoop{row.index, row.tracks, _composeSerial, 0, false};
+  const uint32_t resets = KfPlayClock::resets();
   uint8_t bits = 0;
   ++_partLoopDepth;
   // A key callback may rebuild the sprite; the loop then stops (the rebuild showed its pose).
@@ -458,11 +411,10 @@ void KfSprite::StepParts(uint32_t generation) {
   }
   // The loop can be repeated when every part can, and nothing a callback did changed the
   // frame shown or the serial.
-  const FrameRow& now = FrameShown();
+  const KfFrameRow& now = FrameShown();
   _shownLoop.bits = bits;
   _shownLoop.repeatable = !(bits & KfPart::kMustStep) && generation == _buildGeneration &&
-                          resets == _resetSerial && now.index == _shownLoop.index &&
-                          now.tracks == _shownLoop.tracks && _composeSerial == _shownLoop.serial;
+                          resets == KfPlayClock::resets() && _shownLoop.Showed(now, _composeSerial);
 }
 
 void KfSprite::Upload() {
@@ -494,120 +446,21 @@ void KfSprite::Upload() {
 }
 
 void KfSprite::Advance(float dt) {
-  _prevFrame = _animeFrame;
-  // The scan of the frames this advance passes starts in the direction it moves.
-  _prevStepSign = _scanStartSign = _currentStepSign;
-  _keyScan = KeyScan::FromPrevFrame;
-  _crossing = Crossing::None;
-  _animeFrame +=
-      Speed * (dt * static_cast<float>(_animation->FPS)) * static_cast<float>(_currentStepSign);
-  if (_animeFrame >= static_cast<float>(_startAnimeFrame) &&
-      KfFrameIndex(_animeFrame) <= _endAnimeFrame)
-    return;
-  FinishCrossing();
+  const Crossed crossed = KfPlayClock::Advance(dt, static_cast<float>(_animation->FPS));
+  if (crossed.end) FinishCrossing(crossed);
 }
 
-void KfSprite::FinishCrossing() {
-  bool bounce = false;
-  bool count = true;
-  if (IsRoundTrip()) {
-    _prevStepSign = _currentStepSign;
-    _currentStepSign = -_currentStepSign;
-    bounce = true;
-    // The first half of a round trip is not a play; the way back completes it.
-    count = _returnTrip;
-    _returnTrip = !_returnTrip;
-  } else if (_returnTrip) {
-    count = false;
-  }
-  if (count && PlayCount != 0) {
-    ++_currentPlayCount;
-    if (_currentPlayCount >= PlayCount) {
-      _isPlaying = false;
-      _isFinished = true;
-      if (AnimationFinished) {
-        // The callback may replace or clear itself.
-        AnimationCallback cb = AnimationFinished;
-        cb(*this);
-      }
-      if (DestroyAtEnd) world().Destroy(&gameObject());
-      bounce = true;
+void KfSprite::FinishCrossing(Crossed crossed) {
+  if (crossed.finished) {
+    if (AnimationFinished) {
+      // The callback may replace or clear itself.
+      AnimationCallback cb = AnimationFinished;
+      cb(*this);
     }
+    if (DestroyAtEnd) world().Destroy(&gameObject());
   }
-  // The callback may have changed the sprite; what follows works on the changed state, and a
-  // frame it put back inside the range stays.
-  const float start = static_cast<float>(_startAnimeFrame);
-  const float end = static_cast<float>(_endAnimeFrame);
-  const bool below = _animeFrame < start;
-  const bool past = !below && KfFrameIndex(_animeFrame) > _endAnimeFrame;
-  if (!below && !past) return;
-  const float length = static_cast<float>(_playFrameLength);
-  float o = 0;
-  if (length > 0)
-    o = below ? -std::fmod(_animeFrame - start, length) : std::fmod(_animeFrame - 1 - end, length);
-  if (!(o > 0)) o = 0;
-  _crossing = !bounce ? Crossing::Wrap : below ? Crossing::AtStart : Crossing::AtEnd;
-  if (bounce && IsRoundTrip())
-    _animeFrame = below ? start + o : end - o;
-  else if (bounce)
-    _animeFrame = below ? start : end;
-  else
-    _animeFrame = below ? (end + 1) - o : start + o;
-}
-
-void KfSprite::ScanPassedFrames(void (*visit)(void*, int32_t), void* context) {
-  if (_keyScan == KeyScan::None) return;
-  const int32_t cur = KfFrameIndex(_animeFrame);
-  if (_keyScan == KeyScan::FromReset) {
-    // Nothing was shown before: only the keys of the frame now shown are passed.
-    if (InPlayRange(cur)) visit(context, cur);
-    return;
-  }
-  int32_t frame = KfFrameIndex(_prevFrame);
-  if (frame == cur && !PassedBackTo(cur)) return;
-  // Every scan of this update starts in the same direction, whatever an earlier one turned.
-  _prevStepSign = _scanStartSign;
-  // The range as it stands: a range written directly has not been measured by a reset.
-  const int64_t length =
-      std::max<int64_t>(1, static_cast<int64_t>(_endAnimeFrame) - _startAnimeFrame + 1);
-  for (int64_t n = 0; n < length; ++n) {
-    frame = _StepFrameFromPrev(frame);
-    if (InPlayRange(frame)) visit(context, frame);
-    if (frame == cur) break;
-  }
-}
-
-bool KfSprite::PassedBackTo(int32_t frame) const {
-  switch (_crossing) {
-    case Crossing::Wrap:
-      return true;  // a whole length went by
-    case Crossing::AtStart:
-      return frame != _startAnimeFrame || (IsRoundTrip() && _startAnimeFrame == _endAnimeFrame);
-    case Crossing::AtEnd:
-      return frame != _endAnimeFrame || (IsRoundTrip() && _startAnimeFrame == _endAnimeFrame);
-    case Crossing::None:
-      break;
-  }
-  return false;
-}
-
-int32_t KfSprite::_StepFrameFromPrev(int32_t frame) {
-  const int32_t s = _prevStepSign;
-  // In 64 bits: frames written directly may lie at the ends of the int32 range.
-  const int64_t start = _startAnimeFrame, end = _endAnimeFrame;
-  const int64_t next = static_cast<int64_t>(frame) + (Speed > 0 ? s : -s);
-  if (next > end) {
-    if (!IsRoundTrip()) return _startAnimeFrame;
-    _prevStepSign = -s;
-    // A one-frame range turns on its one frame.
-    return end - 1 < std::max<int64_t>(start, 0) ? _endAnimeFrame : _endAnimeFrame - 1;
-  }
-  if (next < start) {
-    if (!IsRoundTrip()) return _endAnimeFrame;
-    _prevStepSign = -s;
-    return start + 1 > end ? _startAnimeFrame : _startAnimeFrame + 1;
-  }
-  return static_cast<int32_t>(next);
+  // The callback may have changed the sprite; the frame lands by the changed state.
+  Land(crossed);
 }
 
 void KfSprite::SortByPriority() {
@@ -625,7 +478,12 @@ void KfSprite::SortByPriority() {
   _out.matChanged = true;
 }
 
-// ---- Parts and nodes ----
+// ---- Parts, mesh and nodes ----
+
+std::span<const engine::Vector3> KfSprite::MeshVertices() const {
+  if (!_mesh) return {};
+  return _mesh->vertices();
+}
 
 KfPart* KfSprite::GetPart(int32_t index) const {
   if (_parts.empty() || index < 0 || static_cast<size_t>(index) >= _parts.size()) return nullptr;

@@ -1,35 +1,35 @@
 // The component that plays one animation asset on one scene object. It builds one KfPart per
 // part of the asset and one mesh for the whole animation (four vertices and one sub-mesh per
-// part but the root, one material per sub-mesh), advances the current frame by elapsed time,
-// the asset's frame rate and its speed in one of four play directions, loops or counts
-// plays, bounces in round trips, reports the end through a callback, re-sorts sub-meshes by
-// priority and uploads only the arrays that changed.
+// part but the root, one material per sub-mesh), plays the asset on its clock (KfPlayClock,
+// whose fields and operations it offers under their own names), reports the end of play
+// through a callback, re-sorts sub-meshes by priority and uploads only the arrays that
+// changed. Its parts fire their keys from the frames the clock passed (KfPassedFrames). It
+// alone keeps track of callbacks that rebuild or destroy it while its parts update.
 //
 // The object needs a MeshFilter and a MeshRenderer (CreateSceneObject adds them); without
 // them the sprite still plays but draws nothing.
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 #include "anim/model/kf_animation.h"
-#include "anim/model/kf_enums.h"
 #include "anim/model/kf_part_res.h"
 #include "anim/model/kf_part_track.h"
+#include "anim/player/kf_frame_row.h"
 #include "anim/player/kf_part.h"
 #include "anim/player/kf_part_output.h"
 #include "anim/player/kf_part_pool.h"
+#include "anim/player/kf_passed_frames.h"
+#include "anim/player/kf_play_clock.h"
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
-#include "engine/math/color.h"
 #include "engine/math/matrix4x4.h"
 #include "engine/math/rect.h"
 #include "engine/math/vector.h"
@@ -41,7 +41,7 @@
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 
-class KfSprite : public engine::Component {
+class KfSprite : public engine::Component, private KfPlayClock {
  public:
   using AnimationCallback = std::function<void(KfSprite& sprite)>;
 
@@ -53,16 +53,6 @@ class KfSprite : public engine::Component {
   // DestroyAtEnd is honoured. It may change the sprite; the step then goes on with the
   // changed state.
   AnimationCallback AnimationFinished;
-  // Current frame; parts show its integer part. Writable without checks.
-  float _animeFrame = 0;
-  // Play range, inclusive; writable without checks (the length is recomputed only by
-  // ResetAnimationStatus).
-  int32_t _startAnimeFrame = 0;
-  int32_t _endAnimeFrame = 0;
-  // Plays before stopping; 0 plays forever. A round trip counts one play per there-and-back.
-  int32_t PlayCount = 0;
-  // Frame-rate multiplier; negative plays against the direction.
-  float Speed = 1;
   // Start playing at start and whenever an animation is assigned.
   bool PlayAtStart = true;
   // Destroy the object when the play count is reached.
@@ -73,7 +63,6 @@ class KfSprite : public engine::Component {
   bool DrawBoundingBox = false;
   bool DrawBoundingParts = false;
 
-  KfSprite() = default;
   ~KfSprite() override;
 
   // ---- Engine callbacks ----
@@ -90,57 +79,39 @@ class KfSprite : public engine::Component {
   // Another part count logs an error and changes nothing.
   void ReplaceAnimation(std::shared_ptr<const KfAnimation> anm);
 
-  // ---- Playback ----
-  // Resumes from the current frame and count.
-  void Play();
-  void Pause();
-  bool IsPlaying() const { return _isPlaying; }
-  bool IsAnimationFinished() const { return _isFinished; }
-  float AnimFrame() const { return _animeFrame; }
+  // ---- Playback: the clock's fields and operations, and what needs the animation ----
+  using KfPlayClock::_animeFrame;
+  using KfPlayClock::_endAnimeFrame;
+  using KfPlayClock::_startAnimeFrame;
+  using KfPlayClock::AnimFrame;
+  using KfPlayClock::EndFrame;
+  using KfPlayClock::IsAnimationFinished;
+  using KfPlayClock::IsLastFrame;
+  using KfPlayClock::IsPlaying;
+  using KfPlayClock::IsRoundTrip;
+  using KfPlayClock::Pause;
+  using KfPlayClock::Play;
+  using KfPlayClock::PlayCount;
+  using KfPlayClock::PlayDirection;
+  using KfPlayClock::ResetAnimationStatus;
+  using KfPlayClock::SetPlayDirection;
+  using KfPlayClock::Speed;
+  using KfPlayClock::StartFrame;
   // Ignored when v < 0, without an animation or past the animation's EndFrame.
   void SetAnimFrame(float v);
-  float StartFrame() const { return static_cast<float>(_startAnimeFrame); }
   // Ignored when v < 0, without an animation, past EndFrame or past the range's end.
   void SetStartFrame(float v);
-  float EndFrame() const { return static_cast<float>(_endAnimeFrame); }
   // Ignored when v < 0, without an animation, past EndFrame or before the range's start.
   void SetEndFrame(float v);
-  bool IsLastFrame() const { return _animeFrame >= static_cast<float>(_endAnimeFrame); }
-  KfAnimePlayDirection PlayDirection() const { return _playDirection; }
-  // Sets the direction and resets the play status (rewinding to the range's start, or its
-  // end in the reverse directions); keepFrame puts the current frame back afterwards.
-  void SetPlayDirection(KfAnimePlayDirection dir, bool keepFrame = false);
-  bool IsRoundTrip() const {
-    return _playDirection == KfAnimePlayDirection::RoundTrip ||
-           _playDirection == KfAnimePlayDirection::ReverseRoundTrip;
-  }
   float LifeTime() const { return _lifeTime; }
   // Sets the lifetime in seconds (0 or less for none) and restarts counting.
   void SetLifeTime(float value);
-  // Rewinds to the range's start (end in the reverse directions) and clears the count.
-  void ResetAnimationStatus();
   // The next update recomposes every part and uploads the vertices.
-  void UpdateVertex() {
-    _out.vertChanged = true;
-    ++_composeSerial;
-  }
+  void UpdateVertex();
   // One playback step: shows the pose of the current frame, then advances it.
   void UpdateAlways();
-
-  // The counters of the play, for reading: the frame before the last advance (-1 after a
-  // reset), the step directions, the range length measured by the last reset and the plays
-  // counted since.
-  struct PlayStatus {
-    float prevFrame;
-    int32_t prevStepSign, currentStepSign;
-    int32_t playFrameLength;
-    int32_t currentPlayCount;
-    bool returnTrip;
-  };
-  PlayStatus playStatus() const {
-    return {_prevFrame,       _prevStepSign,     _currentStepSign,
-            _playFrameLength, _currentPlayCount, _returnTrip};
-  }
+  // The play clock (frame, range, direction, count and the counters of the play), for reading.
+  const KfPlayClock& clock() const { return *this; }
 
   // ---- Parts ----
   // None outside 0..count-1.
@@ -155,10 +126,7 @@ class KfSprite : public engine::Component {
   // The sprite's mesh (none without an animation), for reading.
   const engine::Mesh* mesh() const { return _mesh.get(); }
   // The positions as the mesh holds them (none without a mesh), for reading at any time.
-  std::span<const engine::Vector3> MeshVertices() const {
-    if (!_mesh) return {};
-    return _mesh->vertices();
-  }
+  std::span<const engine::Vector3> MeshVertices() const;
 
   // ---- Nodes ----
   // Empty name: the sprite's node; else the named part's node (absent until CreateTransform).
@@ -183,10 +151,7 @@ class KfSprite : public engine::Component {
   // ---- Bounds and hit tests (kf_sprite_hit.cpp) ----
   // World-space box around the drawn mesh, as of the last vertex upload (the placement of
   // that moment is kept; the box itself is worked out at the first read).
-  const engine::Bounds& bounds() const {
-    if (_boundsPending) ResolveBounds();
-    return _bounds;
-  }
+  const engine::Bounds& bounds() const;
   // Recomputes the mesh's bounds and normals and the world box; refits the collider.
   void updateBoundingBox();
   // Boxes overlap on every axis, touching included; ignoreZ moves the other's box to this
@@ -210,13 +175,7 @@ class KfSprite : public engine::Component {
     PartKey() = default;
   };
   // The frame the parts show and its records, worked out once per value of _animeFrame.
-  struct FrameRow {
-    uint32_t frameBits = 0x7fc00001u;  // _animeFrame's bits when made (at first a NaN)
-    const KfAnimationTracks* tracks = nullptr;
-    int32_t index = 0;  // KfFrameIndex of the frame
-    KfAnimationTracks::Row records;
-  };
-  const FrameRow& CurrentRow(PartKey) { return FrameShown(); }
+  const KfFrameRow& CurrentRow(PartKey) { return FrameShown(); }
   // What the parts write, its arrays bound to the mesh's storage. The playback step hands it
   // to every part's update; a part changed from outside a step takes it here.
   KfPartOutput& PartOutput(PartKey) {
@@ -224,10 +183,7 @@ class KfSprite : public engine::Component {
     return _out;
   }
   // The track of the part at index when it was built from res, else none.
-  const KfPartTrack* TrackFor(PartKey, int32_t index, const KfPartRes* res) const {
-    const KfPartTrack* t = _tracks ? _tracks->Part(static_cast<size_t>(index)) : nullptr;
-    return t && t->source() == res ? t : nullptr;
-  }
+  const KfPartTrack* TrackFor(PartKey, int32_t index, const KfPartRes* res) const;
   // The part at index while 0 <= index < the part count, else none (used while building).
   KfPart* Sprite(PartKey, int32_t index) const;
   // The animation's hvFlipForImageOnly, as of this update.
@@ -237,15 +193,10 @@ class KfSprite : public engine::Component {
   // takes a whole step.
   uint32_t ComposeSerial(PartKey) const { return _composeSerial; }
   void PartChanged(PartKey) { ++_composeSerial; }
-  // Calls visit(frame) for each frame of the play range whose keys the next part update
-  // fires, in playing order: the frame shown after a reset, else the frames the last advance
-  // passed, at most one length of the range. Frames outside the range never fire.
-  template <class F>
-  void ForEachPassedFrame(PartKey, F&& visit) {
-    ScanPassedFrames(
-        [](void* f, int32_t frame) { (*static_cast<std::remove_reference_t<F>*>(f))(frame); },
-        &visit);
-  }
+  // The frames of the play range whose keys the next part update fires, in playing order: the
+  // frame shown after a reset, else the frames the last advance passed, at most one length of
+  // the range.
+  KfPassedFrames PassedFrames(PartKey) const { return KfPlayClock::PassedFrames(); }
 
  private:
   void EnsureMeshComponent();
@@ -261,22 +212,22 @@ class KfSprite : public engine::Component {
   void BuildParts();
   void SortByPriority();
   void Upload();
+  // Advances the clock by dt seconds; after a crossing, FinishCrossing runs the end-of-play
+  // callback between the clock's two phases (apart, so that an advance stays cheap).
   void Advance(float dt);
-  void FinishCrossing();
+  [[gnu::noinline]] void FinishCrossing(Crossed crossed);
   void DrawDebug();
   void RefitCollider();
   // recalculateBounds false: the mesh's bounds are already those of its vertices.
   void UpdateBounds(bool recalculateBounds);
   void ResolveBounds() const;
   void LookUpColliders();
-  void RefreshRow();
-  const FrameRow& FrameShown() {
-    uint32_t bits;
-    std::memcpy(&bits, &_animeFrame, sizeof bits);
-    // New tracks come with a new row (whoever replaces _tracks clears _row).
-    if (bits != _row.frameBits) RefreshRow();
+  // The row of the frame shown; remade (out of line, to keep a part's update lean) when stale.
+  const KfFrameRow& FrameShown() {
+    if (!_row.Shows(_animeFrame)) RefreshRow();
     return _row;
   }
+  void RefreshRow();
   // Runs every part's step (the loop a key callback may cut short by rebuilding the sprite)
   // and notes whether the next update could merely repeat it.
   void StepParts(uint32_t generation);
@@ -288,45 +239,11 @@ class KfSprite : public engine::Component {
   // BindMeshArrays when the mesh's storage is no longer where the arrays point; called
   // before the parts write.
   void EnsureMeshArrays();
-  // The frame after frame in playing order, for the key-event scan; bounces in round trips.
-  int32_t _StepFrameFromPrev(int32_t frame);
-  // Whether the last advance passed frames although it came back to the whole frame it left
-  // from, frame: after a wrap, or after a turn that left that frame (a turn in a one-frame
-  // range passes its one frame again). A turn at the frame itself, or a stop there, passes
-  // nothing new.
-  bool PassedBackTo(int32_t frame) const;
-  void ScanPassedFrames(void (*visit)(void* context, int32_t frame), void* context);
-  bool InPlayRange(int32_t frame) const {
-    return frame >= _startAnimeFrame && frame <= _endAnimeFrame;
-  }
 
   std::shared_ptr<const KfAnimation> _animation;  // set through SetAnimation
   std::shared_ptr<const KfAnimation> _prevAnimation;
-  KfAnimePlayDirection _playDirection = KfAnimePlayDirection::Forward;
-  KfAnimePlayDirection _prevPlayDirection = KfAnimePlayDirection::Forward;
-  bool _isPlaying = true;
-  bool _isFinished = false;
-  bool _returnTrip = false;
-  float _prevFrame = 0;          // frame before the last advance; -1 after a reset
-  int32_t _prevStepSign = 0;     // direction for the key-event scan
-  int32_t _currentStepSign = 1;  // +1 while frames advance upwards, -1 downwards
-  int32_t _playFrameLength = 0;  // the range's length at the last reset
-  int32_t _currentPlayCount = 0;
   float _lifeTime = 0;  // seconds after which the object is destroyed; 0 or less for never
   float _lifeTimeCount = 0;
-
-  // What the next part update fires: nothing (the keys of the last advance were fired), the
-  // keys of the current frame (after a reset), or the keys from _prevFrame to the current
-  // frame (after an advance).
-  enum class KeyScan { None, FromReset, FromPrevFrame };
-  KeyScan _keyScan = KeyScan::FromReset;
-  // How the last advance came back into the play range: it did not leave it, it wrapped
-  // round, or it turned (or stopped) at the start or the end.
-  enum class Crossing : uint8_t { None, Wrap, AtStart, AtEnd };
-  Crossing _crossing = Crossing::None;
-  // Counts resets, so a reset made by a key callback during the part loop survives the loop.
-  uint32_t _resetSerial = 0;
-  int32_t _scanStartSign = 0;  // _prevStepSign when this update's part loop began
 
   std::vector<std::shared_ptr<KfPartRes>> _partResList;
   std::vector<std::shared_ptr<KfImageFile>> _imageList;
@@ -351,16 +268,8 @@ class KfSprite : public engine::Component {
   // Per-frame records of the animation's parts, shared by every sprite playing it. Whoever
   // replaces it has every part take its resource again (their tracks come from it).
   std::shared_ptr<const KfAnimationTracks> _tracks;
-  FrameRow _row;
-  // The last loop over the parts: the frame and serial it showed, what repeating it would
-  // announce, and whether every part could repeat its step (see KfPart::RepeatBits).
-  struct ShownLoop {
-    int32_t index = 0;
-    const KfAnimationTracks* tracks = nullptr;
-    uint32_t serial = 0;
-    uint8_t bits = 0;
-    bool repeatable = false;
-  } _shownLoop;
+  KfFrameRow _row;
+  KfShownLoop _shownLoop;  // the last loop over the parts
 
   // The world box, or (while _boundsPending is set) to be taken from _mesh and _boundsMatrix at
   // the next read. Whatever lets go of _mesh resolves a pending box first.

@@ -15,6 +15,11 @@ bool SameBits(const T& a, const T& b) {
 
 }  // namespace
 
+const engine::Bounds& KfSprite::bounds() const {
+  if (_boundsPending) ResolveBounds();
+  return _bounds;
+}
+
 void KfSprite::updateBoundingBox() {
   UpdateBounds(true);
 }

@@ -565,6 +565,28 @@ TEST_F(KfPartEventTest, AResetInsideAKeyCallbackFiresTheResetFrameKeyNextUpdate)
   EXPECT_EQ(Values(), (std::vector<int>{5, 0})) << "the key of the reset frame fires once";
 }
 
+// A key callback that turns the sprite round fires no frame the advance did not pass: the
+// rest of the frames passed still fire, and the turned sprite's frame fires at the next update.
+TEST_F(KfPartEventTest, ATurnInsideAKeyCallbackKeepsTheFramesAlreadyPassed) {
+  AnimBuilder b(10, 9);
+  int p = b.AddPart("p", KfPartType::Normal, 0);
+  for (int f = 0; f <= 9; ++f) b.Key<KfUserDataKeyFrame>(p, A::User, f, kf_test::UserNum(f));
+  KfSprite* s = MakeSprite(b.Build());
+  s->SetPlayDirection(KfAnimePlayDirection::Forward);
+  s->_animeFrame = 3.2f;
+  Step(*s, 0.29f);  // to 6.1, passing 4, 5 and 6
+  Listen(*s);
+  s->GetPart(p)->AddOnUserDataKey([s](KfPart&, const KfAttrValueInterface& v) {
+    if (dynamic_cast<const KfUserDataKeyValue&>(v).Num == 4)
+      s->SetPlayDirection(KfAnimePlayDirection::Reverse, true);
+  });
+  Step(*s, 0);
+  EXPECT_EQ(Values(), (std::vector<int>{4, 5, 6}));
+  fired.clear();
+  Step(*s, 0);
+  EXPECT_EQ(Values(), (std::vector<int>{6}));
+}
+
 TEST_F(KfPartEventTest, EveryPartScansAPassedTurnTheSameWay) {
   AnimBuilder b(10, 9);
   for (int k = 0; k < 2; ++k) {

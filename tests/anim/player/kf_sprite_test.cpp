@@ -156,7 +156,7 @@ TEST_F(KfSpriteTest, NewAnimationStartsAtTheOldRangeStart) {
   EXPECT_EQ(s->_startAnimeFrame, 0);
   EXPECT_EQ(s->_endAnimeFrame, 19);
   // The old range's length (4..9) until the next reset.
-  EXPECT_EQ(s->playStatus().playFrameLength, 6);
+  EXPECT_EQ(s->clock().playFrameLength(), 6);
 }
 
 TEST_F(KfSpriteTest, AssigningAbsentClearsTheMesh) {
@@ -201,7 +201,7 @@ TEST_F(KfSpriteTest, FrameSettersIgnoreOutOfRangeValuesAndFieldsDoNot) {
   s->SetEndFrame(1);  // before the range's start
   EXPECT_EQ(s->_endAnimeFrame, 6);
   // Built while the range was still 0..0, and not recomputed by the setters.
-  EXPECT_EQ(s->playStatus().playFrameLength, 1);
+  EXPECT_EQ(s->clock().playFrameLength(), 1);
 
   // A direct write past the end takes effect; parts read the last frame's values.
   s->_animeFrame = 12;
@@ -216,9 +216,9 @@ TEST_F(KfSpriteTest, SetPlayDirectionKeepsTheFrameButResetsTheStatus) {
   for (int i = 0; i < 12; ++i) Step(*s, 0.1f);  // one play counted, now at 2
   s->SetPlayDirection(D::Reverse, true);
   EXPECT_FLOAT_EQ(s->_animeFrame, 2);
-  EXPECT_EQ(s->playStatus().currentStepSign, -1);
-  EXPECT_EQ(s->playStatus().prevStepSign, -1);
-  EXPECT_FLOAT_EQ(s->playStatus().prevFrame, -1);
+  EXPECT_EQ(s->clock().currentStepSign(), -1);
+  EXPECT_EQ(s->clock().prevStepSign(), -1);
+  EXPECT_FLOAT_EQ(s->clock().prevFrame(), -1);
   // The count starts again: two more crossings are needed.
   int calls = 0;
   s->AnimationFinished = [&calls](KfSprite&) { ++calls; };
