@@ -13,10 +13,12 @@
 
 #include "app/flags.h"
 #include "app/game_session.h"
+#include "engine/core/device.h"
 #include "engine/core/log.h"
 #include "engine/core/quote.h"
 #include "engine/host/desktop_open.h"
 #include "engine/host/native_host.h"
+#include "engine/host/window_screen.h"
 #include "engine/store/key_value_store.h"
 #include "engine/store/store.h"
 
@@ -76,6 +78,27 @@ void NoteFrameTime(double ms) {
   // clang-format on
 }
 
+GameSession* g_game = nullptr;
+
+}  // namespace
+
+// The game's state for the page's checks (Module.nimbetState()): one JSON object with the
+// scripted game's dump line ("dump"), the game's screen in pixels ("screen": [w, h]) and where
+// it stands on the canvas's drawable ("viewport": [x, y, w, h], pixels from the top-left).
+// The string lives until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* nimbet_state() {
+  static std::string state;
+  if (!g_game || !g_game->window()) return "null";
+  const engine::WindowScreen::Viewport v = g_game->window()->viewport();
+  state = "{\"screen\": [" + std::to_string(engine::Device::screenWidth()) + ", " +
+          std::to_string(engine::Device::screenHeight()) + "], \"viewport\": [" +
+          std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.width) + ", " +
+          std::to_string(v.height) + "], \"dump\": " + g_game->Dump() + "}";
+  return state.c_str();
+}
+
+namespace {
+
 void Frame(void* arg) {
   auto* game = static_cast<GameSession*>(arg);
   const double start = emscripten_get_now();
@@ -110,6 +133,7 @@ int main(int argc, char** argv) {
     return std::make_shared<PersistingStore>(std::move(file));
   });
   if (!game.Start()) return 1;
+  g_game = &game;
   // A photo goes to the gallery folder as on the desktop, and to the player: the share sheet
   // or a download.
   if (auto* native = dynamic_cast<engine::RecordingNativeHost*>(&engine::NativeHost::Current())) {
