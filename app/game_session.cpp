@@ -103,6 +103,12 @@ constexpr bool kWindowBackKeyQuits = false;
 constexpr bool kWindowBackKeyQuits = true;
 #endif
 
+#ifdef __EMSCRIPTEN__
+// The screen shapes (height over width) the game's layout fits, from the widest to the tallest.
+constexpr double kWidestShape = 4.0 / 3.0;
+constexpr double kTallestShape = 19.5 / 9.0;
+#endif
+
 bool BuildMainScene(engine::World& world) {
   if (!engine::World::HasScene("main")) return true;
   const std::uint64_t thrown = engine::ReportedExceptionCount();
@@ -162,8 +168,16 @@ bool GameSession::OpenWindow(engine::FrameDriver::Backends& backends) {
   engine::WindowScreen::Options options;
   options.window.width = flags_.screen_width;
   options.window.height = flags_.screen_height;
+#ifdef __EMSCRIPTEN__
+  // A page's game has the canvas's own pixels, in the canvas's shape where the game lays out
+  // for it (4:3 to 19.5:9 portrait), else the nearest of those with bars.
+  options.keep_shape = true;
+  options.min_shape = kWidestShape;
+  options.max_shape = kTallestShape;
+#else
   options.screen_width = flags_.screen_width;
   options.screen_height = flags_.screen_height;
+#endif
   std::unique_ptr<engine::WindowScreen> screen = engine::WindowScreen::Open(options);
   if (!screen) {
     std::fprintf(stderr, "nimbet: no window could be opened (no display?); try --headless\n");
