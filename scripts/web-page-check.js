@@ -114,9 +114,16 @@ const kSample = `
       s.screen[0] === canvas.width && s.screen[1] === canvas.height;
   check('the game draws its screen at the canvas\'s own pixels', fits,
         `screen ${s.screen}, viewport ${s.viewport}`);
-  // The field: sky across the top (under the icons), the grass the foods walk on below.
+  // The field: sky across the game's screen under the gauge, the grass the foods walk on near
+  // its bottom (boxes in fractions of the game's screen, turned into the canvas's).
+  const inScreen = ([x0, y0, x1, y1]) => {
+    const [vx, vy, vw, vh] = s.viewport;
+    return [(vx + x0 * vw) / canvas.width, (vy + y0 * vh) / canvas.height,
+            (vx + x1 * vw) / canvas.width, (vy + y1 * vh) / canvas.height];
+  };
   const first = await withPixels(page, shot1, kSample,
-                                 [[0.05, 0.20, 0.95, 0.24], [0.05, 0.90, 0.95, 0.97]]);
+                                 [inScreen([0.05, 0.34, 0.95, 0.38]),
+                                  inScreen([0.05, 0.90, 0.95, 0.97])]);
   const [sky, grass] = first.boxes;
   check('the first frame shows the field: sky above, grass below',
         sky[2] > sky[0] + 40 && sky[2] > 150 && grass[1] > grass[0] + 30 && grass[1] > grass[2] + 30,
