@@ -65,8 +65,9 @@ class PersistingStore final : public engine::KeyValueStore {
   std::shared_ptr<engine::KeyValueStore> inner_;
 };
 
-// The time each display frame took, in milliseconds, for the page's figures: the latest
-// (at most 2000) in Module.nimbetFrameMs, and the first frame's end in Module.nimbetFirstFrame.
+// The time each drawn display frame took (one that ran world frames; the others only read
+// the input), in milliseconds, for the page's figures: the latest (at most 2000) in
+// Module.nimbetFrameMs, and the end of the first in Module.nimbetFirstFrame.
 void NoteFrameTime(double ms) {
   // clang-format off
   EM_ASM({
@@ -99,21 +100,26 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* nimbet_state() {
 
 namespace {
 
-void Frame(void* arg) {
-  auto* game = static_cast<GameSession*>(arg);
-  const double start = emscripten_get_now();
-  const bool going = game->Step();
-  NoteFrameTime(emscripten_get_now() - start);
-  if (going) return;
-  // The game closed itself: the page says so rather than stand still.
-  emscripten_cancel_main_loop();
-  game->Finish();
+// The game closed itself: the page says so rather than stand still.
+void End(GameSession& game) {
+  game.Finish();
   PersistDataFolder();
   // clang-format off
   EM_ASM({
     if (Module.nimbetEnded) Module.nimbetEnded();
   });
   // clang-format on
+}
+
+void Frame(void* arg) {
+  auto* game = static_cast<GameSession*>(arg);
+  const double start = emscripten_get_now();
+  const std::int64_t frames = game->frames();
+  const bool going = game->Step();
+  if (game->frames() != frames) NoteFrameTime(emscripten_get_now() - start);
+  if (going) return;
+  emscripten_cancel_main_loop();
+  End(*game);
 }
 
 }  // namespace
@@ -149,6 +155,14 @@ int main(int argc, char** argv) {
   // What the start wrote is committed and persisted.
   engine::Store::Current()->Flush();
   PersistDataFolder();
+  // The first frame is drawn at once, rather than at the browser's second animation frame
+  // (the frame clock starts counting at its first): the field shows as soon as it is built.
+  const double start = emscripten_get_now();
+  if (!game.RunFrames(1)) {
+    End(game);
+    return 0;
+  }
+  NoteFrameTime(emscripten_get_now() - start);
   // The game steps in fixed frames however fast the browser calls: at its display's rate.
   emscripten_set_main_loop_arg(Frame, &game, 0, 0);
   return 0;
