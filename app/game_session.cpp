@@ -103,12 +103,6 @@ constexpr bool kWindowBackKeyQuits = false;
 constexpr bool kWindowBackKeyQuits = true;
 #endif
 
-#ifdef __EMSCRIPTEN__
-// The screen shapes (height over width) the game's layout fits, from the widest to the tallest.
-constexpr double kWidestShape = 4.0 / 3.0;
-constexpr double kTallestShape = 19.5 / 9.0;
-#endif
-
 bool BuildMainScene(engine::World& world) {
   if (!engine::World::HasScene("main")) return true;
   const std::uint64_t thrown = engine::ReportedExceptionCount();
@@ -170,7 +164,10 @@ bool GameSession::OpenWindow(engine::FrameDriver::Backends& backends) {
   options.window.height = flags_.screen_height;
 #ifdef __EMSCRIPTEN__
   // A page's game has the canvas's own pixels, in the canvas's shape where the game lays out
-  // for it (4:3 to 19.5:9 portrait), else the nearest of those with bars.
+  // for it, else the nearest such shape with bars: the shapes (height over width) from the
+  // widest to the tallest portrait screen.
+  constexpr double kWidestShape = 4.0 / 3.0;
+  constexpr double kTallestShape = 19.5 / 9.0;
   options.keep_shape = true;
   options.min_shape = kWidestShape;
   options.max_shape = kTallestShape;

@@ -85,16 +85,21 @@ void WindowScreen::SyncScreenSize() {
   input_.SetPointScale(points_w > 0 ? static_cast<float>(w) / static_cast<float>(points_w) : 1);
   if (shape_width_ > 0 && shape_height_ > 0) {
     // The kept shape at the window's pixels: drawn straight into the window when it fills it.
+    // Without a framebuffer of that size, the game fills the window rather than draw nothing.
     viewport_ = FitViewport(w, h, shape_width_, shape_height_);
-    const bool offscreen = viewport_.width != w || viewport_.height != h;
-    if (offscreen && !target_.Bind(viewport_.width, viewport_.height)) {
-      Log::Error("render: no offscreen framebuffer of " + std::to_string(viewport_.width) + "x" +
-                 std::to_string(viewport_.height));
-      viewport_ = {0, 0, w, h};
-    } else {
-      offscreen_ = offscreen;
+    offscreen_ = viewport_.width != w || viewport_.height != h;
+    if (offscreen_ &&
+        (target_.width() != viewport_.width || target_.height() != viewport_.height)) {
+      const bool made = target_.Bind(viewport_.width, viewport_.height);
+      GlRenderTarget::BindDefault();
+      if (!made) {
+        Log::Error("render: no offscreen framebuffer of " + std::to_string(viewport_.width) + "x" +
+                   std::to_string(viewport_.height) + "; the game fills the window");
+        shape_width_ = shape_height_ = 0;
+        offscreen_ = false;
+        viewport_ = {0, 0, w, h};
+      }
     }
-    GlRenderTarget::BindDefault();
     screen_width_ = viewport_.width;
     screen_height_ = viewport_.height;
   } else if (!letterboxed()) {
