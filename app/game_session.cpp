@@ -162,8 +162,19 @@ bool GameSession::OpenWindow(engine::FrameDriver::Backends& backends) {
   engine::WindowScreen::Options options;
   options.window.width = flags_.screen_width;
   options.window.height = flags_.screen_height;
+#ifdef __EMSCRIPTEN__
+  // A page's game has the canvas's own pixels, in the canvas's shape where the game lays out
+  // for it, else the nearest such shape with bars: the shapes (height over width) from the
+  // widest to the tallest portrait screen.
+  constexpr double kWidestShape = 4.0 / 3.0;
+  constexpr double kTallestShape = 19.5 / 9.0;
+  options.keep_shape = true;
+  options.min_shape = kWidestShape;
+  options.max_shape = kTallestShape;
+#else
   options.screen_width = flags_.screen_width;
   options.screen_height = flags_.screen_height;
+#endif
   std::unique_ptr<engine::WindowScreen> screen = engine::WindowScreen::Open(options);
   if (!screen) {
     std::fprintf(stderr, "nimbet: no window could be opened (no display?); try --headless\n");

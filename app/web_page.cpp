@@ -13,10 +13,12 @@
 
 #include "app/flags.h"
 #include "app/game_session.h"
+#include "engine/core/device.h"
 #include "engine/core/log.h"
 #include "engine/core/quote.h"
 #include "engine/host/desktop_open.h"
 #include "engine/host/native_host.h"
+#include "engine/host/window_screen.h"
 #include "engine/store/key_value_store.h"
 #include "engine/store/store.h"
 
@@ -63,8 +65,9 @@ class PersistingStore final : public engine::KeyValueStore {
   std::shared_ptr<engine::KeyValueStore> inner_;
 };
 
-// The time each display frame took, in milliseconds, for the page's figures: the latest
-// (at most 2000) in Module.nimbetFrameMs, and the first frame's end in Module.nimbetFirstFrame.
+// The time each drawn display frame took (one that ran world frames; the others only read
+// the input), in milliseconds, for the page's figures: the latest (at most 2000) in
+// Module.nimbetFrameMs, and the end of the first in Module.nimbetFirstFrame.
 void NoteFrameTime(double ms) {
   // clang-format off
   EM_ASM({
@@ -76,21 +79,47 @@ void NoteFrameTime(double ms) {
   // clang-format on
 }
 
-void Frame(void* arg) {
-  auto* game = static_cast<GameSession*>(arg);
-  const double start = emscripten_get_now();
-  const bool going = game->Step();
-  NoteFrameTime(emscripten_get_now() - start);
-  if (going) return;
-  // The game closed itself: the page says so rather than stand still.
-  emscripten_cancel_main_loop();
-  game->Finish();
+GameSession* g_game = nullptr;
+
+}  // namespace
+
+// The game's state for the page's checks (Module.nimbetState()): one JSON object with the
+// scripted game's dump line ("dump"), the game's screen in pixels ("screen": [w, h]) and where
+// it stands on the canvas's drawable ("viewport": [x, y, w, h], pixels from the top-left).
+// The string lives until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* nimbet_state() {
+  static std::string state;
+  if (!g_game || !g_game->window()) return "null";
+  const engine::WindowScreen::Viewport v = g_game->window()->viewport();
+  state = "{\"screen\": [" + std::to_string(engine::Device::screenWidth()) + ", " +
+          std::to_string(engine::Device::screenHeight()) + "], \"viewport\": [" +
+          std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.width) + ", " +
+          std::to_string(v.height) + "], \"dump\": " + g_game->Dump() + "}";
+  return state.c_str();
+}
+
+namespace {
+
+// The game closed itself: the page says so rather than stand still.
+void End(GameSession& game) {
+  game.Finish();
   PersistDataFolder();
   // clang-format off
   EM_ASM({
     if (Module.nimbetEnded) Module.nimbetEnded();
   });
   // clang-format on
+}
+
+void Frame(void* arg) {
+  auto* game = static_cast<GameSession*>(arg);
+  const double start = emscripten_get_now();
+  const std::int64_t frames = game->frames();
+  const bool going = game->Step();
+  if (game->frames() != frames) NoteFrameTime(emscripten_get_now() - start);
+  if (going) return;
+  emscripten_cancel_main_loop();
+  End(*game);
 }
 
 }  // namespace
@@ -110,6 +139,7 @@ int main(int argc, char** argv) {
     return std::make_shared<PersistingStore>(std::move(file));
   });
   if (!game.Start()) return 1;
+  g_game = &game;
   // A photo goes to the gallery folder as on the desktop, and to the player: the share sheet
   // or a download.
   if (auto* native = dynamic_cast<engine::RecordingNativeHost*>(&engine::NativeHost::Current())) {
@@ -125,6 +155,14 @@ int main(int argc, char** argv) {
   // What the start wrote is committed and persisted.
   engine::Store::Current()->Flush();
   PersistDataFolder();
+  // The first frame is drawn at once, rather than at the browser's second animation frame
+  // (the frame clock starts counting at its first): the field shows as soon as it is built.
+  const double start = emscripten_get_now();
+  if (!game.RunFrames(1)) {
+    End(game);
+    return 0;
+  }
+  NoteFrameTime(emscripten_get_now() - start);
   // The game steps in fixed frames however fast the browser calls: at its display's rate.
   emscripten_set_main_loop_arg(Frame, &game, 0, 0);
   return 0;

@@ -117,7 +117,7 @@ function(nimbet_web_page)
                         SUFFIX .js)
   target_link_options(nimbet_page PRIVATE -sENVIRONMENT=web -sUSE_SDL=0 -sALLOW_MEMORY_GROWTH=1
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFORCE_FILESYSTEM=1 -lidbfs.js
-    "-sEXPORTED_RUNTIME_METHODS=[FS,addRunDependency,removeRunDependency]"
+    "-sEXPORTED_RUNTIME_METHODS=[FS,addRunDependency,removeRunDependency,UTF8ToString]"
     # SDL2's page code calls these of emscripten's own JS library (named in a file: the '$' of
     # their names would not survive the build tool and the shell).
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/page-js-functions.json"

@@ -25,6 +25,19 @@ function quantile(sorted, q) {
   await page.reload();
   const warm = await firstFrame();
   console.log(`start to first frame: ${cold.toFixed(0)} ms cold, ${warm.toFixed(0)} ms warm`);
+  // Where the warm start's time goes: each step's end, from the start of the load.
+  const steps = await page.evaluate(() => {
+    const at = {};
+    for (const e of performance.getEntriesByType('resource')) at[e.name.split('/').pop()] = e.responseEnd;
+    for (const e of performance.getEntriesByType('mark')) at[e.name] = e.startTime;
+    at.page = performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd;
+    return at;
+  });
+  const ms = (v) => (v === undefined ? '?' : v.toFixed(0));
+  console.log(`warm start, each step's end: page ${ms(steps.page)} ms, nimbet.wasm ` +
+              `${ms(steps['nimbet.wasm'])}, nimbet.data ${ms(steps['nimbet.data'])}, save read ` +
+              `${ms(steps['nimbet-data-read'])}, runtime ${ms(steps['nimbet-runtime'])}, game built ` +
+              `and first frame drawn ${ms(warm)}`);
 
   await page.waitForTimeout(1000);
   await page.evaluate(() => { Module.nimbetFrameMs.length = 0; });

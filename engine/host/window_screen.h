@@ -7,7 +7,8 @@
 // the buffers swap when the display frame is shown. A screen with a size of its own keeps the
 // game's screen at that size whatever the window's: the frame is drawn offscreen at the game's
 // size and shown scaled in the window with its aspect kept (bars beside or above it), and
-// pointer positions are turned into the game's pixels.
+// pointer positions are turned into the game's pixels. A screen that keeps its shape has the
+// window's own pixels, as many as the window holds in the shape it took at the start.
 #pragma once
 
 #include <memory>
@@ -29,6 +30,14 @@ class WindowScreen final : public Screen {
     // the window changes.
     int screen_width = 0;
     int screen_height = 0;
+    // With no size of its own: keep the shape the window has when it opens, its height over
+    // its width held within [min_shape, max_shape] (a bound of 0 holds nothing). The screen is
+    // then the largest of that shape the window holds, at the window's pixels, followed as the
+    // window changes (bars beside or above it where the window's shape differs): the game lays
+    // itself out once for one shape.
+    bool keep_shape = false;
+    double min_shape = 0;
+    double max_shape = 0;
   };
 
   // Opens the window and the renderer. Absent, with one logged error, when no window or
@@ -52,6 +61,10 @@ class WindowScreen final : public Screen {
   // window_height pixels.
   static Viewport FitViewport(int window_width, int window_height, int screen_width,
                               int screen_height);
+  // The largest screen of the window's shape, its height over its width held within
+  // [min_shape, max_shape] (0: no bound), in a window of window_width x window_height pixels,
+  // centred: the whole window when its shape is within the bounds.
+  static Viewport FitShape(int window_width, int window_height, double min_shape, double max_shape);
 
   // The window's pointer and keys: the driver's input backend (or a recording's source).
   SdlInput& input() { return input_; }
@@ -59,13 +72,18 @@ class WindowScreen final : public Screen {
  private:
   WindowScreen() = default;
   void SyncScreenSize();
-  bool letterboxed() const { return screen_width_ > 0 && screen_height_ > 0; }
+  // The game's screen is drawn offscreen and shown in the window's viewport.
+  bool letterboxed() const { return offscreen_; }
 
   std::unique_ptr<GlWindow> window_;
   GlRenderer renderer_;
   GlRenderTarget target_;  // the game's screen of a letterboxed window
   int screen_width_ = 0;
   int screen_height_ = 0;
+  bool offscreen_ = false;
+  // A screen that keeps a shape: that shape, as a size (0: no shape kept).
+  int shape_width_ = 0;
+  int shape_height_ = 0;
   Viewport viewport_;
   GuiOverlay gui_;
   SdlInput input_;

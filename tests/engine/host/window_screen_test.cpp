@@ -109,5 +109,68 @@ TEST_F(WindowScreenTest, ClosingTheWindowQuits) {
   EXPECT_FALSE(driver.Step());
 }
 
+// A window wider than the shapes the game keeps: the game's screen is the 3:4 the window's
+// height holds, at its pixels, between bars, and the pointer lands on the game's pixels.
+TEST(WindowScreenShape, KeepsTheNearestShapeAtTheWindowsPixels) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  Application::Reset();
+  WindowScreen::Options o;
+  o.window.width = 800;
+  o.window.height = 600;
+  o.keep_shape = true;
+  o.min_shape = 4.0 / 3.0;
+  o.max_shape = 19.5 / 9.0;
+  std::unique_ptr<WindowScreen> screen = WindowScreen::Open(o);
+  if (!screen) GTEST_SKIP() << "no window with an OpenGL 3.3 context here";
+  WindowScreen* s = screen.get();
+  InputBackend* input = &screen->input();
+  FrameDriver driver{{}};
+  driver.Start({nullptr, std::move(screen), input, nullptr, nullptr});
+  driver.world().CreateObject("Main Camera")->AddComponent<Camera>();
+  Probe* probe = driver.world().CreateObject("probe")->AddComponent<Probe>();
+  EXPECT_EQ(Device::screenWidth(), 450);
+  EXPECT_EQ(Device::screenHeight(), 600);
+  EXPECT_EQ(s->viewport().x, 175);
+  EXPECT_EQ(s->viewport().width, 450);
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = 185;
+  e.button.y = 10;
+  ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  ASSERT_TRUE(driver.Step());
+  EXPECT_EQ(probe->down_at, Vector3(10, 589, 0));
+  driver.Finish();
+  Application::Reset();
+  Input::Reset();
+  Device::SetScreenSize(540, 960);
+}
+
+TEST(WindowScreenShape, AWindowOutsideTheShapesGetsTheNearestCentred) {
+  constexpr double kWide = 4.0 / 3.0, kTall = 19.5 / 9.0;
+  struct Case {
+    int w, h;
+    double min_shape, max_shape;
+    WindowScreen::Viewport want;
+  };
+  const Case cases[] = {
+      {1170, 2532, kWide, kTall, {0, 0, 1170, 2532}},  // a phone at its own pixels
+      {540, 960, kWide, kTall, {0, 0, 540, 960}},
+      {600, 800, kWide, kTall, {0, 0, 600, 800}},     // 4:3 itself
+      {1280, 720, kWide, kTall, {370, 0, 540, 720}},  // landscape: 3:4 beside bars
+      {720, 1600, kWide, kTall, {0, 20, 720, 1560}},  // taller than 19.5:9: bars above
+      {1280, 720, 0, 0, {0, 0, 1280, 720}},           // no bounds
+      {1280, 720, 0, kTall, {0, 0, 1280, 720}},       // only a tallest shape
+      {0, 720, kWide, kTall, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    const WindowScreen::Viewport v = WindowScreen::FitShape(c.w, c.h, c.min_shape, c.max_shape);
+    EXPECT_EQ(v.x, c.want.x) << c.w << "x" << c.h;
+    EXPECT_EQ(v.y, c.want.y) << c.w << "x" << c.h;
+    EXPECT_EQ(v.width, c.want.width) << c.w << "x" << c.h;
+    EXPECT_EQ(v.height, c.want.height) << c.w << "x" << c.h;
+  }
+}
+
 }  // namespace
 }  // namespace engine
