@@ -14,9 +14,9 @@
 #include "anim/player/kf_part.h"
 #include "anim/player/kf_sprite.h"
 #include "bench/alloc_counter.h"
+#include "engine/core/play_mode.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
-#include "engine/host/files.h"
 #include "tests/anim/player/kf_anim_builder.h"
 
 namespace {
@@ -64,7 +64,7 @@ void SpritePlayback(benchmark::State& state) {
   // Steps per second: at 60 a 30 fps animation shows each frame for two steps; at 30 every
   // step shows a new frame.
   const float stepsPerSecond = state.range(2) > 0 ? static_cast<float>(state.range(2)) : 60.0f;
-  engine::Application::SetPlaying(true);
+  engine::PlayMode::Set(true);
   engine::World world;
   engine::World::SetCurrent(&world);
   auto anim = AnimatedParts(parts);

@@ -6,15 +6,15 @@
 
 #include "anim/player/kf_frame.h"
 #include "engine/core/log.h"
+#include "engine/core/play_mode.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
-#include "engine/host/files.h"
 #include "engine/resources/resources.h"
 
 namespace {
 
 bool InPlayMode() {
-  return engine::Application::isPlaying();
+  return engine::PlayMode::isPlaying();
 }
 
 }  // namespace

@@ -15,9 +15,9 @@
 #include "anim/model/kf_shader_manager.h"
 #include "anim/player/kf_sprite.h"
 #include "engine/core/log.h"
+#include "engine/core/play_mode.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
-#include "engine/host/files.h"
 #include "engine/render/shader.h"
 #include "tools/kfdump/kfdump_json.h"
 
@@ -240,7 +240,7 @@ int RunKfdumpPlay(const std::shared_ptr<KfAnimation>& anim,
       engine::Shader::Register(std::make_shared<engine::Shader>(name));
   for (const auto& image : anim->ImageList)
     if (image && image->materials.empty()) image->PrepareMaterials();
-  engine::Application::SetPlaying(true);
+  engine::PlayMode::Set(true);
   engine::World world;
   engine::World::SetCurrent(&world);
   engine::Time::Reset();
