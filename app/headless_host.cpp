@@ -5,8 +5,8 @@
 #include <cmath>
 #include <filesystem>
 
-#include "anim/io/kfa_loader.h"
-#include "anim/model/kf_shader_manager.h"
+#include "anim/bind/kf_shader_manager.h"
+#include "anim/bind/kfa_loader.h"
 #include "app/flush_journal.h"
 #include "app/main_scene.h"
 #include "engine/core/device.h"

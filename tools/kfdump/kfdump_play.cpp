@@ -11,8 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "anim/bind/kf_image_materials.h"
+#include "anim/bind/kf_shader_manager.h"
 #include "anim/model/kf_animation.h"
-#include "anim/model/kf_shader_manager.h"
 #include "anim/player/kf_sprite.h"
 #include "engine/core/log.h"
 #include "engine/core/play_mode.h"
@@ -239,7 +240,7 @@ int RunKfdumpPlay(const std::shared_ptr<KfAnimation>& anim,
     if (!engine::Shader::Find(name))
       engine::Shader::Register(std::make_shared<engine::Shader>(name));
   for (const auto& image : anim->ImageList)
-    if (image && image->materials.empty()) image->PrepareMaterials();
+    if (image && image->materials.empty()) KfPrepareMaterials(*image);
   engine::PlayMode::Set(true);
   engine::World world;
   engine::World::SetCurrent(&world);

@@ -1,4 +1,4 @@
-#include "anim/io/kfa_loader.h"
+#include "anim/bind/kfa_loader.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -6,9 +6,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "anim/bind/kf_shader_manager.h"
 #include "anim/io/kfa_writer.h"
-#include "anim/model/kf_shader_manager.h"
 #include "engine/core/log.h"
+#include "engine/render/material.h"
 #include "engine/render/texture.h"
 #include "engine/resources/resources.h"
 #include "tests/anim/io/kfa_test_fixture.h"

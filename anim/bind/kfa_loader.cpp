@@ -1,7 +1,8 @@
-#include "anim/io/kfa_loader.h"
+#include "anim/bind/kfa_loader.h"
 
 #include <filesystem>
 
+#include "anim/bind/kf_image_materials.h"
 #include "anim/io/kfa_reader.h"
 #include "engine/core/log.h"
 #include "engine/core/quote.h"
@@ -26,7 +27,7 @@ std::shared_ptr<KfAnimation> LoadKfaAsset(const std::string& path) {
           std::to_string(image->texture->width) + "x" + std::to_string(image->texture->height) +
           ", imported as " + std::to_string(image->width) + "x" + std::to_string(image->height));
     }
-    image->PrepareMaterials();
+    KfPrepareMaterials(*image);
   }
   return anim;
 }
