@@ -10,26 +10,25 @@
 #include "engine/resources/resources.h"
 
 std::shared_ptr<KfAnimation> LoadKfaAsset(const std::string& path) {
-  std::shared_ptr<KfAnimation> anim = ReadKfaFile(path);
-  if (!anim) return nullptr;
   namespace fs = std::filesystem;
   const fs::path dir = fs::path(path).parent_path();
   const std::string name = fs::path(path).filename().string();
-  for (const auto& image : anim->ImageList) {
+  KfaReadOptions options;
+  options.bind_image = [&](KfImageFile& image) {
     // The reader has checked that the path stays inside the asset's folder.
-    image->texture = engine::Texture::LoadPng((dir / image->path).string());
-    if (!image->texture) {
+    image.texture = engine::Texture::LoadPng((dir / image.path).string());
+    if (!image.texture) {
       engine::Log::Error("kfa: " + engine::QuotePath(name) + ": image " +
-                         engine::QuotePath(image->path) + " has no texture");
-    } else if (image->texture->width != image->width || image->texture->height != image->height) {
+                         engine::QuotePath(image.path) + " has no texture");
+    } else if (image.texture->width != image.width || image.texture->height != image.height) {
       engine::Log::Warning(
-          "kfa: " + engine::QuotePath(name) + ": image " + engine::QuotePath(image->path) + " is " +
-          std::to_string(image->texture->width) + "x" + std::to_string(image->texture->height) +
-          ", imported as " + std::to_string(image->width) + "x" + std::to_string(image->height));
+          "kfa: " + engine::QuotePath(name) + ": image " + engine::QuotePath(image.path) + " is " +
+          std::to_string(image.texture->width) + "x" + std::to_string(image.texture->height) +
+          ", imported as " + std::to_string(image.width) + "x" + std::to_string(image.height));
     }
-    KfPrepareMaterials(*image);
-  }
-  return anim;
+    KfPrepareMaterials(image);
+  };
+  return ReadKfaFile(path, options);
 }
 
 void RegisterKfaLoader() {

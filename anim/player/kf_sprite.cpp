@@ -239,7 +239,7 @@ void KfSprite::BuildParts() {
   _parts.resize(static_cast<size_t>(_partsNum));  // no part yet: parents come first
   _rootPart = nullptr;
   for (int32_t i = 0; i < _partsNum; ++i) {
-    const std::shared_ptr<KfPartRes>& res = _partResList[i];
+    const std::shared_ptr<const KfPartRes>& res = _partResList[i];
     std::shared_ptr<const KfImageFile> image;
     if (res->MyId != 0 && res->SrcObjId >= 0 &&
         static_cast<size_t>(res->SrcObjId) < _imageList.size())

@@ -148,7 +148,7 @@ class KfSprite : public engine::Component {
   // Empty name: the root; else the first part of that exact name, or none.
   KfPart* GetPart(std::string_view name) const;
   const std::vector<std::unique_ptr<KfPart>>& GetParts() const { return _parts; }
-  const std::vector<std::shared_ptr<KfPartRes>>& PartResList() const { return _partResList; }
+  const std::vector<std::shared_ptr<const KfPartRes>>& PartResList() const { return _partResList; }
   const std::vector<KfPart*>& BoundParts() const { return _boundPartList; }
 
   // ---- Mesh ----
@@ -328,8 +328,8 @@ class KfSprite : public engine::Component {
   uint32_t _resetSerial = 0;
   int32_t _scanStartSign = 0;  // _prevStepSign when this update's part loop began
 
-  std::vector<std::shared_ptr<KfPartRes>> _partResList;
-  std::vector<std::shared_ptr<KfImageFile>> _imageList;
+  std::vector<std::shared_ptr<const KfPartRes>> _partResList;
+  std::vector<std::shared_ptr<const KfImageFile>> _imageList;
   int32_t _partsNum = 0;
   std::vector<std::unique_ptr<KfPart>> _parts;
   KfPart* _rootPart = nullptr;
