@@ -166,7 +166,7 @@ void HeadlessHost::WriteCaptures() {
   engine::ScreenCapture::DropPending("no GL context for the capture");
 }
 
-bool HeadlessHost::Screenshot(const std::string& file, std::string* error) {
+bool HeadlessHost::Screenshot([[maybe_unused]] const std::string& file, std::string* error) {
 #ifdef NIMBET_HAS_GL
   if (EnsureOffscreen()) return offscreen_->RenderToPng(world_, file, error);
 #endif
