@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "anim/io/kfa_loader.h"
-#include "anim/model/kf_shader_manager.h"
+#include "anim/bind/kf_shader_manager.h"
+#include "anim/bind/kfa_loader.h"
 #include "app/dump.h"
 #include "app/flush_journal.h"
 #include "app/headless_screen.h"

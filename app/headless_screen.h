@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/loop/screen.h"
+#include "engine/host/screen.h"
 #include "engine/render/null/null_renderer.h"
 
 namespace engine {

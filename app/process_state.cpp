@@ -1,7 +1,7 @@
 #include "app/process_state.h"
 
+#include "anim/bind/kf_shader_manager.h"
 #include "anim/model/kf_asset_database.h"
-#include "anim/model/kf_shader_manager.h"
 #include "anim/model/kf_timer.h"
 #include "engine/audio/audio_backend.h"
 #include "engine/core/device.h"

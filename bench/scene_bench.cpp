@@ -22,13 +22,13 @@
 #include "app/main_scene.h"
 #include "app/process_state.h"
 #include "app/script_runner.h"
-#include "bench/alloc_counter.h"
 #include "bench/game_bench_setup.h"
 #include "engine/core/log.h"
 #include "engine/store/store.h"
 #include "game/nimbet.h"
 #include "game/nimbet_main.h"
 #include "game/nimbet_manager.h"
+#include "tests/support/alloc_counter.h"
 
 namespace {
 
@@ -83,17 +83,17 @@ void MainScene(benchmark::State& state) {
     if (chase) KeepChasing(*pool, next);
     host->RunFrames(1);
   }
-  const long long allocs_before = g_allocs.load();
+  const long long allocs_before = test::AllocationCount();
   if (const char* trap = std::getenv("NIMBET_BENCH_TRAP_ALLOC"); trap && *trap == '1')
-    g_trap_alloc = true;
+    test::TrapAllocations(true);
   const double cpu0 = ThreadCpuSeconds();
   for (auto _ : state) {
     if (chase) KeepChasing(*pool, next);
     host->RunFrames(1);
   }
   const double cpu = ThreadCpuSeconds() - cpu0;
-  g_trap_alloc = false;
-  const long long allocs = g_allocs.load() - allocs_before;
+  test::TrapAllocations(false);
+  const long long allocs = test::AllocationCount() - allocs_before;
   const double frames = static_cast<double>(state.iterations());
   state.counters["foods_on_field_at_start"] = on_field;
   state.counters["cpu_ms_per_frame"] = cpu * 1e3 / frames;

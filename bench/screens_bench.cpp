@@ -17,7 +17,6 @@
 #include "app/game_session.h"
 #include "app/main_scene.h"
 #include "app/process_state.h"
-#include "bench/alloc_counter.h"
 #include "bench/game_bench_setup.h"
 #include "engine/core/log.h"
 #include "engine/store/store.h"
@@ -25,6 +24,7 @@
 #include "game/nimbet_manager.h"
 #include "shell/book.h"
 #include "shell/manager.h"
+#include "tests/support/alloc_counter.h"
 
 namespace {
 
@@ -48,9 +48,9 @@ struct FrameCount {
   void Run(GameSession& host, int frames) {
     const double cpu0 = ThreadCpuSeconds();
     for (int i = 0; i < frames; ++i) {
-      const long long before = g_allocs.load();
+      const long long before = test::AllocationCount();
       host.RunFrames(1);
-      const long long made = g_allocs.load() - before;
+      const long long made = test::AllocationCount() - before;
       allocs += made;
       frames_with_allocs += made > 0;
     }
@@ -106,9 +106,9 @@ void OpenBook(benchmark::State& state) {
   }
   FrameCount count;
   if (const char* trap = std::getenv("NIMBET_BENCH_TRAP_ALLOC"); trap && *trap == '1')
-    g_trap_alloc = true;
+    test::TrapAllocations(true);
   for (auto _ : state) count.Run(*host, 1);
-  g_trap_alloc = false;
+  test::TrapAllocations(false);
   const double frames = static_cast<double>(state.iterations());
   state.counters["cpu_ms_per_frame"] = count.cpu * 1e3 / frames;
   state.counters["allocs_per_frame"] = static_cast<double>(count.allocs) / frames;

@@ -1,1 +1,1 @@
-nimbet_bench(sprite_bench SOURCES sprite_bench.cpp LIBS anim_player)
+nimbet_bench(sprite_bench SOURCES sprite_bench.cpp LIBS anim_player nimbet_alloc_counter)

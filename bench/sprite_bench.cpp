@@ -13,11 +13,11 @@
 #include "anim/model/kf_part_track.h"
 #include "anim/player/kf_part.h"
 #include "anim/player/kf_sprite.h"
-#include "bench/alloc_counter.h"
+#include "engine/core/play_mode.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
-#include "engine/host/application.h"
 #include "tests/anim/player/kf_anim_builder.h"
+#include "tests/support/alloc_counter.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ void SpritePlayback(benchmark::State& state) {
   // Steps per second: at 60 a 30 fps animation shows each frame for two steps; at 30 every
   // step shows a new frame.
   const float stepsPerSecond = state.range(2) > 0 ? static_cast<float>(state.range(2)) : 60.0f;
-  engine::Application::SetPlaying(true);
+  engine::PlayMode::Set(true);
   engine::World world;
   engine::World::SetCurrent(&world);
   auto anim = AnimatedParts(parts);
@@ -81,11 +81,11 @@ void SpritePlayback(benchmark::State& state) {
   };
   for (int i = 0; i < 120; ++i) frame();  // every array and sub-mesh has its size now
 
-  const long long allocsBefore = g_allocs.load();
+  const long long allocsBefore = test::AllocationCount();
   const auto t0 = std::chrono::steady_clock::now();
   for (auto _ : state) frame();
   const auto t1 = std::chrono::steady_clock::now();
-  const long long allocs = g_allocs.load() - allocsBefore;
+  const long long allocs = test::AllocationCount() - allocsBefore;
 
   const double frames = static_cast<double>(state.iterations());
   const double ns = std::chrono::duration<double, std::nano>(t1 - t0).count();

@@ -1,1 +1,1 @@
-nimbet_bench(world_bench SOURCES world_bench.cpp LIBS engine_core)
+nimbet_bench(world_bench SOURCES world_bench.cpp LIBS engine_core nimbet_alloc_counter)

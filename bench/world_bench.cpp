@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
-#include "bench/alloc_counter.h"
 #include "engine/core/component.h"
 #include "engine/core/log.h"
 #include "engine/core/sequence.h"
 #include "engine/core/world.h"
+#include "tests/support/alloc_counter.h"
 
 namespace {
 
@@ -66,10 +66,10 @@ void TrivialUpdateFrame(benchmark::State& state) {
   engine::World world;
   Populate<Counter>(world, kObjects);
   for (int i = 0; i < 3; ++i) world.RunFrame(kDt);
-  const long long before = g_allocs.load();
+  const long long before = test::AllocationCount();
   for (auto _ : state) world.RunFrame(kDt);
-  state.counters["allocs_per_frame"] =
-      static_cast<double>(g_allocs.load() - before) / static_cast<double>(state.iterations());
+  state.counters["allocs_per_frame"] = static_cast<double>(test::AllocationCount() - before) /
+                                       static_cast<double>(state.iterations());
   state.counters["ns_per_component"] = benchmark::Counter(
       static_cast<double>(kObjects),
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -136,7 +136,7 @@ void LoadScene(benchmark::State& state) {
   world.DontDestroyOnLoad(&loader->gameObject());
   world.LoadScene(scene);
   world.RunFrame(kDt);
-  const long long before = g_allocs.load();
+  const long long before = test::AllocationCount();
   for (auto _ : state) {
     if (in_frame) {
       loader->load = true;
@@ -149,7 +149,7 @@ void LoadScene(benchmark::State& state) {
     state.ResumeTiming();
   }
   // Per object and load, the untimed frame's sequence starts included.
-  state.counters["allocs_per_object"] = static_cast<double>(g_allocs.load() - before) /
+  state.counters["allocs_per_object"] = static_cast<double>(test::AllocationCount() - before) /
                                         static_cast<double>(state.iterations() * kObjects);
 }
 

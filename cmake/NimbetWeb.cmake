@@ -157,7 +157,9 @@ function(nimbet_web_tests)
   enable_testing()
   # Not here: the store's tests (they kill child processes), the shell's (its screen tests draw
   # with GL offscreen), the host's, input's, render's, audio's and ui's (SDL, GL, encoders).
-  foreach(dir engine/core engine/resources engine/physics anim/model anim/player anim/io game)
+  # The allocation counter some of them link comes first.
+  foreach(dir support engine/core engine/resources engine/physics anim/model anim/io anim/bind
+      anim/player game)
     add_subdirectory(${PROJECT_SOURCE_DIR}/tests/${dir} ${CMAKE_BINARY_DIR}/tests/${dir})
   endforeach()
 endfunction()

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Fails when a file of engine/, anim/, game/, shell/, app/ or tools/ includes a header of a
 # library its target does not link, directly or through the libraries it links: the includes
-# must follow the build's dependencies. Reads the targets from CMake's file API of a configured
-# build directory.
+# must follow the build's dependencies. Fails too when a target links (or otherwise depends on)
+# a target of a folder above its own in the layer order of the top CMakeLists.txt (its list of
+# folders, lowest first), or lives in a folder that list does not name: the links must follow
+# the layers. Reads the targets from CMake's file API of a configured build directory.
 #   scripts/check-layering.sh [build-dir]   (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,11 +27,29 @@ index = max(glob.glob(os.path.join(reply, "index-*.json")), key=os.path.getmtime
 codemodel = json.load(open(os.path.join(reply, json.load(open(index))["reply"]["codemodel-v2"]["jsonFile"])))
 config = codemodel["configurations"][0]
 
+# The layers: the folders of the top CMakeLists.txt's list, lowest first. A target's layer is
+# that of the longest listed folder holding its own folder (engine/render/gl: engine/render).
+top = open("CMakeLists.txt").read()
+listed = re.search(r"# Libraries, lowest first.*?\nforeach\(dir\s+([^)]*)\)", top, re.S)
+if not listed:
+    sys.exit("layering: no list of folders (# Libraries, lowest first ... foreach(dir ...)) "
+             "in CMakeLists.txt")
+layers = listed.group(1).split()
+
+def layer_of(folder):
+    best = None
+    for i, d in enumerate(layers):
+        if (folder == d or folder.startswith(d + "/")) and (best is None or len(d) > len(layers[best])):
+            best = i
+    return best
+
 deps = {}          # target -> names of the targets it depends on
 sources = {}       # source file -> targets compiling it
+folder = {}        # target -> the source folder that defines it
 for t in config["targets"]:
     tj = json.load(open(os.path.join(reply, t["jsonFile"])))
     name = tj["name"]
+    folder[name] = tj["paths"]["source"]
     deps[name] = {d["id"].split("::")[0] for d in tj.get("dependencies", [])}
     for s in tj.get("sources", []):
         path = s["path"]
@@ -81,9 +101,21 @@ for path in files:
         if (path in sources and not all(ok)) or not any(ok):
             faults.append(f"layering: {path} ({', '.join(sorted(mine))}) includes {m.group(1)} "
                           f"of {', '.join(sorted(theirs))}, which it does not link")
+for name in sorted(deps):
+    mine = layer_of(folder[name])
+    if mine is None:
+        faults.append(f"layering: {name} ({folder[name]}) is in no folder of the layer list of "
+                      "CMakeLists.txt")
+        continue
+    for d in sorted(deps[name]):
+        theirs = layer_of(folder.get(d, ""))
+        if theirs is not None and theirs > mine:
+            faults.append(f"layering: {name} ({folder[name]}) links or depends on {d} "
+                          f"({folder[d]}), above it in the layer order of CMakeLists.txt")
 for f in faults:
     print(f, file=sys.stderr)
 if faults:
     sys.exit(1)
-print(f"layering: {len(files)} files include only what their targets link")
+print(f"layering: {len(files)} files include only what their targets link; "
+      f"{len(deps)} targets link only at or below their layer")
 PY

@@ -343,7 +343,9 @@ void ReadPart(KfaByteReader& r, KfPartRes& part, const PartContext& c) {
   }
 }
 
-void ReadImages(KfaByteReader& r, KfAnimation& anim) {
+// The images go into the asset read-only and into images for binding them once all is read.
+void ReadImages(KfaByteReader& r, KfAnimation& anim,
+                std::vector<std::shared_ptr<KfImageFile>>& images) {
   uint32_t n = r.Count(kMinImageBytes, kKfaMaxImages, "image");
   for (uint32_t i = 0; i < n && r.ok(); ++i) {
     auto image = std::make_shared<KfImageFile>();
@@ -354,11 +356,13 @@ void ReadImages(KfaByteReader& r, KfAnimation& anim) {
     image->width = r.I32In(1, kKfaMaxImageSide, "image width");
     image->height = r.I32In(1, kKfaMaxImageSide, "image height");
     image->bpp = r.I32In(1, 64, "bits per pixel");
+    images.push_back(image);
     anim.ImageList.push_back(std::move(image));
   }
 }
 
-void ReadAnimation(KfaByteReader& r, const std::shared_ptr<KfAnimation>& anim) {
+void ReadAnimation(KfaByteReader& r, const std::shared_ptr<KfAnimation>& anim,
+                   std::vector<std::shared_ptr<KfImageFile>>& images) {
   anim->name = ReadText(r, "name");
   anim->OriginalPath = ReadText(r, "original path");
   anim->UseScaleFactor = r.Bool();
@@ -368,7 +372,7 @@ void ReadAnimation(KfaByteReader& r, const std::shared_ptr<KfAnimation>& anim) {
   anim->hvFlipForImageOnly = r.Bool();
   anim->ImportedTime = r.I32();
   anim->ImportedTimeHigh = r.I32();
-  ReadImages(r, *anim);
+  ReadImages(r, *anim, images);
   uint32_t n = r.Count(kMinPartBytes, kKfaMaxParts, "part");
   PartContext c{0, static_cast<int32_t>(n), static_cast<int32_t>(anim->ImageList.size()),
                 anim->EndFrame + 1};
@@ -433,17 +437,20 @@ std::shared_ptr<KfAnimation> DecodeKfa(std::span<const uint8_t> bytes, std::stri
   }
   ReadHeader(r, options, bytes);
   auto anim = std::make_shared<KfAnimation>();
-  if (r.ok()) ReadAnimation(r, anim);
+  std::vector<std::shared_ptr<KfImageFile>> images;
+  if (r.ok()) ReadAnimation(r, anim, images);
   if (r.ok() && r.remaining() != 0) r.Fail("unexpected bytes after the asset");
   if (!r.ok()) {
     *error = r.error();
     return nullptr;
   }
   anim->BuildTracks();
+  if (options.bind_image)
+    for (const auto& image : images) options.bind_image(*image);
   return anim;
 }
 
-std::shared_ptr<KfAnimation> ReadKfaFile(const std::string& path) {
+std::shared_ptr<KfAnimation> ReadKfaFile(const std::string& path, const KfaReadOptions& options) {
   namespace fs = std::filesystem;
   const std::string name = fs::path(path).filename().string();
   std::error_code ec;
@@ -463,7 +470,8 @@ std::shared_ptr<KfAnimation> ReadKfaFile(const std::string& path) {
   }
   std::shared_ptr<KfAnimation> anim;
   if (error.empty())
-    anim = DecodeKfa(std::span<const uint8_t>(bytes.get(), static_cast<size_t>(size)), &error);
+    anim = DecodeKfa(std::span<const uint8_t>(bytes.get(), static_cast<size_t>(size)), &error,
+                     options);
   if (!anim) engine::Log::Error("kfa: " + engine::QuotePath(name) + ": " + error);
   return anim;
 }

@@ -1,5 +1,6 @@
 // An animation asset: frame range, scale, images, the part resources and their per-frame
-// records. Immutable once loaded; shared by every sprite that plays it.
+// records. Immutable once loaded; shared by every sprite that plays it. Its images and part
+// resources are read-only records: whoever builds an asset fills each one before adding it.
 #pragma once
 
 #include <cstdint>
@@ -33,9 +34,9 @@ class KfAnimation {
   int32_t EndFrame = 0;
   // Flips of non-root parts apply to their image only.
   bool hvFlipForImageOnly = false;
-  std::vector<std::shared_ptr<KfImageFile>> ImageList;
+  std::vector<std::shared_ptr<const KfImageFile>> ImageList;
   // In part-index order; a parent always before its children.
-  std::vector<std::shared_ptr<KfPartRes>> PartList;
+  std::vector<std::shared_ptr<const KfPartRes>> PartList;
   // Low and high 32 bits of the import stamp.
   int32_t ImportedTime = 0;
   int32_t ImportedTimeHigh = 0;

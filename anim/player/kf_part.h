@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "anim/bind/kf_shader_manager.h"
 #include "anim/model/kf_enums.h"
 #include "anim/model/kf_image_file.h"
 #include "anim/model/kf_part_res.h"
 #include "anim/model/kf_part_track.h"
-#include "anim/model/kf_shader_manager.h"
 #include "anim/model/kf_value.h"
 #include "anim/player/kf_callback_list.h"
 #include "anim/player/kf_part_output.h"

@@ -5,15 +5,15 @@
 
 #include "anim/player/kf_frame.h"
 #include "engine/core/log.h"
+#include "engine/core/play_mode.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
-#include "engine/host/application.h"
 #include "engine/resources/resources.h"
 
 namespace {
 
 bool InPlayMode() {
-  return engine::Application::isPlaying();
+  return engine::PlayMode::isPlaying();
 }
 
 }  // namespace
@@ -232,7 +232,7 @@ void KfSprite::BuildParts() {
   _parts.resize(static_cast<size_t>(_partsNum));  // no part yet: parents come first
   _rootPart = nullptr;
   for (int32_t i = 0; i < _partsNum; ++i) {
-    const std::shared_ptr<KfPartRes>& res = _partResList[i];
+    const std::shared_ptr<const KfPartRes>& res = _partResList[i];
     std::shared_ptr<const KfImageFile> image;
     if (res->MyId != 0 && res->SrcObjId >= 0 &&
         static_cast<size_t>(res->SrcObjId) < _imageList.size())

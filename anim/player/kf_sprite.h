@@ -119,7 +119,7 @@ class KfSprite : public engine::Component, private KfPlayClock {
   // Empty name: the root; else the first part of that exact name, or none.
   KfPart* GetPart(std::string_view name) const;
   const std::vector<std::unique_ptr<KfPart>>& GetParts() const { return _parts; }
-  const std::vector<std::shared_ptr<KfPartRes>>& PartResList() const { return _partResList; }
+  const std::vector<std::shared_ptr<const KfPartRes>>& PartResList() const { return _partResList; }
   const std::vector<KfPart*>& BoundParts() const { return _boundPartList; }
 
   // ---- Mesh ----
@@ -245,8 +245,8 @@ class KfSprite : public engine::Component, private KfPlayClock {
   float _lifeTime = 0;  // seconds after which the object is destroyed; 0 or less for never
   float _lifeTimeCount = 0;
 
-  std::vector<std::shared_ptr<KfPartRes>> _partResList;
-  std::vector<std::shared_ptr<KfImageFile>> _imageList;
+  std::vector<std::shared_ptr<const KfPartRes>> _partResList;
+  std::vector<std::shared_ptr<const KfImageFile>> _imageList;
   int32_t _partsNum = 0;
   std::vector<std::unique_ptr<KfPart>> _parts;
   KfPart* _rootPart = nullptr;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "anim/player/kf_sprite.h"
-#include "engine/host/application.h"
+#include "engine/core/play_mode.h"
 
 namespace {
 
@@ -126,7 +126,7 @@ bool KfSprite::ContainsPoint(engine::Vector3 point, bool ignoreZ) const {
 void KfSprite::DrawDebug() {
   if (!_mesh) return;
   if (DrawBoundingBox) {
-    if (!engine::Application::isPlaying()) updateBoundingBox();
+    if (!engine::PlayMode::isPlaying()) updateBoundingBox();
     KfPart::DrawBounds(bounds(), engine::Color(1, 0, 0, 1));
   }
   if (DrawBoundingParts) {

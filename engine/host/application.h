@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/play_mode.h"
+
 namespace engine {
 
 class Application {
@@ -20,17 +22,19 @@ class Application {
   static bool quitRequested() { return state().quit_requested; }
 
   // True while the game runs (as opposed to tools that only inspect assets).
-  static bool isPlaying() { return state().playing; }
-  static void SetPlaying(bool on) { state().playing = on; }
+  static bool isPlaying() { return PlayMode::isPlaying(); }
+  static void SetPlaying(bool on) { PlayMode::Set(on); }
 
-  static void Reset() { state() = State{}; }
+  static void Reset() {
+    state() = State{};
+    PlayMode::Set(true);
+  }
 
  private:
   struct State {
     std::vector<std::string> urls;
     bool launch = false;
     bool quit_requested = false;
-    bool playing = true;
   };
   static State& state() {
     static State s;

@@ -15,8 +15,8 @@
 
 #include "engine/host/gl_window.h"
 #include "engine/host/gui_overlay.h"
+#include "engine/host/screen.h"
 #include "engine/input/sdl_input.h"
-#include "engine/loop/screen.h"
 #include "engine/render/gl/gl_render_target.h"
 #include "engine/render/gl/gl_renderer.h"
 

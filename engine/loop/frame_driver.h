@@ -20,9 +20,9 @@
 #include "engine/audio/audio_backend.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "engine/host/screen.h"
 #include "engine/input/input_state.h"
 #include "engine/loop/frame_clock.h"
-#include "engine/loop/screen.h"
 #include "engine/store/key_value_store.h"
 
 namespace engine {

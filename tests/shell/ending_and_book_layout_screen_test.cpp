@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "anim/io/kfa_loader.h"
+#include "anim/bind/kfa_loader.h"
 #include "anim/model/kf_animation.h"
 #include "anim/player/kf_part.h"
 #include "anim/player/kf_sprite.h"

@@ -11,13 +11,14 @@
 #include <string_view>
 #include <vector>
 
+#include "anim/bind/kf_image_materials.h"
+#include "anim/bind/kf_shader_manager.h"
 #include "anim/model/kf_animation.h"
-#include "anim/model/kf_shader_manager.h"
 #include "anim/player/kf_sprite.h"
 #include "engine/core/log.h"
+#include "engine/core/play_mode.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
-#include "engine/host/application.h"
 #include "engine/render/shader.h"
 #include "tools/kfdump/kfdump_json.h"
 
@@ -225,6 +226,15 @@ int64_t StepsOfOnePass(const KfSprite& s, const KfAnimation& anim, float dt) {
 
 }  // namespace
 
+KfaReadOptions PrepareKfdumpPlay() {
+  for (const std::string& name : KfShaderManager::AllShaderNames())
+    if (!engine::Shader::Find(name))
+      engine::Shader::Register(std::make_shared<engine::Shader>(name));
+  KfaReadOptions options;
+  options.bind_image = &KfPrepareMaterials;
+  return options;
+}
+
 int RunKfdumpPlay(const std::shared_ptr<KfAnimation>& anim,
                   const std::vector<std::string>& options) {
   PlayOptions o;
@@ -233,14 +243,7 @@ int RunKfdumpPlay(const std::shared_ptr<KfAnimation>& anim,
     std::fprintf(stderr, "kfdump: %s\n", error.c_str());
     return 2;
   }
-  // As on the headless host: the shaders are names without programs, and every image gets
-  // its material table, so parts have materials as they do in the game.
-  for (const std::string& name : KfShaderManager::AllShaderNames())
-    if (!engine::Shader::Find(name))
-      engine::Shader::Register(std::make_shared<engine::Shader>(name));
-  for (const auto& image : anim->ImageList)
-    if (image && image->materials.empty()) image->PrepareMaterials();
-  engine::Application::SetPlaying(true);
+  engine::PlayMode::Set(true);
   engine::World world;
   engine::World::SetCurrent(&world);
   engine::Time::Reset();

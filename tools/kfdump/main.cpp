@@ -50,8 +50,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kfdump: unknown argument %s\n", args[1].c_str());
     return 2;
   }
+  KfaReadOptions options;
+#if KFDUMP_HAS_PLAY
+  if (play) options = PrepareKfdumpPlay();
+#endif
   // ReadKfaFile logs one line naming the file and the byte offset of a fault.
-  std::shared_ptr<KfAnimation> anim = ReadKfaFile(args[0]);
+  std::shared_ptr<KfAnimation> anim = ReadKfaFile(args[0], options);
   if (!anim) return 1;
   if (play) {
 #if KFDUMP_HAS_PLAY

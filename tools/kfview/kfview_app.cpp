@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "anim/io/kfa_loader.h"
+#include "anim/bind/kfa_loader.h"
 #include "engine/audio/mixer_audio.h"
 #include "engine/core/device.h"
 #include "engine/core/time.h"

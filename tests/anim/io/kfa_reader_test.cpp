@@ -102,9 +102,11 @@ void ExpectSameAnimation(const KfAnimation& a, const std::shared_ptr<KfAnimation
 
 TEST(KfaReader, RoundTripKeepsEveryRecordAndTheSharing) {
   auto anim = kfa_test::MakeAnimation();
-  // Priorities and positions at the importer's limits.
-  anim->PartList[1]->PrioKeys[0].Value = 1 << 24;
-  anim->PartList[1]->PosXValues[4].SetValue(-(1 << 24));
+  // Priorities and positions at the importer's limits, on an edited copy of the body.
+  auto edited = std::make_shared<KfPartRes>(*anim->PartList[1]);
+  edited->PrioKeys[0].Value = 1 << 24;
+  edited->PosXValues[4].SetValue(-(1 << 24));
+  anim->PartList[1] = edited;
   std::string error;
   auto read = DecodeKfa(Encode(*anim), &error);
   ASSERT_TRUE(read) << error;
@@ -120,6 +122,27 @@ TEST(KfaReader, RoundTripKeepsEveryRecordAndTheSharing) {
   // A loaded asset comes with its per-frame records.
   ASSERT_NE(read->Tracks(), nullptr);
   EXPECT_EQ(read->Tracks()->Part(1)->source(), &body);
+}
+
+// The one moment an image may still be changed: after everything read without fault, before
+// the asset is handed out.
+TEST(KfaReader, BindsEachImageOnlyOfAnAssetThatReadWithoutFault) {
+  const std::vector<uint8_t> bytes = Encode(*kfa_test::MakeAnimation());
+  std::vector<std::string> bound;
+  KfaReadOptions options;
+  options.bind_image = [&](KfImageFile& image) {
+    bound.push_back(image.path + " " + std::to_string(image.width));
+    image.bpp = 7;
+  };
+  std::string error;
+  auto read = DecodeKfa(bytes, &error, options);
+  ASSERT_TRUE(read) << error;
+  EXPECT_EQ(bound, std::vector<std::string>{"img/fixture.png 64"});
+  EXPECT_EQ(read->ImageList[0]->bpp, 7);
+  EXPECT_EQ(read->PartList[1]->imageFile, read->ImageList[0]) << "the parts see the bound image";
+  bound.clear();
+  EXPECT_FALSE(DecodeKfa(std::span(bytes.data(), bytes.size() - 1), &error, options));
+  EXPECT_TRUE(bound.empty());
 }
 
 TEST(KfaReader, EveryTruncationNamesTheEndOfTheData) {
@@ -170,8 +193,19 @@ struct Mutation {
   std::string error;
 };
 
+// The asset's records are read-only: a mutation puts an edited copy in a record's place.
+KfPartRes& EditPart(KfAnimation& a, size_t i) {
+  auto copy = std::make_shared<KfPartRes>(*a.PartList[i]);
+  a.PartList[i] = copy;
+  return *copy;
+}
+KfImageFile& EditImage(KfAnimation& a, size_t i) {
+  auto copy = std::make_shared<KfImageFile>(*a.ImageList[i]);
+  a.ImageList[i] = copy;
+  return *copy;
+}
 KfPartRes& Body(KfAnimation& a) {
-  return *a.PartList[1];
+  return EditPart(a, 1);
 }
 
 class KfaReaderRejects : public testing::TestWithParam<Mutation> {};
@@ -191,15 +225,15 @@ TEST_P(KfaReaderRejects, NamesTheFaultAndItsOffset) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, KfaReaderRejects,
     testing::Values(
-        Mutation{"ParentAfterChild", [](KfAnimation& a) { a.PartList[1]->ParentId = 2; },
+        Mutation{"ParentAfterChild", [](KfAnimation& a) { EditPart(a, 1).ParentId = 2; },
                  "parent 2 out of range"},
-        Mutation{"RootNotFirst", [](KfAnimation& a) { a.PartList[0]->Type = KfPartType::Null; },
+        Mutation{"RootNotFirst", [](KfAnimation& a) { EditPart(a, 0).Type = KfPartType::Null; },
                  "part 0 is not the root"},
-        Mutation{"WrongPartId", [](KfAnimation& a) { a.PartList[2]->MyId = 1; },
+        Mutation{"WrongPartId", [](KfAnimation& a) { EditPart(a, 2).MyId = 1; },
                  "part id 1 out of range"},
         Mutation{"ArrayLength", [](KfAnimation& a) { Body(a).PosXValues.resize(3); },
                  "value array of length 3"},
-        Mutation{"ArrayWithoutKeys", [](KfAnimation& a) { a.PartList[2]->PosXValues.resize(1); },
+        Mutation{"ArrayWithoutKeys", [](KfAnimation& a) { EditPart(a, 2).PosXValues.resize(1); },
                  "value array of length 1"},
         Mutation{"KeyIndex", [](KfAnimation& a) { Body(a).PosXValues[9]._RefKeyIndex = 2; },
                  "key index 2 out of range"},
@@ -208,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
         Mutation{"KeysOutOfOrder", [](KfAnimation& a) { Body(a).PosXKeys[1]._Time = 0; },
                  "key frames out of order"},
         Mutation{"FlagWithoutKeys",
-                 [](KfAnimation& a) { a.PartList[2]->_hasAttrFlags = KfKeyAttrFlags::Angle; },
+                 [](KfAnimation& a) { EditPart(a, 2)._hasAttrFlags = KfKeyAttrFlags::Angle; },
                  "attribute flag does not match its keys"},
         Mutation{
             "UnknownFlag",
@@ -216,9 +250,9 @@ INSTANTIATE_TEST_SUITE_P(
             "attribute flags 2097152 out of range"},
         Mutation{"FrameCount", [](KfAnimation& a) { Body(a).FrameNum = 11; },
                  "frame count 11 out of range"},
-        Mutation{"ImagePath", [](KfAnimation& a) { a.ImageList[0]->path = "../up.png"; },
+        Mutation{"ImagePath", [](KfAnimation& a) { EditImage(a, 0).path = "../up.png"; },
                  "leaves the asset folder"},
-        Mutation{"AbsoluteImagePath", [](KfAnimation& a) { a.ImageList[0]->path = "/etc/x.png"; },
+        Mutation{"AbsoluteImagePath", [](KfAnimation& a) { EditImage(a, 0).path = "/etc/x.png"; },
                  "leaves the asset folder"},
         Mutation{"TooFewColors",
                  [](KfAnimation& a) { Body(a).PartsColKeys[1].Value->Colors.resize(2); },
@@ -262,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
         Mutation{"OriginOffsetRange",
                  [](KfAnimation& a) { Body(a).OriginOffsetYKeys[0].Value = -(1 << 27); },
                  "value -134217728 out of range"},
-        Mutation{"InvalidText", [](KfAnimation& a) { a.PartList[2]->Name = "\xC3"; },
+        Mutation{"InvalidText", [](KfAnimation& a) { EditPart(a, 2).Name = "\xC3"; },
                  "part name is not UTF-8"},
         Mutation{"FrameRate", [](KfAnimation& a) { a.FPS = 0; }, "frame rate 0 out of range"}),
     [](const testing::TestParamInfo<Mutation>& i) { return std::string(i.param.name); });

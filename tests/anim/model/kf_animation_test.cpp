@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 namespace {
+
+// Whoever holds an asset may read its images and part resources, never change them.
+static_assert(std::is_const_v<decltype(KfAnimation::ImageList)::value_type::element_type>);
+static_assert(std::is_const_v<decltype(KfAnimation::PartList)::value_type::element_type>);
 
 TEST(KfAnimation, Defaults) {
   KfAnimation a;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/material.h"
+
 namespace {
 
 TEST(KfImageFile, GetMaterialBySerial) {
@@ -13,28 +15,6 @@ TEST(KfImageFile, GetMaterialBySerial) {
   EXPECT_EQ(f.GetMaterial(KfShaderType::MixColor | KfShaderType::SubAlpha), m);
   EXPECT_EQ(f.GetMaterial(KfShaderType::SubColor | KfShaderType::SubAlpha), nullptr)
       << "serial 24 is beyond the table";
-}
-
-TEST(KfImageFile, PrepareMaterialsFillsTheTwentyFiveSerials) {
-  engine::Shader::ClearRegistry();
-  KfShaderManager::Reset();
-  engine::Shader::Register(std::make_shared<engine::Shader>("Kf/MulColorMulAlpha"));
-  KfImageFile f;
-  f.path = "g_1.png";
-  f.texture = std::make_shared<engine::Texture>("g_1", 4, 4);
-  f.PrepareMaterials();
-  ASSERT_EQ(f.materials.size(), 25u);
-  for (const auto& m : f.materials) {
-    ASSERT_TRUE(m);
-    EXPECT_EQ(m->mainTexture, f.texture);
-  }
-  auto mul = f.GetMaterial(KfShaderType::MulColor | KfShaderType::MulAlpha);
-  ASSERT_TRUE(mul->shader);
-  EXPECT_EQ(mul->shader->name(), "Kf/MulColorMulAlpha");
-  EXPECT_FALSE(f.GetMaterial(KfShaderType::AddColor)->shader) << "not registered";
-  EXPECT_NE(f.materials[0], f.materials[1]);
-  engine::Shader::ClearRegistry();
-  KfShaderManager::Reset();
 }
 
 TEST(KfImageFile, InvalidInstance) {

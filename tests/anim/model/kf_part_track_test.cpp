@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "tests/anim/player/kf_anim_builder.h"
@@ -109,7 +110,7 @@ TEST(KfPartTrack, RecordsHoldWhatEvaluateGivesForEveryPartAndFrame) {
   b.Key<KfIntKeyFrame>(cut, A::OriginOffsetY, 2, 7).Key<KfIntKeyFrame>(cut, A::OriginOffsetY, 8, 1);
   b.Key<KfFloatKeyFrame>(cut, A::Trans, 0, 0.5f).Key<KfFloatKeyFrame>(cut, A::Trans, 10, 0.25f);
   auto anim = b.Build();
-  KfPartRes& c = *anim->PartList[static_cast<size_t>(cut)];
+  KfPartRes& c = b.Part(cut);
   c.PosXValues.resize(4);
   c.AngleValues.at(5)._RefKeyIndex = 9;
   c.OriginOffsetYValues.at(3)._RefKeyIndex = 9;
@@ -194,12 +195,14 @@ TEST(KfPartTrack, OwnedByTheAssetAndOnlyForItsImportStamp) {
 TEST(KfPartTrack, NotBuiltPastTheirBudget) {
   auto anim = std::make_shared<KfAnimation>();
   anim->name = "long";
+  std::vector<std::shared_ptr<KfPartRes>> parts;
   for (int i = 0; i < 100; ++i) {
     auto p = std::make_shared<KfPartRes>();
     p->MyId = i;
     p->ParentId = i - 1;
     p->FrameNum = 1 << 20;
     anim->PartList.push_back(p);
+    parts.push_back(p);
   }
   EXPECT_GT(KfAnimationTracks::BytesFor(*anim), KfAnimationTracks::kMaxBytes);
   engine::LogCapture log;
@@ -209,8 +212,8 @@ TEST(KfPartTrack, NotBuiltPastTheirBudget) {
                       engine::LogLevel::Warning),
             1);
   anim->PartList.resize(2);
-  anim->PartList[1]->FrameNum = 60;
-  anim->PartList[0]->FrameNum = 60;
+  parts[1]->FrameNum = 60;
+  parts[0]->FrameNum = 60;
   anim->BuildTracks();
   EXPECT_NE(anim->Tracks(), nullptr);
 }

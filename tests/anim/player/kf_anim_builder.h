@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "anim/model/kf_animation.h"
 #include "anim/model/kf_image_file.h"
@@ -80,12 +81,15 @@ class AnimBuilder {
     p->OriginY = oy;
     p->InheritState.Initialize(0, false);
     anim_->PartList.push_back(p);
+    parts_.push_back(p);
     if (shown && type == KfPartType::Normal)
       Key<KfBoolKeyFrame>(p->MyId, KfKeyAttr::Hide, 0, false);
     return p->MyId;
   }
 
-  KfPartRes& Part(int32_t i) { return *anim_->PartList[i]; }
+  // The asset's records are read-only; the builder keeps its own hold on them while it fills
+  // them in (and for tests that change one in place under a new import stamp).
+  KfPartRes& Part(int32_t i) { return *parts_[i]; }
   KfAnimation& Anim() { return *anim_; }
 
   template <class K, class V>
@@ -102,7 +106,7 @@ class AnimBuilder {
   // Builds the value arrays for EndFrame + 1 frames, the corners, the UVs and the per-frame
   // records.
   std::shared_ptr<KfAnimation> Build() {
-    for (auto& p : anim_->PartList) {
+    for (auto& p : parts_) {
       p->CreateAttrValues(anim_->EndFrame + 1);
       if (p->MyId == 0) continue;
       p->imageFile = image_;
@@ -117,6 +121,7 @@ class AnimBuilder {
  private:
   std::shared_ptr<KfAnimation> anim_;
   std::shared_ptr<KfImageFile> image_;
+  std::vector<std::shared_ptr<KfPartRes>> parts_;
 };
 
 }  // namespace kf_test

@@ -1,7 +1,7 @@
 // A playing sprite allocates nothing per frame once its arrays are built: not for poses,
 // colours, priorities, visibility, key events, loops or round trips; nor when it switches
 // among animations it has played before, and then it shows what a new sprite would. (This
-// test program counts every allocation through the render tests' replaced operator new.)
+// test program counts every allocation through the tests' allocation counter.)
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +9,7 @@
 
 #include "anim/player/kf_sprite.h"
 #include "tests/anim/player/kf_sprite_fixture.h"
-#include "tests/engine/render/alloc_counter.h"
+#include "tests/support/alloc_counter.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "anim/player/kf_sprite.h"
 #include "engine/core/device.h"
 #include "engine/core/log.h"
+#include "engine/core/play_mode.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
-#include "engine/host/application.h"
 #include "tests/anim/player/kf_anim_builder.h"
 
 namespace kf_test {
@@ -21,13 +21,13 @@ class SpriteTest : public ::testing::Test {
   void SetUp() override {
     engine::World::SetCurrent(&world_);
     engine::Time::Reset();
-    engine::Application::SetPlaying(true);
+    engine::PlayMode::Set(true);
     engine::Device::SetGraphicsShaderLevel(30);
   }
   void TearDown() override {
     world_.Clear();
     engine::World::SetCurrent(nullptr);
-    engine::Application::SetPlaying(true);
+    engine::PlayMode::Set(true);
   }
 
   // A new sprite object (mesh holder, renderer, sprite) playing anim.

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/core/play_mode.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/resources/resources.h"
 #include "tests/anim/player/kf_sprite_fixture.h"
@@ -306,7 +307,7 @@ TEST_F(KfSpriteTest, OutsidePlayModeRebuildsOnlyForANewImport) {
   auto anim = OnePart(10, 9);
   anim->SetImportedTime(42);
   KfSprite* s = MakeSprite(anim);
-  engine::Application::SetPlaying(false);
+  engine::PlayMode::Set(false);
   s->Update();
   const KfPart* built = s->GetPart(1);
   s->Update();
@@ -322,12 +323,12 @@ TEST_F(KfSpriteTest, OutsidePlayModeRebuildsOnlyForANewImport) {
 }
 
 TEST_F(KfSpriteTest, StartPlaysOnlyInPlayMode) {
-  engine::Application::SetPlaying(false);
+  engine::PlayMode::Set(false);
   KfSprite* s = MakeSprite(OnePart(10, 9));
   EXPECT_FALSE(s->IsPlaying());
   world_.RunFrame(0.1f);
   EXPECT_FALSE(s->IsPlaying());
-  engine::Application::SetPlaying(true);
+  engine::PlayMode::Set(true);
   KfSprite* t = MakeSprite(OnePart(10, 9));
   t->Pause();
   world_.RunFrame(0.1f);  // Start runs before the first Update

@@ -1,13 +1,13 @@
 // The silent backend lists the voices started and not stopped, with what they were told; a
 // stopped voice holds nothing, and once the backend has had its most voices at once, starting
 // and stopping more allocates nothing. (This test program counts allocations through the
-// render tests' replaced operator new.)
+// tests' allocation counter, which replaces operator new.)
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "engine/audio/audio_backend.h"
-#include "tests/engine/render/alloc_counter.h"
+#include "tests/support/alloc_counter.h"
 
 namespace engine {
 namespace {

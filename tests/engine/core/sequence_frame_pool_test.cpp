@@ -1,7 +1,7 @@
 // Sequences keep their frames and records for reuse: a sequence started again allocates
 // nothing, frames of other sizes keep to their own blocks, the release gives every kept block
 // back, and frames too large to keep come from the heap each time. (This test program counts
-// every allocation through the render tests' replaced operator new.)
+// every allocation through the tests' allocation counter, which replaces operator new.)
 #include "engine/core/sequence_frame_pool.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 
 #include "engine/core/sequence.h"
 #include "engine/core/world.h"
-#include "tests/engine/render/alloc_counter.h"
+#include "tests/support/alloc_counter.h"
 
 using engine::NextFrame;
 using engine::Sequence;

@@ -7,8 +7,8 @@
 #include <iterator>
 #include <vector>
 
-#include "alloc_counter.h"
 #include "engine/core/log.h"
+#include "tests/support/alloc_counter.h"
 
 using engine::Color;
 using engine::LogCapture;

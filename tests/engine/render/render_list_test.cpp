@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "alloc_counter.h"
 #include "engine/core/device.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
+#include "tests/support/alloc_counter.h"
 
 using engine::Camera;
 using engine::GameObject;

@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
-#include "alloc_counter.h"
 #include "engine/core/world.h"
 #include "engine/render/mesh_renderer.h"
+#include "tests/support/alloc_counter.h"
 
 using engine::Material;
 using engine::Mesh;

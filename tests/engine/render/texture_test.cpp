@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
-#include "tests/engine/render/alloc_counter.h"
+#include "tests/support/alloc_counter.h"
 
 using engine::LogCapture;
 using engine::LogLevel;

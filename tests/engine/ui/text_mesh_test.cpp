@@ -9,7 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "tests/engine/render/alloc_counter.h"
+#include "tests/support/alloc_counter.h"
 
 namespace engine {
 namespace {

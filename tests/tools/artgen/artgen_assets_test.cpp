@@ -7,7 +7,7 @@
 #include <map>
 #include <set>
 
-#include "anim/io/kfa_loader.h"
+#include "anim/bind/kfa_loader.h"
 #include "anim/model/kf_part_res.h"
 #include "app/main_scene.h"
 #include "engine/audio/audio_clip.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "anim/io/kfa_loader.h"
+#include "anim/bind/kfa_loader.h"
 #include "engine/core/device.h"
 #include "engine/core/world.h"
 #include "engine/host/application.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "anim/io/kfa_loader.h"
+#include "anim/bind/kfa_loader.h"
 #include "engine/core/device.h"
 #include "engine/host/application.h"
 #include "engine/input/input.h"

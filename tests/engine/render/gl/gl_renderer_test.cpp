@@ -265,11 +265,11 @@ TEST_F(GlRendererTest, ScreenCaptureWritesTheFrameIntoTheDataFolder) {
 }  // namespace
 }  // namespace engine::gltest
 
-#include "../alloc_counter.h"
 #include "engine/render/debug_draw.h"
 #include "engine/render/gui.h"
 #include "engine/ui/text_mesh.h"
 #include "engine/ui/ui_sprite.h"
+#include "tests/support/alloc_counter.h"
 
 namespace engine::gltest {
 namespace {

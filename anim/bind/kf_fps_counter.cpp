@@ -1,4 +1,4 @@
-#include "anim/model/kf_fps_counter.h"
+#include "anim/bind/kf_fps_counter.h"
 
 #include <cstdio>
 

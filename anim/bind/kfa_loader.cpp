@@ -1,10 +1,11 @@
-#include "anim/io/kfa_loader.h"
+#include "anim/bind/kfa_loader.h"
 
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
 
+#include "anim/bind/kf_image_materials.h"
 #include "anim/io/kfa_reader.h"
 #include "engine/core/log.h"
 #include "engine/core/quote.h"
@@ -51,22 +52,21 @@ std::shared_ptr<engine::Texture> LoadTexture(const std::string& file, int width,
 }  // namespace
 
 std::shared_ptr<KfAnimation> LoadKfaAsset(const std::string& path) {
-  std::shared_ptr<KfAnimation> anim = ReadKfaFile(path);
-  if (!anim) return nullptr;
   namespace fs = std::filesystem;
   const fs::path dir = fs::path(path).parent_path();
   const std::string name = fs::path(path).filename().string();
-  for (const auto& image : anim->ImageList) {
+  KfaReadOptions options;
+  options.bind_image = [&](KfImageFile& image) {
     // The reader has checked that the path stays inside the asset's folder. The picture must
     // have the size the asset was imported with: its texture coordinates are made for it.
-    image->texture =
-        LoadTexture((dir / image->path).lexically_normal().string(), image->width, image->height);
-    if (!image->texture)
+    image.texture =
+        LoadTexture((dir / image.path).lexically_normal().string(), image.width, image.height);
+    if (!image.texture)
       engine::Log::Error("kfa: " + engine::QuotePath(name) + ": image " +
-                         engine::QuotePath(image->path) + " has no texture");
-    image->PrepareMaterials();
-  }
-  return anim;
+                         engine::QuotePath(image.path) + " has no texture");
+    KfPrepareMaterials(image);
+  };
+  return ReadKfaFile(path, options);
 }
 
 void RegisterKfaLoader() {

@@ -1,5 +1,5 @@
-// Shader selection: the colour blend, alpha blend and material-colour bit packed into one
-// shader type, and the table of the 50 "Kf/..." shaders looked up once by name.
+// Shader selection: the shader type of a blend (kf_shader_type.h), the names of the 50 "Kf/..."
+// shaders and the table of them looked up once by name.
 #pragma once
 
 #include <array>
@@ -10,36 +10,8 @@
 #include <vector>
 
 #include "anim/model/kf_enums.h"
+#include "anim/model/kf_shader_type.h"
 #include "engine/render/shader.h"
-
-// Bits 0-3 colour operation, 4-7 alpha operation, bit 8 material colour.
-enum class KfShaderType : int32_t {
-  NonColor = 0,
-  MixColor = 1,
-  MulColor = 2,
-  AddColor = 3,
-  SubColor = 4,
-  ColorMask = 15,
-  AlphaShift = 4,
-  NonAlpha = 0,
-  MixAlpha = 16,
-  MulAlpha = 32,
-  AddAlpha = 48,
-  SubAlpha = 64,
-  AlphaMask = 240,
-  MatColShift = 8,
-  NonMatColor = 0,
-  MulMatColor = 256,
-  Mask = 511,
-  Num = 50,
-};
-
-constexpr KfShaderType operator|(KfShaderType a, KfShaderType b) {
-  return static_cast<KfShaderType>(static_cast<int32_t>(a) | static_cast<int32_t>(b));
-}
-constexpr KfShaderType operator&(KfShaderType a, KfShaderType b) {
-  return static_cast<KfShaderType>(static_cast<int32_t>(a) & static_cast<int32_t>(b));
-}
 
 // A setting for unified shaders; nothing consults it.
 enum class UseUnifiedShaderEnum : int32_t { Default = 0, Yes = 1, No = 2 };
@@ -49,9 +21,8 @@ class KfShaderManager {
   // color | (alpha << 4) | (matColor << 8).
   static KfShaderType EnumToType(KfColorBlendOperation color, KfAlphaBlendOperation alpha,
                                  KfMaterialColorBlendOperation matColor);
-  // Index into an image's material table: colour op + 5 * alpha op (0..24) for a type
-  // without the material-colour bit; 25..49 in the same order for a type with it.
-  static int32_t ToSerial(KfShaderType t);
+  // Index into an image's material table (KfShaderSerial).
+  static int32_t ToSerial(KfShaderType t) { return KfShaderSerial(t); }
   // "Kf/" + colour name + "Color" + alpha name + "Alpha" [+ "MulMatCol"]; empty for a type
   // outside the 50.
   static std::string ShaderName(KfShaderType t);

@@ -1,4 +1,4 @@
-#include "anim/model/kf_shader_manager.h"
+#include "anim/bind/kf_shader_manager.h"
 
 #include "engine/core/log.h"
 
@@ -15,13 +15,6 @@ KfShaderType KfShaderManager::EnumToType(KfColorBlendOperation color, KfAlphaBle
   return static_cast<KfShaderType>(static_cast<int32_t>(color) |
                                    (static_cast<int32_t>(alpha) << 4) |
                                    (static_cast<int32_t>(matColor) << 8));
-}
-
-int32_t KfShaderManager::ToSerial(KfShaderType t) {
-  const int32_t v = I(t);
-  // The 25 material-colour variants follow the 25 plain types in the same order.
-  const int32_t matColor = (v >> 8) & 1;
-  return (v & 15) + 5 * ((v >> 4) & 15) + 25 * matColor;
 }
 
 std::string KfShaderManager::ShaderName(KfShaderType t) {

@@ -1,4 +1,4 @@
-#include "anim/io/kfa_loader.h"
+#include "anim/bind/kfa_loader.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,9 +7,10 @@
 #include <fstream>
 #include <functional>
 
+#include "anim/bind/kf_shader_manager.h"
 #include "anim/io/kfa_writer.h"
-#include "anim/model/kf_shader_manager.h"
 #include "engine/core/log.h"
+#include "engine/render/material.h"
 #include "engine/render/texture.h"
 #include "engine/resources/resources.h"
 #include "tests/anim/io/kfa_test_fixture.h"
@@ -41,8 +42,11 @@ class KfaLoader : public testing::Test {
   // Another asset naming the same picture, imported at the given size.
   std::string WriteAsset(const std::string& name, int width, int height) {
     auto anim = kfa_test::MakeAnimation();
-    anim->ImageList[0]->width = width;
-    anim->ImageList[0]->height = height;
+    // The records are read-only: an edited copy takes the image's place.
+    auto image = std::make_shared<KfImageFile>(*anim->ImageList[0]);
+    image->width = width;
+    image->height = height;
+    anim->ImageList[0] = image;
     std::string error;
     auto bytes = EncodeKfa(*anim, &error);
     const std::string path = (root_ / "kfpj/Export/assets" / name).string();

@@ -1,4 +1,4 @@
-#include "anim/model/kf_shader_manager.h"
+#include "anim/bind/kf_shader_manager.h"
 
 #include <gtest/gtest.h>
 
