@@ -238,6 +238,10 @@ const kSample = `
         `'${settled}' before, '${gaugeReloaded}' after`);
   await page.screenshot({ path: path.join(outDir, 'page-reloaded.png') });
 
+  // The phone's page goes before other windows open: a page left drawing would share the
+  // machine's cores with them (one, on a small machine).
+  await context.close();
+
   // A window whose shape the game does not lay out for, when the page opens: the nearest
   // shape it has (4:3 for a wide desktop window, 19.5:9 for a taller phone) between bars, at
   // the window's pixels.
