@@ -84,12 +84,11 @@ endfunction()
 # folder on IndexedDB, the host build's assets preloaded at /assets.
 function(nimbet_web_page)
   set(page ${CMAKE_BINARY_DIR}/site)
-  # The text font, cut down to the characters the game can show (6 MB to some 90 KB), at the
-  # path where the game looks for it on Debian. The subsetter is Debian's python3-fonttools.
-  set(font /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf)
-  if(NOT EXISTS ${font})
-    message(FATAL_ERROR "${font} is missing: install fonts-ipafont-gothic")
-  endif()
+  # The text fonts (IPA Gothic for Japanese, Open Sans for Latin script), each cut down to the
+  # characters the game can show (IPA Gothic's 6 MB to some 90 KB), at the paths where the game
+  # looks for them on Debian. The subsetter is Debian's python3-fonttools.
+  set(fonts /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf
+            /usr/share/fonts/truetype/open-sans/OpenSans-Regular.ttf)
   find_program(NIMBET_FONTTOOLS_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH
                NO_CMAKE_FIND_ROOT_PATH)
   execute_process(COMMAND ${NIMBET_FONTTOOLS_PYTHON} -c "import fontTools.subset"
@@ -97,17 +96,27 @@ function(nimbet_web_page)
   if(NOT NIMBET_FONTTOOLS_PYTHON OR no_fonttools)
     message(FATAL_ERROR "No fontTools for ${NIMBET_FONTTOOLS_PYTHON}: install python3-fonttools")
   endif()
-  set(font_subset ${CMAKE_BINARY_DIR}/font/ipag.ttf)
   file(GLOB_RECURSE font_text_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/content/*.json
        ${PROJECT_SOURCE_DIR}/shell/*.cpp ${PROJECT_SOURCE_DIR}/game/*.cpp
        ${PROJECT_SOURCE_DIR}/app/*.cpp)
-  add_custom_command(OUTPUT ${font_subset}
-    COMMAND ${NIMBET_FONTTOOLS_PYTHON} ${PROJECT_SOURCE_DIR}/scripts/web-font-subset.py ${font}
-            ${font_subset}
-    DEPENDS ${font} ${PROJECT_SOURCE_DIR}/scripts/web-font-subset.py ${font_text_sources}
-    COMMENT "Cutting the text font down to the game's characters"
-    VERBATIM)
-  add_custom_target(nimbet_page_font DEPENDS ${font_subset})
+  set(font_subsets)
+  set(font_preloads)
+  foreach(font ${fonts})
+    if(NOT EXISTS ${font})
+      message(FATAL_ERROR "${font} is missing: install fonts-ipafont-gothic and fonts-open-sans")
+    endif()
+    get_filename_component(font_name ${font} NAME)
+    set(font_subset ${CMAKE_BINARY_DIR}/font/${font_name})
+    add_custom_command(OUTPUT ${font_subset}
+      COMMAND ${NIMBET_FONTTOOLS_PYTHON} ${PROJECT_SOURCE_DIR}/scripts/web-font-subset.py ${font}
+              ${font_subset}
+      DEPENDS ${font} ${PROJECT_SOURCE_DIR}/scripts/web-font-subset.py ${font_text_sources}
+      COMMENT "Cutting ${font_name} down to the game's characters"
+      VERBATIM)
+    list(APPEND font_subsets ${font_subset})
+    list(APPEND font_preloads "--preload-file=${font_subset}@${font}")
+  endforeach()
+  add_custom_target(nimbet_page_font DEPENDS ${font_subsets})
   file(WRITE ${CMAKE_BINARY_DIR}/page-js-functions.json
        "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
   add_executable(nimbet_page ${PROJECT_SOURCE_DIR}/app/web_page.cpp)
@@ -121,7 +130,7 @@ function(nimbet_web_page)
     # SDL2's page code calls these of emscripten's own JS library (named in a file: the '$' of
     # their names would not survive the build tool and the shell).
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/page-js-functions.json"
-    "--preload-file=${CMAKE_BINARY_DIR}/assets-web@/assets" "--preload-file=${font_subset}@${font}")
+    "--preload-file=${CMAKE_BINARY_DIR}/assets-web@/assets" ${font_preloads})
   # The packed assets follow the host build's, the music compressed to Ogg Vorbis (oggenc, from
   # Debian's vorbis-tools); a changed asset links the page again.
   find_program(NIMBET_OGGENC oggenc NO_CMAKE_FIND_ROOT_PATH)
@@ -134,7 +143,7 @@ function(nimbet_web_page)
     COMMENT "Making the page's assets"
     VERBATIM)
   file(GLOB_RECURSE host_assets CONFIGURE_DEPENDS "${NIMBET_HOST_BUILD}/assets/*")
-  set_property(TARGET nimbet_page APPEND PROPERTY LINK_DEPENDS ${host_assets} ${font_subset})
+  set_property(TARGET nimbet_page APPEND PROPERTY LINK_DEPENDS ${host_assets} ${font_subsets})
   add_custom_command(OUTPUT ${page}/index.html
     COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/shell.html ${page}/index.html
     DEPENDS ${PROJECT_SOURCE_DIR}/web/shell.html
