@@ -55,6 +55,8 @@ std::string FlagsHelp() {
          "  --script FILE     headless: run the commands of FILE (needs --headless)\n"
          "  --screenshot FILE headless: write a PNG of the last frame (also after a script)\n"
          "  --mute            window: start without sound\n"
+         "  --frame-times     window: at the end, print the drawn frames' median, p99 and\n"
+         "                    maximum time\n"
          "  --record FILE     window: write what the player does as a script that replays\n"
          "                    the session with --headless --script FILE (same --seed, --clock)\n"
          "  --demo [DIR]      headless: a bot plays a few minutes on a fresh save of its own\n"
@@ -146,6 +148,8 @@ FlagsResult ParseFlags(const std::vector<std::string>& args) {
       }
     } else if (a == "--mute") {
       f.mute = true;
+    } else if (a == "--frame-times") {
+      f.frame_times = true;
     } else if (a == "--record") {
       if (!value(f.record)) return r;
       if (f.record.empty()) {

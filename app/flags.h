@@ -19,6 +19,7 @@ struct AppFlags {
   std::optional<std::int64_t> clock_ticks;  // wall clock start (default: now)
   std::string script;                       // headless script file
   bool mute = false;                        // desktop: no sound device, silent audio
+  bool frame_times = false;                 // desktop: print the drawn frames' times at the end
   std::string record;                       // desktop: write the session as a script here
   bool demo = false;                        // headless demo: a bot plays, screenshots
   std::string demo_dir;                     // empty: ./nimbet-demo (never the data folder)

@@ -1,4 +1,6 @@
 // nimbet: the game. Desktop window by default; --headless for tests and scripted play.
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -6,6 +8,7 @@
 
 #include "app/demo.h"
 #include "app/flags.h"
+#include "app/frame_times.h"
 #include "app/game_session.h"
 #include "app/save_reset.h"
 #include "app/script_runner.h"
@@ -38,11 +41,19 @@ int main(int argc, char** argv) {
   if (!game.Start()) return 1;
   if (!flags.headless) {
     // The window until it is closed (or for --frames frames).
-    for (int i = 0; (flags.frames < 0 || i < flags.frames) && game.Step(); ++i) {
+    FrameTimes times;
+    for (int i = 0; flags.frames < 0 || i < flags.frames; ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      const std::int64_t frames = game.frames();
+      if (!game.Step()) break;
+      if (game.frames() != frames)
+        times.Note(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                       .count());
     }
     std::string summary = ProgressSummary();
     game.Finish();
     std::printf("%s\n", summary.c_str());
+    if (flags.frame_times) std::fprintf(stderr, "%s\n", times.Summary().c_str());
     return 0;
   }
   // Headless without a script: a few frames of the main scene and a summary of the progress.

@@ -42,3 +42,31 @@ script="$work/ten_minutes.script"
 peak=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$work/time.txt")
 absorbed=$(python3 -c "import json,sys; print(json.load(open(sys.argv[1]))['data']['total_nimbet_count'])" "$work/dump.json")
 echo "peak memory over a ten-minute scripted session: $((peak / 1024)) MB ($absorbed absorptions)"
+
+# The window's drawn frames at 540x960 while playing, as scripts/web-page-figures.js measures the
+# web page's: ten seconds after a second's settling, forty clicks on the field 250 ms apart. It
+# needs Xvfb and xdotool (Debian's xvfb and xdotool) and draws with the machine's GL (software
+# when LIBGL_ALWAYS_SOFTWARE=1, as in the browser's SwiftShader).
+if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
+  display=":$((90 + RANDOM % 9))"
+  Xvfb "$display" -screen 0 1280x1024x24 >/dev/null 2>&1 &
+  xvfb=$!
+  trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
+  for _ in $(seq 50); do DISPLAY=$display xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+  DISPLAY=$display SDL_VIDEODRIVER=x11 "$nimbet" --frames 780 --mute --frame-times --screen 540x960 \
+    --data-dir "$work/frames" --clock $clock >"$work/frames.out" 2>"$work/frames.txt" &
+  game=$!
+  window=""
+  for _ in $(seq 100); do
+    window=$(DISPLAY=$display xdotool search --onlyvisible --pid $game 2>/dev/null | head -1) && [ -n "$window" ] && break
+    sleep 0.1
+  done
+  sleep 1
+  for i in $(seq 0 39); do
+    DISPLAY=$display xdotool mousemove --window "$window" $((100 + (i % 5) * 80)) $((600 + (i / 5) % 4 * 60)) click 1 2>/dev/null || true
+    sleep 0.25
+  done
+  wait $game || true
+  echo "window at 540x960 while playing: $(sed -n 's/^frame times: //p' "$work/frames.txt") ($(grep -o 'absorbed [0-9]*' "$work/frames.out"))"
+  kill $xvfb 2>/dev/null || true
+fi
