@@ -13,7 +13,8 @@ std::string FrameTimes::Summary() const {
     return sorted[std::min(sorted.size() - 1, at)];
   };
   char line[160];
-  std::snprintf(line, sizeof line, "frame times: %zu drawn frames, median %.2f ms, p99 %.2f ms, max %.2f ms",
+  std::snprintf(line, sizeof line,
+                "frame times: %zu drawn frames, median %.2f ms, p99 %.2f ms, max %.2f ms",
                 sorted.size(), quantile(0.5), quantile(0.99), sorted.back());
   return line;
 }

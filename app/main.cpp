@@ -47,8 +47,9 @@ int main(int argc, char** argv) {
       const std::int64_t frames = game.frames();
       if (!game.Step()) break;
       if (game.frames() != frames)
-        times.Note(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                       .count());
+        times.Note(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
     }
     std::string summary = ProgressSummary();
     game.Finish();
