@@ -18,31 +18,18 @@
 #include <string>
 #include <vector>
 
-#include "anim/bind/kfa_loader.h"
 #include "anim/player/kf_sprite.h"
 #include "app/game_session.h"
-#include "app/templates/screen_templates.h"
 #include "engine/core/device.h"
-#include "engine/core/log.h"
-#include "engine/core/time.h"
-#include "engine/core/world.h"
 #include "engine/render/null/draw_list_recorder.h"
-#include "engine/render/render_settings.h"
-#include "engine/resources/resources.h"
-#include "engine/store/memory_store.h"
-#include "engine/store/store.h"
 #include "engine/ui/text_mesh.h"
-#include "engine/ui/ui_atlas_loader.h"
 #include "engine/ui/ui_sprite.h"
 #include "game/data.h"
 #include "shell/book.h"
 #include "shell/ending.h"
-#include "shell/text_tables.h"
-#include "shell/web_mediator.h"
+#include "tests/shell/app_screens_fixture.h"
 
 namespace {
-
-constexpr float kDt = 1.0f / 60;
 
 struct Case {
   const char* screen;  // "book" or "ending"
@@ -85,48 +72,18 @@ std::string FirstDifference(const std::string& expected, const std::string& draw
   }
 }
 
-class DrawLists : public ::testing::TestWithParam<Case> {
+class DrawLists : public screen_test::AppScreens, public ::testing::WithParamInterface<Case> {
  protected:
   void SetUp() override {
-    engine::Log::SetEchoToStderr(false);
-    engine::Resources::Reset();
-    engine::Resources::SetRoot(DefaultAssetRoot());
-    RegisterKfaLoader();
-    engine::RegisterUiAtlasLoader();
-    engine::Templates::Reset();
-    RegisterScreenTemplates();
-    engine::Templates::Register("WebMediator", WebMediator::BuildTemplate);
-    engine::World::SetCurrent(&world_);
-    engine::Store::SetCurrent(std::make_shared<engine::MemoryStore>());
-    engine::Time::Reset();
-    engine::RenderSettings::ambientLight = {1, 1, 1, 1};
-    Data::ResetForNewProcess();
-    TextTables::ResetForNewProcess();
-    Ending::ResetForNewProcess();
-    Book::ResetForNewProcess();
+    AppScreens::SetUp();
     const Case& c = GetParam();
     engine::Device::SetScreenSize(c.width, c.height);
     engine::Device::SetLanguage(c.lang);
     Data::Init();
   }
-  void TearDown() override {
-    world_.Clear();
-    engine::World::SetCurrent(nullptr);
-    engine::Store::SetCurrent(nullptr);
-    engine::Device::SetLanguage("en");
-    engine::Device::SetScreenSize(540, 960);
-    engine::RenderSettings::ambientLight = {1, 1, 1, 1};
-    engine::Resources::Reset();
-    Data::ResetForNewProcess();
-    TextTables::ResetForNewProcess();
-    engine::Log::SetEchoToStderr(true);
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) world_.RunFrame(kDt);
-  }
   // The frame as drawn now, under a heading.
   void Record(const std::string& heading) {
-    recorder_.Render(world_);
+    recorder_.Render(world);
     text_ += "# " + heading + "\n" + recorder_.text();
   }
 
@@ -134,7 +91,7 @@ class DrawLists : public ::testing::TestWithParam<Case> {
   void RecordBook() {
     Data::level = Data::LEVEL_MAX - 1;
     Data::nimbet_enabled.fill(Data::YES);
-    engine::GameObject* root = engine::Templates::Instantiate("prefab/Book", world_);
+    engine::GameObject* root = engine::Templates::Instantiate("prefab/Book", world);
     ASSERT_NE(root, nullptr);
     root->GetComponent<Book>()->Open(nullptr);
     Frames(2);
@@ -147,7 +104,7 @@ class DrawLists : public ::testing::TestWithParam<Case> {
 
   // The ending's first line on its dark panel, then its final tableau with the credits line.
   void RecordEnding() {
-    engine::GameObject* root = engine::Templates::Instantiate("prefab/Ending", world_);
+    engine::GameObject* root = engine::Templates::Instantiate("prefab/Ending", world);
     ASSERT_NE(root, nullptr);
     root->GetComponent<Ending>()->StartEnding(nullptr);
     Frames(486);  // 8.1 s
@@ -156,7 +113,6 @@ class DrawLists : public ::testing::TestWithParam<Case> {
     Record("the ending at 195 s: the final tableau");
   }
 
-  engine::World world_;
   engine::DrawListRecorder recorder_{Describe};
   std::string text_;
 };
