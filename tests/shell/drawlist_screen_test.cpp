@@ -13,15 +13,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "anim/bind/kf_shader_manager.h"
 #include "anim/player/kf_sprite.h"
 #include "app/game_session.h"
 #include "engine/core/device.h"
 #include "engine/render/null/draw_list_recorder.h"
+#include "engine/render/shader.h"
 #include "engine/ui/text_mesh.h"
 #include "engine/ui/ui_sprite.h"
 #include "game/data.h"
@@ -76,6 +79,12 @@ class DrawLists : public screen_test::AppScreens, public ::testing::WithParamInt
  protected:
   void SetUp() override {
     AppScreens::SetUp();
+    // The animation runtime's shaders by name, as the headless game has them (drawn or not,
+    // the draw list names them).
+    for (const std::string& name : KfShaderManager::AllShaderNames())
+      if (!engine::Shader::Find(name))
+        engine::Shader::Register(std::make_shared<engine::Shader>(name));
+    KfShaderManager::Reset();  // looked up again, whatever an earlier test left registered
     const Case& c = GetParam();
     engine::Device::SetScreenSize(c.width, c.height);
     engine::Device::SetLanguage(c.lang);
