@@ -10,6 +10,7 @@
 // (or NIMBET_UPDATE_DRAWLISTS=1 ctest --test-dir build -R DrawLists).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -139,7 +140,9 @@ TEST_P(DrawLists, MatchTheStoredCopy) {
       std::string(NIMBET_SOURCE_DIR) + "/tests/shell/drawlists/" + CaseName(c) + ".txt";
   const char* update = std::getenv("NIMBET_UPDATE_DRAWLISTS");
   if (update && *update && std::string(update) != "0") {
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << text_;
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text_;
+    ASSERT_TRUE(out.flush()) << "cannot write " << file;
     std::printf("wrote %s\n", file.c_str());
     return;
   }
