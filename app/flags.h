@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/loop/clock_math.h"
+
 struct AppFlags {
   bool help = false;
   bool headless = false;
@@ -15,7 +17,8 @@ struct AppFlags {
   int screen_width = 540;
   int screen_height = 960;
   std::uint64_t seed = 1;
-  double dt = 1.0 / 60.0;                   // frame duration in seconds
+  // Frame duration in seconds.
+  double dt = engine::clock_math::kDefaultFrameSeconds;
   std::optional<std::int64_t> clock_ticks;  // wall clock start (default: now)
   std::string script;                       // headless script file
   bool mute = false;                        // desktop: no sound device, silent audio

@@ -5,6 +5,7 @@
 
 #include "engine/core/number_text.h"
 #include "engine/input/key_code.h"
+#include "engine/loop/clock_math.h"
 
 namespace {
 // Idle frames are written at least this often, so a session that ends badly keeps them.
@@ -38,7 +39,7 @@ void InputRecorder::WriteHeader(std::uint64_t seed, std::int64_t clock_ticks, do
   std::string flags = "--seed " + std::to_string(seed) + " --clock " + std::to_string(clock_ticks) +
                       " --lang " + lang + " --screen " + std::to_string(screen_width_) + "x" +
                       std::to_string(screen_height_);
-  if (dt != 1.0 / 60.0) {
+  if (dt != engine::clock_math::kDefaultFrameSeconds) {
     char text[40];
     std::snprintf(text, sizeof text, "%.17g", dt);
     flags += std::string(" --dt ") + text;

@@ -14,6 +14,7 @@
 #include "engine/core/device.h"
 #include "engine/core/number_text.h"
 #include "engine/core/quote.h"
+#include "engine/loop/clock_math.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/camera.h"
 #include "engine/store/memory_store.h"
@@ -298,12 +299,12 @@ bool ScriptRunner::Execute(const Command& c, std::string& error) {
   if (n == "frames") {
     game_->RunFrames(static_cast<int>(c.n));
   } else if (n == "seconds") {
-    double frames = std::ceil(c.a / flags_.dt - 1e-9);
-    game_->RunFrames(static_cast<int>(std::min<double>(frames, kMaxFrames)));
+    const std::int64_t frames = engine::clock_math::FramesCovering(c.a, flags_.dt);
+    game_->RunFrames(static_cast<int>(std::min(frames, kMaxFrames)));
   } else if (n == "clock") {
     // The clock stays within the calendar the ticks count (years 1 to 9999).
     constexpr double kLastTick = 3155378975999999999.0;
-    double to = static_cast<double>(game_->ticks()) + c.a * engine::Time::kTicksPerSecond;
+    double to = static_cast<double>(game_->ticks()) + engine::clock_math::SecondsToTicksExact(c.a);
     if (to < 0 || to > kLastTick) {
       error = "the clock would leave the years 1 to 9999";
       return false;

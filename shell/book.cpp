@@ -5,18 +5,14 @@
 #include "engine/core/device.h"
 #include "engine/core/number_text.h"
 #include "engine/core/world.h"
-#include "engine/render/camera.h"
-#include "engine/resources/resources.h"
 #include "game/data.h"
 #include "game/game_main.h"
-#include "game/gauge.h"
-#include "game/nimbet_main.h"
-#include "game/nimbet_manager.h"
 #include "shell/ending.h"
 #include "shell/info_view.h"
 #include "shell/links.h"
 #include "shell/manager.h"
 #include "shell/query.h"
+#include "shell/screen_parts.h"
 #include "shell/text_fit.h"
 #include "shell/text_tables.h"
 #include "shell/text_wrap.h"
@@ -24,7 +20,10 @@
 
 namespace {
 
-constexpr const char* kAssetDir = "kfpj/Export/assets/";
+using screen_parts::LoadAnimation;
+using screen_parts::SetActive;
+using screen_parts::SetSpriteName;
+
 constexpr float kDimmed = 0.3f;
 // Latin descriptions are longer per line than the Japanese ones.
 constexpr float kLatinDescScale = 0.83f;
@@ -36,20 +35,8 @@ std::string FloatText(float v) {
   return engine::ShortestFloatText(v);
 }
 
-std::shared_ptr<const KfAnimation> LoadAnimation(const std::string& name) {
-  return engine::Resources::Load<KfAnimation>(kAssetDir + name);
-}
-
 void Tint(const engine::Ref<engine::UISprite>& w, float alpha) {
   if (auto* s = w.get()) s->color = engine::Color{1, 1, 1, alpha};
-}
-
-void SetName(const engine::Ref<engine::UISprite>& w, const std::string& name) {
-  if (auto* s = w.get()) s->spriteName = name;
-}
-
-void Hide(engine::GameObject* o) {
-  if (o) o->SetActive(false);
 }
 
 }  // namespace
@@ -84,7 +71,7 @@ void Book::Open(Manager* m) {
   SetVolSprite();
   page = Data::level;
   SetValiableText(page);
-  Hide(update_info.get());
+  SetActive(update_info, false);
   const int percent = Percent();
   if (comp) {
     comp->text = std::to_string(percent) + "%";
@@ -97,7 +84,7 @@ void Book::Open(Manager* m) {
   if (auto* b = info_botton.get()) b->SetAnimation(LoadAnimation("x_botton_info_run_kfa"));
   SetPrevNextView();
   // The retry button shows only while the main creature is in its last form.
-  if (Data::level < Data::LEVEL_MAX - 1) Hide(retry.get());
+  if (Data::level < Data::LEVEL_MAX - 1) SetActive(retry, false);
   SetNimbet(page);
   if (!Data::prefix.empty() && desc) {
     if (auto* wrap = desc->gameObject().GetComponent<TextWrap>())
@@ -107,10 +94,10 @@ void Book::Open(Manager* m) {
     else
       desc->characterSize *= kLatinDescScale;
   }
-  SetName(current, "icon_current" + Data::prefix);
-  SetName(back, "b_back" + Data::prefix);
+  SetSpriteName(current, "icon_current" + Data::prefix);
+  SetSpriteName(back, "b_back" + Data::prefix);
   if (!WebMediator::IsEEA())
-    if (auto* b = optout.get()) Hide(&b->gameObject());
+    if (auto* b = optout.get()) SetActive(&b->gameObject(), false);
   touch = true;
 }
 
@@ -122,7 +109,7 @@ int Book::Percent() {
 }
 
 void Book::SetPrevNextView() {
-  Hide(update_info.get());
+  SetActive(update_info, false);
   Tint(prev, page > 0 ? 1.0f : kDimmed);
   float next_alpha = kDimmed;
   if (page + 1 < PAGES && Data::nimbet_enabled[page + 1] == Data::YES) next_alpha = 1.0f;
@@ -172,15 +159,9 @@ void Book::SetValiableText(int level) {
   if (status) status->text = StatusText(Data::prefix, level);
   if (turn) turn->text = TurnText(Data::prefix, Data::game_turn);
   if (counter) counter->text = CounterText(Data::prefix, Data::total_nimbet_count);
-  if (desc) {
-    // A panel that sets its paragraph again to its own width, or the lines as written.
-    if (auto* wrap = desc->gameObject().GetComponent<TextWrap>())
-      wrap->Set(GetNimbetDesc(level));
-    else
-      desc->text = GetNimbetDesc(level);
-  }
-  for (engine::TextMesh* t : {status.get(), turn.get(), counter.get(), desc.get()})
-    TextFit::FitOn(t);
+  for (engine::TextMesh* t : {status.get(), turn.get(), counter.get()}) TextFit::FitOn(t);
+  // A panel that sets its paragraph again to its own width, or the lines as written.
+  if (desc) screen_parts::ShowText(*desc, GetNimbetDesc(level));
 }
 
 std::string Book::GetNimbetDesc(int level) const {
@@ -203,12 +184,11 @@ void Book::SetNimbet(int level) {
   engine::GameObject* holder = nimbet.get();
   if (!holder) return;
   engine::Transform* child = holder->transform().Find("sprite");
-  KfSprite* sprite = child ? child->gameObject().GetComponent<KfSprite>() : nullptr;
-  if (sprite) {
+  if (auto* sprite = screen_parts::PartOf<KfSprite>(holder, "sprite")) {
     const std::string base = "g_" + std::to_string(level + 1) + "_stay_1_run";
     // A form's picture has a language variant only where it carries words.
     std::shared_ptr<const KfAnimation> anim =
-        engine::Resources::LoadIfPresent<KfAnimation>(kAssetDir + base + Data::prefix + "_kfa");
+        screen_parts::LoadAnimationIfPresent(base + Data::prefix + "_kfa");
     if (!anim) anim = LoadAnimation(base + "_kfa");
     sprite->Pause();
     sprite->SetAnimation(std::move(anim));
@@ -226,7 +206,8 @@ void Book::SetNimbet(int level) {
 }
 
 void Book::SetVolSprite() {
-  SetName(vol_sprite, (Data::volume_off == Data::NO ? "b_vol_on" : "b_vol_off") + Data::prefix);
+  SetSpriteName(vol_sprite,
+                (Data::volume_off == Data::NO ? "b_vol_on" : "b_vol_off") + Data::prefix);
 }
 
 void Book::OnClickVolume() {
@@ -257,14 +238,12 @@ void Book::OnClickVolume() {
 void Book::OnClickTobbin() {
   if (!touch) return;
   touch = false;
-  engine::GameObject* o = engine::Templates::Instantiate("prefab/InfoView", world());
-  info = engine::Ref<InfoView>(o ? o->GetComponent<InfoView>() : nullptr);
+  info = screen_parts::OpenScreen<InfoView>(world(), "prefab/InfoView");
   if (info) info->book = SelfRef<Book>();
 }
 
 void Book::BackFromInfo() {
-  if (info) world().Destroy(&info->gameObject());
-  info = nullptr;
+  screen_parts::CloseScreen(world(), info);
   touch = true;
 }
 
@@ -285,16 +264,12 @@ void Book::OnClickRetry() {
 
 void Book::LoadQuery() {
   touch = false;
-  engine::GameObject* q = engine::Templates::Instantiate("prefab/Query", world());
-  _query = engine::Ref<Query>(q ? q->GetComponent<Query>() : nullptr);
+  _query = screen_parts::OpenScreen<Query>(world(), "prefab/Query");
   if (_query) _query->book = SelfRef<Book>();
 }
 
 void Book::DestroyQuery() {
-  if (!_query) return;
-  world().Destroy(&_query->gameObject());
-  _query = nullptr;
-  touch = true;
+  if (screen_parts::CloseScreen(world(), _query)) touch = true;
 }
 
 void Book::NoCallBack(int) {
@@ -317,18 +292,7 @@ void Book::ResetCallback(int) {
     ending->ResetCallback(0);
     return;
   }
-  if (auto* cam = engine::Camera::main()) cam->orthographicSize = 4;
-  Data::GameRetry();
-  GameMain* game = manager ? manager->game_main.get() : nullptr;
-  NimbetManager* pool = game ? game->gm.get() : nullptr;
-  if (pool && pool->nimbet) {
-    pool->nimbet->Stop();
-    pool->nimbet->Run();
-  }
-  if (Gauge* gauge = game ? game->exp_gauge.get() : nullptr) {
-    gauge->SetGauge((gauge->max / Data::LEVEL_EXP[0]) * Data::exp, false, true);
-    gauge->SetExpText(Data::exp, Data::LEVEL_EXP[0]);
-  }
+  screen_parts::StartNewTurn(manager ? manager->game_main.get() : nullptr);
   OnClickBack();
 }
 

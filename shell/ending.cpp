@@ -6,22 +6,18 @@
 #include "anim/player/kf_sprite.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/render/camera.h"
 #include "engine/render/render_settings.h"
-#include "engine/resources/resources.h"
 #include "engine/store/store.h"
 #include "engine/ui/ui_sprite.h"
 #include "game/data.h"
 #include "game/game_main.h"
-#include "game/gauge.h"
 #include "game/nimbet_main.h"
 #include "game/nimbet_manager.h"
 #include "shell/info_view.h"
 #include "shell/manager.h"
 #include "shell/query.h"
-#include "shell/text_fit.h"
+#include "shell/screen_parts.h"
 #include "shell/text_tables.h"
-#include "shell/text_wrap.h"
 
 namespace {
 
@@ -96,31 +92,13 @@ constexpr float kFinaleWait = 30;
 constexpr float kFadeStep = 0.2f;
 constexpr float kFadeDelta = 0.1f;
 
-void SetActive(const engine::Ref<engine::GameObject>& obj, bool on) {
-  if (auto* o = obj.get()) o->SetActive(on);
-}
+using screen_parts::LoadAnimation;
+using screen_parts::SetActive;
 
+// The face of an icon button: the sprite of its part "Background".
 void SetBackground(const engine::Ref<engine::GameObject>& icon, const std::string& name) {
-  auto* o = icon.get();
-  if (!o) return;
-  engine::Transform* child = o->transform().Find("Background");
-  if (!child) return;
-  if (auto* s = child->gameObject().GetComponent<engine::UISprite>()) s->spriteName = name;
-}
-
-// A line on its panel: broken again where it is too wide for a panel that sets its lines, or
-// shrunk to fit.
-void ShowLine(engine::TextMesh& text, const std::string& line) {
-  if (auto* wrap = text.gameObject().GetComponent<TextWrap>()) {
-    wrap->Set(line);
-    return;
-  }
-  text.text = line;
-  TextFit::FitOn(&text);
-}
-
-std::shared_ptr<const KfAnimation> LoadAnimation(const std::string& name) {
-  return engine::Resources::Load<KfAnimation>(std::string(Ending::ASSET_DIR) + name);
+  screen_parts::SetSpriteName(screen_parts::PartOf<engine::UISprite>(icon.get(), "Background"),
+                              name);
 }
 
 }  // namespace
@@ -244,10 +222,8 @@ engine::Sequence Ending::Finale() {
   SetBackground(icon_nimbet, "icon_nimbet" + suffix);
   SetBackground(icon_tweet, "icon_tweet" + suffix);
   SetActive(update_info, true);
-  if (auto* u = update_info.get())
-    if (engine::Transform* run = u->transform().Find("update_info_run_kfa"))
-      if (auto* s = run->gameObject().GetComponent<KfSprite>())
-        s->SetAnimation(LoadAnimation("update_info_2_run" + suffix + "_kfa"));
+  if (auto* s = screen_parts::PartOf<KfSprite>(update_info.get(), "update_info_run_kfa"))
+    s->SetAnimation(LoadAnimation("update_info_2_run" + suffix + "_kfa"));
   SetMainTouch(true);
   co_await WaitSeconds{kFinaleWait};
 
@@ -332,16 +308,12 @@ void Ending::OnClickRetry() {
 
 void Ending::LoadQuery() {
   touch = false;
-  engine::GameObject* q = engine::Templates::Instantiate("prefab/Query", world());
-  _query = engine::Ref<Query>(q ? q->GetComponent<Query>() : nullptr);
+  _query = screen_parts::OpenScreen<Query>(world(), "prefab/Query");
   if (_query) _query->ending = SelfRef<Ending>();
 }
 
 void Ending::DestroyQuery() {
-  if (!_query) return;
-  world().Destroy(&_query->gameObject());
-  _query = nullptr;
-  touch = true;
+  if (screen_parts::CloseScreen(world(), _query)) touch = true;
 }
 
 void Ending::NoCallBack(int) {
@@ -361,16 +333,7 @@ void Ending::ResetCallback(int) {
     pool->AllNimbetControl(true);
     pool->FoodNimbetEnable(true);
   }
-  if (auto* cam = engine::Camera::main()) cam->orthographicSize = 4;
-  Data::GameRetry();
-  if (pool && pool->nimbet) {
-    pool->nimbet->Stop();
-    pool->nimbet->Run();
-  }
-  if (Gauge* gauge = game ? game->exp_gauge.get() : nullptr) {
-    gauge->SetGauge((gauge->max / Data::LEVEL_EXP[0]) * Data::exp, false, true);
-    gauge->SetExpText(Data::exp, Data::LEVEL_EXP[0]);
-  }
+  screen_parts::StartNewTurn(game);
   Data::SaveEndingState(Data::ENDING::NONE);
   if (m) m->StartSequence(m->finishEnding());
 }
@@ -389,14 +352,12 @@ void Ending::OnClickTobbin() {
   engine::Log::Plain("TOBBIN");
   if (!touch) return;
   touch = false;
-  engine::GameObject* o = engine::Templates::Instantiate("prefab/InfoView", world());
-  info = engine::Ref<InfoView>(o ? o->GetComponent<InfoView>() : nullptr);
+  info = screen_parts::OpenScreen<InfoView>(world(), "prefab/InfoView");
   if (info) info->ending = SelfRef<Ending>();
 }
 
 void Ending::BackFromInfo() {
-  if (info) world().Destroy(&info->gameObject());
-  info = nullptr;
+  screen_parts::CloseScreen(world(), info);
   touch = true;
 }
 
@@ -423,12 +384,12 @@ void Ending::PanelOff() {
 
 void Ending::Line() {
   if (!ending_text) return;
-  ShowLine(*ending_text, GetEndingText());
+  screen_parts::ShowText(*ending_text, GetEndingText());
 }
 
 void Ending::Line2() {
   if (!ending_2_text) return;
-  ShowLine(*ending_2_text, GetEndingText());
+  screen_parts::ShowText(*ending_2_text, GetEndingText());
 }
 
 void Ending::Clear() {

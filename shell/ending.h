@@ -16,6 +16,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/sequence.h"
 #include "engine/ui/text_mesh.h"
+#include "shell/screen_parts.h"
 
 class InfoView;
 class KfSprite;
@@ -26,7 +27,7 @@ class Ending : public engine::Component {
  public:
   static constexpr int LINE_COUNT = 21;
   // Where the final creature's animations and the update notice's animation live.
-  static constexpr const char* ASSET_DIR = "kfpj/Export/assets/";
+  static constexpr const char* ASSET_DIR = screen_parts::kAnimationDir;
 
   engine::Ref<Manager> m;
   engine::Ref<engine::GameObject> black_panel;  // dark panel behind the dialogue lines

@@ -7,12 +7,13 @@
 #include "shell/links.h"
 #include "shell/manager.h"
 #include "shell/query.h"
+#include "shell/screen_parts.h"
 
 void InfoView::Start() {
   const std::string suffix = Query::Suffix();
-  if (engine::UISprite* s = tobbin_1.get()) s->spriteName = "info_tobbin_1" + suffix;
-  if (engine::UISprite* s = tobbin_2.get()) s->spriteName = "info_tobbin_2" + suffix;
-  if (engine::UISprite* s = b_back.get()) s->spriteName = "b_back" + Data::prefix;
+  screen_parts::SetSpriteName(tobbin_1, "info_tobbin_1" + suffix);
+  screen_parts::SetSpriteName(tobbin_2, "info_tobbin_2" + suffix);
+  screen_parts::SetSpriteName(b_back, "b_back" + Data::prefix);
 }
 
 void InfoView::OnClickTobbin1() {

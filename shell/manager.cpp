@@ -27,6 +27,7 @@
 #include "shell/notice.h"
 #include "shell/query.h"
 #include "shell/reward.h"
+#include "shell/screen_parts.h"
 #include "shell/web_mediator.h"
 
 namespace {
@@ -34,11 +35,6 @@ namespace {
 // A float as the shortest text that reads back as the same value ("1.7777778", "0", "5.5").
 std::string FloatText(float v) {
   return engine::ShortestFloatText(v);
-}
-
-template <class T>
-T* ComponentOf(engine::GameObject* obj) {
-  return obj ? obj->GetComponent<T>() : nullptr;
 }
 
 }  // namespace
@@ -80,9 +76,7 @@ std::string Manager::IconSuffix() {
 void Manager::LocaliseIcons() {
   const std::string suffix = IconSuffix();
   for (int i = 0; i < ICON_COUNT; ++i) {
-    engine::GameObject* icon = icons[i].get();
-    engine::Transform* bg = icon ? icon->transform().Find("Background") : nullptr;
-    auto* sprite = bg ? bg->gameObject().GetComponent<engine::UISprite>() : nullptr;
+    auto* sprite = screen_parts::PartOf<engine::UISprite>(icons[i].get(), "Background");
     if (!sprite) {
       engine::Log::Warning(std::string("manager: icon ") + ICON_NAMES[i] + " has no Background");
       continue;
@@ -163,7 +157,7 @@ void Manager::OnClickNimbet() {
   if (!MainGateOpen(true)) return;
   game_main->touch = false;
   PlayClickSE();
-  Book* b = ComponentOf<Book>(engine::Templates::Instantiate("prefab/Book", world()));
+  Book* b = screen_parts::OpenScreen<Book>(world(), "prefab/Book").get();
   if (!b) {
     engine::Log::Error("manager: prefab/Book has no book");
     game_main->touch = true;
@@ -177,7 +171,7 @@ void Manager::OnClickReward() {
   if (!MainGateOpen(true)) return;
   game_main->touch = false;
   PlayClickSE();
-  Reward* r = ComponentOf<Reward>(engine::Templates::Instantiate("prefab/Reward", world()));
+  Reward* r = screen_parts::OpenScreen<Reward>(world(), "prefab/Reward").get();
   if (!r) {
     engine::Log::Error("manager: prefab/Reward has no reward offer");
     game_main->touch = true;
@@ -203,7 +197,7 @@ void Manager::StartEnding() {
     engine::Log::Warning("manager: the ending is already running");
     return;
   }
-  Ending* e = ComponentOf<Ending>(engine::Templates::Instantiate("prefab/Ending", world()));
+  Ending* e = screen_parts::OpenScreen<Ending>(world(), "prefab/Ending").get();
   if (!e) {
     engine::Log::Error("manager: prefab/Ending has no ending");
     return;

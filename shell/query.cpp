@@ -7,6 +7,7 @@
 #include "shell/book.h"
 #include "shell/ending.h"
 #include "shell/manager.h"
+#include "shell/screen_parts.h"
 
 std::string Query::Suffix() {
   return Data::prefix;
@@ -21,14 +22,12 @@ void Query::RunQuery(int query, engine::GameObject* caller, std::optional<std::s
   _noCallbackMethod = std::move(noCbm);
   _noValue = noVal;
   const std::string suffix = Suffix();
-  if (engine::UISprite* s = sprite.get()) {
-    if (query == REVIEW)
-      s->spriteName = "info_review_str" + suffix;
-    else if (query == RESET)
-      s->spriteName = "info_retry_str" + suffix;
-  }
-  if (engine::UISprite* s = b_yes.get()) s->spriteName = "b_yes" + suffix;
-  if (engine::UISprite* s = b_no.get()) s->spriteName = "b_no" + suffix;
+  if (query == REVIEW)
+    screen_parts::SetSpriteName(sprite, "info_review_str" + suffix);
+  else if (query == RESET)
+    screen_parts::SetSpriteName(sprite, "info_retry_str" + suffix);
+  screen_parts::SetSpriteName(b_yes, "b_yes" + suffix);
+  screen_parts::SetSpriteName(b_no, "b_no" + suffix);
 }
 
 void Query::OnClickYes() {

@@ -4,6 +4,8 @@
 #include <thread>
 #include <utility>
 
+#include "engine/loop/clock_math.h"
+
 namespace engine {
 
 RealFrameClock::RealFrameClock(double frame) : RealFrameClock(frame, Sources{}) {}
@@ -16,7 +18,8 @@ double RealFrameClock::SteadySeconds() {
 }
 
 void RealFrameClock::Sleep(double seconds) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(seconds * 1000)));
+  std::this_thread::sleep_for(
+      std::chrono::milliseconds(clock_math::SecondsToMilliseconds(seconds)));
 }
 
 void RealFrameClock::Start(std::int64_t game_ticks) {

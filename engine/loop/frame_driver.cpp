@@ -1,11 +1,11 @@
 #include "engine/loop/frame_driver.h"
 
-#include <cmath>
 #include <utility>
 
 #include "engine/host/application.h"
 #include "engine/host/screen_capture.h"
 #include "engine/input/input.h"
+#include "engine/loop/clock_math.h"
 #include "engine/store/store.h"
 #include "engine/ui/ui_camera.h"
 
@@ -23,7 +23,7 @@ void FrameDriver::Start(Backends backends) {
   input_ = backends.input;
   Time::Reset();
   Time::SetWallClock([this] { return wall_.now(); });
-  Time::SetRealtimeSource([this] { return static_cast<double>(frames_) * options_.dt; });
+  Time::SetRealtimeSource([this] { return clock_math::FramesToSeconds(frames_, options_.dt); });
   Input::Reset();
   Input::SetBackend(input_);
   if (backends.audio) Audio::SetBackend(std::move(backends.audio));
@@ -51,7 +51,7 @@ bool FrameDriver::Step() {
   // A held press is one command of a recording: the wall clock waits for its end.
   if (!recorder_ || !recorder_->holding()) {
     if (std::int64_t lag = clock_->Lag(wall_.now()); lag != 0)
-      MoveClock(static_cast<double>(lag) / Time::kTicksPerSecond);
+      MoveClock(clock_math::TicksToSeconds(lag));
   }
   return Run(n);
 }
@@ -68,8 +68,7 @@ bool FrameDriver::Run(int n) {
 
 void FrameDriver::RunFrame() {
   ++frames_;
-  const auto due = static_cast<std::int64_t>(
-      std::llround(static_cast<double>(frames_) * options_.dt * Time::kTicksPerSecond));
+  const std::int64_t due = clock_math::FramesToTicks(frames_, options_.dt);
   wall_.AdvanceTicks(due - frame_ticks_);
   frame_ticks_ = due;
   world_.RunFrame(static_cast<float>(options_.dt));
@@ -81,7 +80,7 @@ void FrameDriver::RunFrame() {
 
 void FrameDriver::MoveClock(double seconds) {
   if (recorder_) seconds = recorder_->RecordClockMove(seconds);
-  wall_.AdvanceSeconds(seconds);
+  wall_.AdvanceTicks(clock_math::SecondsToTicks(seconds));
 }
 
 void FrameDriver::SampleInput() {

@@ -22,6 +22,7 @@
 #include "engine/core/world.h"
 #include "engine/host/screen.h"
 #include "engine/input/input_state.h"
+#include "engine/loop/clock_math.h"
 #include "engine/loop/frame_clock.h"
 #include "engine/store/key_value_store.h"
 
@@ -30,9 +31,9 @@ namespace engine {
 class FrameDriver final : public FrameHooks {
  public:
   struct Options {
-    double dt = 1.0 / 60.0;        // seconds per world frame
-    std::int64_t start_ticks = 0;  // the wall clock at the start
-    bool back_key_quits = false;   // the back or menu key ends the game, as on a phone
+    double dt = clock_math::kDefaultFrameSeconds;  // seconds per world frame
+    std::int64_t start_ticks = 0;                  // the wall clock at the start
+    bool back_key_quits = false;  // the back or menu key ends the game, as on a phone
   };
   struct Backends {
     std::unique_ptr<FrameClock> clock;    // absent: a manual clock

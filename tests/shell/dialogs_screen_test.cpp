@@ -155,21 +155,9 @@ TEST_F(DialogScreens, AMissingSpriteShowsAStandInAndTheButtonStillWorks) {
 
 using screen_test::SharedRenderer;
 
-struct Pixel {
-  int r, g, b;
-};
-
-Pixel At(const std::vector<std::uint8_t>& rgba, int w, int h, float x, float y) {
-  // x, y from the bottom-left; the pixels' row 0 is the top.
-  int px = std::clamp(static_cast<int>(x), 0, w - 1);
-  int py = std::clamp(h - 1 - static_cast<int>(y), 0, h - 1);
-  const std::uint8_t* p = &rgba[(static_cast<std::size_t>(py) * w + px) * 4];
-  return {p[0], p[1], p[2]};
-}
-
-int Brightness(Pixel p) {
-  return (p.r + p.g + p.b) / 3;
-}
+using screen_test::Brightness;
+using screen_test::Pixel;
+using screen_test::PixelAt;
 
 TEST_F(DialogScreens, DrawnOffscreenThePanelTextAndButtonsShowWhereTheyStand) {
   engine::OffscreenRenderer* renderer = SharedRenderer();
@@ -239,11 +227,11 @@ void DialogScreens::RenderAndCheck(engine::OffscreenRenderer* renderer, const ch
     const engine::Camera* cam = engine::UICamera::FirstCamera(world);
 
     // Outside the panel the field is shaded: darker than the sky.
-    EXPECT_LT(Brightness(At(rgba, w, h, 10, 10)), 0.80 * 255 * 0.7) << c.path;
+    EXPECT_LT(Brightness(PixelAt(rgba, w, h, 10, 10)), 0.80 * 255 * 0.7) << c.path;
     // The panel's fill is light near its left edge, away from the text and the buttons.
     auto* panel = root->transform().Find("panel")->gameObject().GetComponent<engine::UISprite>();
     Rect box = ScreenRect(*cam, panel->transform(), panel->localRect());
-    Pixel fill = At(rgba, w, h, box.xMin() + 12, box.y + box.height / 2);
+    Pixel fill = PixelAt(rgba, w, h, box.xMin() + 12, box.y + box.height / 2);
     EXPECT_GT(Brightness(fill), 200) << c.path;
     // The text: dark ink inside its box. A text that stands in for a missing image gives way
     // to the image when the art has it: then the image shows there instead.
@@ -253,14 +241,14 @@ void DialogScreens::RenderAndCheck(engine::OffscreenRenderer* renderer, const ch
       int ink = 0;
       for (float y = tb.yMin(); y < tb.yMax(); y += 2)
         for (float x = tb.xMin(); x < tb.xMax(); x += 2)
-          if (Brightness(At(rgba, w, h, x, y)) < 120) ++ink;
+          if (Brightness(PixelAt(rgba, w, h, x, y)) < 120) ++ink;
       EXPECT_GT(ink, 20) << c.path << ": \"" << text->text << "\" is drawn";
     } else {
       auto* image =
           text->transform().parent()->parent()->gameObject().GetComponent<engine::UISprite>();
       ASSERT_TRUE(image && image->hasSprite()) << c.path;
       Vector3 p = cam->WorldToScreenPoint(image->transform().position());
-      Pixel px = At(rgba, w, h, p.x, p.y);
+      Pixel px = PixelAt(rgba, w, h, p.x, p.y);
       EXPECT_GT(std::abs(px.r - fill.r) + std::abs(px.g - fill.g) + std::abs(px.b - fill.b), 40)
           << c.path << ": the image is drawn";
     }
@@ -271,7 +259,7 @@ void DialogScreens::RenderAndCheck(engine::OffscreenRenderer* renderer, const ch
       // The strongest difference along its middle line: art may be pale in places.
       int most = 0;
       for (float f : {-0.3f, -0.15f, 0.0f, 0.15f, 0.3f}) {
-        Pixel px = At(rgba, w, h, p.x + b->hitSize.x * f, p.y);
+        Pixel px = PixelAt(rgba, w, h, p.x + b->hitSize.x * f, p.y);
         most = std::max(
             most, std::abs(px.r - fill.r) + std::abs(px.g - fill.g) + std::abs(px.b - fill.b));
       }
@@ -298,8 +286,8 @@ TEST_F(DialogScreens, OverTheMainScreenTheShadeDimsTheFieldAndTheIcons) {
   const int w = renderer->width(), h = renderer->height();
   // The field in a corner and the first icon, before and after the offer opened.
   for (engine::Vector2 p : {engine::Vector2{10, 10}, engine::Vector2{70, 960 - 110}}) {
-    int b0 = Brightness(At(before, w, h, p.x, p.y));
-    int b1 = Brightness(At(after, w, h, p.x, p.y));
+    int b0 = Brightness(PixelAt(before, w, h, p.x, p.y));
+    int b1 = Brightness(PixelAt(after, w, h, p.x, p.y));
     EXPECT_LT(b1, b0 * 0.75) << p.x << "," << p.y << ": the shade lies over it";
   }
 }

@@ -44,6 +44,7 @@
 #include "shell/text_tables.h"
 #include "shell/text_wrap.h"
 #include "shell/web_mediator.h"
+#include "tests/shell/app_screens_fixture.h"
 #include "tests/shell/offscreen_fixture.h"
 
 namespace {
@@ -53,39 +54,8 @@ using engine::Rect;
 using engine::Vector2;
 using engine::Vector3;
 
-class EndingAndBookLayout : public ::testing::Test {
+class EndingAndBookLayout : public screen_test::AppScreens {
  protected:
-  void SetUp() override {
-    engine::Log::SetEchoToStderr(false);
-    engine::Resources::Reset();
-    engine::Resources::SetRoot(DefaultAssetRoot());
-    RegisterKfaLoader();
-    engine::RegisterUiAtlasLoader();
-    engine::Templates::Reset();
-    RegisterScreenTemplates();
-    engine::Templates::Register("WebMediator", WebMediator::BuildTemplate);
-    engine::World::SetCurrent(&world);
-    engine::Store::SetCurrent(std::make_shared<engine::MemoryStore>());
-    engine::Time::Reset();
-    Data::ResetForNewProcess();
-    TextTables::ResetForNewProcess();
-    Ending::ResetForNewProcess();
-    Book::ResetForNewProcess();
-  }
-  void TearDown() override {
-    world.Clear();
-    engine::World::SetCurrent(nullptr);
-    engine::Store::SetCurrent(nullptr);
-    engine::Device::SetLanguage("en");
-    engine::Device::SetScreenSize(540, 960);
-    engine::Resources::Reset();
-    Data::ResetForNewProcess();
-    TextTables::ResetForNewProcess();
-    engine::Log::SetEchoToStderr(true);
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) world.RunFrame(1.0f / 60);
-  }
   const engine::Camera& UiCamera() { return *engine::UICamera::FirstCamera(world); }
   static Rect ScreenRect(const engine::Camera& cam, const engine::Transform& t, const Rect& r) {
     Vector3 a = cam.WorldToScreenPoint(t.TransformPoint({r.xMin(), r.yMin(), 0}));
@@ -101,7 +71,6 @@ class EndingAndBookLayout : public ::testing::Test {
     Vector3 p = UiCamera().WorldToScreenPoint(o.transform().position());
     return {p.x, p.y};
   }
-  engine::World world;
 };
 
 struct Screen {
@@ -109,21 +78,10 @@ struct Screen {
 };
 constexpr Screen kScreens[] = {{540, 960}, {720, 1280}, {1080, 2340}, {1536, 2048}};
 
-struct Pixel {
-  int r, g, b;
-};
-Pixel Color(const std::vector<std::uint8_t>& rgba, int w, int h, float x, float y) {
-  int px = std::clamp(static_cast<int>(x), 0, w - 1);
-  int py = std::clamp(h - 1 - static_cast<int>(y), 0, h - 1);
-  const std::uint8_t* p = &rgba[(static_cast<std::size_t>(py) * w + px) * 4];
-  return {p[0], p[1], p[2]};
-}
-int Brightness(Pixel p) {
-  return (p.r + p.g + p.b) / 3;
-}
-int Distance(Pixel a, Pixel b) {
-  return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
-}
+using screen_test::Brightness;
+using screen_test::Distance;
+using screen_test::Pixel;
+using screen_test::PixelAt;
 
 TEST_F(EndingAndBookLayout, TheEndingsNightCoversTheMainScreenAndTakesItsTouches) {
   engine::OffscreenRenderer* renderer = screen_test::SharedRenderer();
@@ -173,14 +131,14 @@ TEST_F(EndingAndBookLayout, TheEndingsNightCoversTheMainScreenAndTakesItsTouches
       int changed = 0;
       for (Vector2 o :
            {Vector2{0, 0}, Vector2{d, 0}, Vector2{-d, 0}, Vector2{0, d}, Vector2{0, -d}})
-        if (Distance(Color(before, w, h, p.x + o.x, p.y + o.y),
-                     Color(after, w, h, p.x + o.x, p.y + o.y)) > 90)
+        if (Distance(PixelAt(before, w, h, p.x + o.x, p.y + o.y),
+                     PixelAt(after, w, h, p.x + o.x, p.y + o.y)) > 90)
           ++changed;
       EXPECT_GE(changed, 4) << where << " at " << p.x << "," << p.y
                             << ": the field or an icon shows through";
     }
     // The night is dark where the field was.
-    EXPECT_LT(Brightness(Color(after, w, h, 4, 4)), 90) << where;
+    EXPECT_LT(Brightness(PixelAt(after, w, h, 4, 4)), 90) << where;
     // A touch on a hidden icon lands on the night, not on the icon.
     for (int i : {0, 1, 2}) {
       engine::UIButton* hit = engine::UICamera::Raycast(world, ScreenPoint(*m->icons[i]));
@@ -317,7 +275,7 @@ TEST_F(EndingAndBookLayout, SpanishPlayersSeeTheSpanishArtOfTheMainIcons) {
     int differ = 0;
     for (float y = r.yMin(); y < r.yMin() + r.height * 0.3f; y += 1)
       for (float x = r.xMin(); x < r.xMax(); x += 1)
-        differ += Distance(Color(drawn[0], w, h, x, y), Color(drawn[1], w, h, x, y)) > 90;
+        differ += Distance(PixelAt(drawn[0], w, h, x, y), PixelAt(drawn[1], w, h, x, y)) > 90;
     EXPECT_GT(differ, 30) << "icon " << Manager::ICON_NAMES[i] << " shows the English words";
   }
 }

@@ -256,21 +256,10 @@ TEST_F(EndingAndBookScreens, TextsStayInTheirPanelsAndButtonsAreOnScreenAndLarge
 
 using screen_test::SharedRenderer;
 
-struct Pixel {
-  int r, g, b;
-};
-Pixel At(const std::vector<std::uint8_t>& rgba, int w, int h, float x, float y) {
-  int px = std::clamp(static_cast<int>(x), 0, w - 1);
-  int py = std::clamp(h - 1 - static_cast<int>(y), 0, h - 1);
-  const std::uint8_t* p = &rgba[(static_cast<std::size_t>(py) * w + px) * 4];
-  return {p[0], p[1], p[2]};
-}
-int Brightness(Pixel p) {
-  return (p.r + p.g + p.b) / 3;
-}
-int Distance(Pixel a, Pixel b) {
-  return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
-}
+using screen_test::Brightness;
+using screen_test::Distance;
+using screen_test::Pixel;
+using screen_test::PixelAt;
 
 // Pixels in a text's box darker (ink) or lighter (light) than the given level.
 int CountInText(const std::vector<std::uint8_t>& rgba, int w, int h, const Rect& tb, bool dark,
@@ -278,7 +267,7 @@ int CountInText(const std::vector<std::uint8_t>& rgba, int w, int h, const Rect&
   int n = 0;
   for (float y = tb.yMin(); y < tb.yMax(); y += 2)
     for (float x = tb.xMin(); x < tb.xMax(); x += 2) {
-      int b = Brightness(At(rgba, w, h, x, y));
+      int b = Brightness(PixelAt(rgba, w, h, x, y));
       if (dark ? b < level : b > level) ++n;
     }
   return n;
@@ -320,7 +309,7 @@ TEST_F(DrawnScreens, TheBookShowsItsPageTextsAndButtons) {
   ASSERT_EQ(rgba.size(), static_cast<std::size_t>(w) * h * 4);
   const engine::Camera* cam = engine::UICamera::FirstCamera(world);
   // The page is light; the sky does not show through it.
-  Pixel page = At(rgba, w, h, 20, h / 2.0f);
+  Pixel page = PixelAt(rgba, w, h, 20, h / 2.0f);
   EXPECT_GT(Brightness(page), 200);
   EXPECT_GT(Distance(page, Pixel{140, 204, 242}), 40);
   // Dark ink in the status, turn, counter and description boxes.
@@ -333,7 +322,7 @@ TEST_F(DrawnScreens, TheBookShowsItsPageTextsAndButtons) {
     auto* b = root->transform().Find(name)->gameObject().GetComponent<engine::UIButton>();
     if (!b->usable()) continue;  // the retry button shows only at the last form
     Vector3 c = cam->WorldToScreenPoint(b->hitWorldCenter());
-    Pixel p = At(rgba, w, h, c.x + b->hitSize.x * 0.3f, c.y);
+    Pixel p = PixelAt(rgba, w, h, c.x + b->hitSize.x * 0.3f, c.y);
     EXPECT_GT(Distance(p, page), 40) << name;
   }
 }
@@ -348,16 +337,16 @@ TEST_F(DrawnScreens, TheEndingShowsLightLinesOnDarkPanelsAndItsButtons) {
   auto* panel =
       root->transform().Find("black_panel")->gameObject().GetComponent<engine::UISprite>();
   Rect box = ScreenRect(*cam, panel->transform(), panel->localRect());
-  Pixel fill = At(rgba, w, h, box.xMin() + 6, box.y + 6);
+  Pixel fill = PixelAt(rgba, w, h, box.xMin() + 6, box.y + 6);
   EXPECT_LT(Brightness(fill), 80) << "the dialogue panel is dark";
   EXPECT_GT(CountInText(rgba, w, h, TextBox(root, "black_panel/ending_text"), false, 180), 50);
   // Above the panels the field shows through.
-  Pixel sky = At(rgba, w, h, w / 2.0f, h - 40.0f);
+  Pixel sky = PixelAt(rgba, w, h, w / 2.0f, h - 40.0f);
   EXPECT_GT(Brightness(sky), 150);
   for (const char* name : {"icon_retry", "icon_nimbet", "icon_tweet"}) {
     auto* b = root->transform().Find(name)->gameObject().GetComponent<engine::UIButton>();
     Vector3 c = cam->WorldToScreenPoint(b->hitWorldCenter());
-    EXPECT_GT(Distance(At(rgba, w, h, c.x + b->hitSize.x * 0.3f, c.y), sky), 40) << name;
+    EXPECT_GT(Distance(PixelAt(rgba, w, h, c.x + b->hitSize.x * 0.3f, c.y), sky), 40) << name;
   }
 }
 
