@@ -342,55 +342,57 @@ TEST(KfaReader, HeaderFaults) {
   }
 }
 
-// A plain value array is stored as runs of equal key indices; runs that do not cover it
-// exactly are refused where they go wrong.
-TEST(KfaReader, RunsMustCoverTheValueArray) {
+// A value array is stored as runs of frames; runs that do not fit it, or name what does not
+// exist, are refused where they go wrong.
+struct Patch {
+  size_t at;  // from the start of the pattern found
+  uint8_t value;
+  std::string error;
+  size_t error_at;  // from the start of the pattern found
+};
+
+void ExpectPatchesRefused(const std::vector<uint8_t>& pattern, const std::vector<Patch>& patches) {
   const std::vector<uint8_t> good = Encode(*kfa_test::MakeAnimation());
-  // The body's PosX array: 10 slots in 2 runs, frames 0-7 of their own, 8-9 showing key 1:
-  // slot count, run count, then (key index, length) twice.
-  const std::vector<uint8_t> pos_x = {10, 0, 0, 0, 2, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF,
-                                      8,  0, 0, 0, 1, 0, 0, 0, 2,    0,    0,    0};
-  const auto found = std::search(good.begin(), good.end(), pos_x.begin(), pos_x.end());
+  const auto found = std::search(good.begin(), good.end(), pattern.begin(), pattern.end());
   ASSERT_NE(found, good.end());
-  const size_t runs_at = static_cast<size_t>(found - good.begin()) + 4;
-  struct Case {
-    size_t patch_at;
-    uint8_t value;
-    std::string error;
-  } cases[] = {
-      {runs_at + 16, 1, "runs cover 9 of 10 frames at byte " + std::to_string(runs_at)},
-      {runs_at + 16, 3,
-       "run of 3 frames past the value array at byte " + std::to_string(runs_at + 16)},
-      {runs_at + 8, 0, "empty run at byte " + std::to_string(runs_at + 8)},
-      {runs_at + 12, 2, "key index 2 out of range at byte " + std::to_string(runs_at + 12)},
-  };
-  for (const Case& c : cases) {
+  ASSERT_EQ(std::search(found + 1, good.end(), pattern.begin(), pattern.end()), good.end());
+  const auto base = static_cast<size_t>(found - good.begin());
+  for (const Patch& p : patches) {
     std::vector<uint8_t> bytes = good;
-    bytes[c.patch_at] = c.value;
+    bytes[base + p.at] = p.value;
     Reseal(bytes);
     std::string error;
     EXPECT_FALSE(DecodeKfa(bytes, &error));
-    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(error, p.error + " at byte " + std::to_string(base + p.error_at));
   }
 }
 
-// A structured slot that holds a value names the key whose object it shows, or its own.
-TEST(KfaReader, AStructuredSourceNamesAKeyOfItsTrack) {
-  const std::vector<uint8_t> good = Encode(*kfa_test::MakeAnimation());
-  // The body's Vertex array: runs (-1, 6) and (1, 4); frame 0 shows key 0's object, frames
-  // 1-5 hold their own.
-  const std::vector<uint8_t> vertex = {10,   0,    0, 0, 2, 0, 0, 0, 0xFF, 0xFF,
-                                       0xFF, 0xFF, 6, 0, 0, 0, 1, 0, 0,    0,
-                                       4,    0,    0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
-  const auto found = std::search(good.begin(), good.end(), vertex.begin(), vertex.end());
-  ASSERT_NE(found, good.end());
-  const size_t source_at = static_cast<size_t>(found - good.begin()) + 24;
-  std::vector<uint8_t> bytes = good;
-  bytes[source_at] = 2;
-  Reseal(bytes);
-  std::string error;
-  EXPECT_FALSE(DecodeKfa(bytes, &error));
-  EXPECT_EQ(error, "key index 2 out of range at byte " + std::to_string(source_at));
+TEST(KfaReader, RunsMustFitTheValueArray) {
+  // The body's PosX array: 10 frames; an Own run of 8 (head 8 << 2 | 3) in 1-byte changes
+  // (0, 1, 1, 2, 2, 3, 4, 4 from 0), then a Key run of 2 (head 2 << 2) showing key 1.
+  const std::vector<uint8_t> pos_x = {10, 35, 1, 0, 2, 0, 2, 0, 2, 2, 0, 8, 1};
+  ExpectPatchesRefused(pos_x, {
+                                  {11, 3 << 2, "run of 3 frames past the value array", 11},
+                                  {11, 0, "empty run", 11},
+                                  {12, 2, "key index 2 out of range", 12},
+                                  {11, 2 << 2 | 1, "run of key objects in a plain track", 11},
+                                  {2, 0, "bad width 0", 2},
+                                  {2, 5, "bad width 5", 2},
+                              });
+}
+
+// A structured frame that holds a value names the key whose object it shows, or holds its own;
+// the frames of their own are counted before the runs.
+TEST(KfaReader, AStructuredRunNamesAKeyOfItsTrack) {
+  // The body's Vertex array: 10 frames, 5 of their own; a KeyObject run of 1 (head 1 << 2 | 1)
+  // showing key 0's object, then an Own run of 5 (head 5 << 2 | 3).
+  const std::vector<uint8_t> vertex = {10, 5, 5, 0, 23};
+  ExpectPatchesRefused(vertex, {
+                                   {3, 2, "key index 2 out of range", 3},
+                                   {1, 4, "more values of their own than the 4 counted", 4},
+                                   {1, 6, "count of 6 values of their own for 5", 1},
+                                   {1, 11, "count of 11 values of their own for 10 frames", 1},
+                               });
 }
 
 TEST(KfaReader, HugeCountsFailBeforeAllocating) {
@@ -434,13 +436,14 @@ class KfaFile : public testing::Test {
 
 TEST_F(KfaFile, AFaultyFileLogsOneLineNamingTheFileAndOffset) {
   std::vector<uint8_t> bytes = Encode(*kfa_test::MakeAnimation());
-  bytes.resize(812);
+  ASSERT_GT(bytes.size(), 400u);
+  bytes.resize(400);
   const std::string path = Write("g_1_walk_run_kfa.kfa", bytes);
   engine::LogCapture log;
   EXPECT_FALSE(ReadKfaFile(path));
   ASSERT_EQ(log.lines().size(), 1u);
   EXPECT_EQ(log.lines()[0].level, engine::LogLevel::Error);
-  EXPECT_EQ(log.lines()[0].text, "kfa: \"g_1_walk_run_kfa.kfa\": truncated at byte 812");
+  EXPECT_EQ(log.lines()[0].text, "kfa: \"g_1_walk_run_kfa.kfa\": truncated at byte 400");
 }
 
 TEST_F(KfaFile, AnOlderFormatIsRefusedNamingTheFileAndWhatToDo) {
