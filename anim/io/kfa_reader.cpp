@@ -157,9 +157,9 @@ bool ReadRunHead(KfaByteReader& r, size_t left, RunHead& head) {
   head.kind = static_cast<KfaRun>(h & 3);
   head.length = h >> 2;
   if (head.length == 0 || head.length > left) {
-    r.FailAt(at, head.length == 0 ? std::string("empty run")
-                                  : "run of " + std::to_string(head.length) +
-                                        " frames past the value array");
+    r.FailAt(at, head.length == 0
+                     ? std::string("empty run")
+                     : "run of " + std::to_string(head.length) + " frames past the value array");
     return false;
   }
   return true;

@@ -1,7 +1,6 @@
 #include "anim/io/kfa_values.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -402,13 +401,15 @@ void KfaWriteObject(KfaByteWriter& w, const KfVertexKeyValue& prev, const KfVert
   const size_t n = 2 * v.Vertices.size();
   uint32_t width = 1;
   for (size_t i = 0; i < n; ++i) {
-    const uint32_t d = static_cast<uint32_t>(CoordOf(v, i)) - static_cast<uint32_t>(CoordOf(prev, i));
+    const uint32_t d =
+        static_cast<uint32_t>(CoordOf(v, i)) - static_cast<uint32_t>(CoordOf(prev, i));
     width = std::max(width, KfaWidthOf(KfaZigZag(static_cast<int32_t>(d))));
   }
   w.Varint(static_cast<uint32_t>(v.Vertices.size()));
   w.U8(static_cast<uint8_t>(width));
   for (size_t i = 0; i < n; ++i) {
-    const uint32_t d = static_cast<uint32_t>(CoordOf(v, i)) - static_cast<uint32_t>(CoordOf(prev, i));
+    const uint32_t d =
+        static_cast<uint32_t>(CoordOf(v, i)) - static_cast<uint32_t>(CoordOf(prev, i));
     w.Narrow(KfaZigZag(static_cast<int32_t>(d)), width);
   }
 }
@@ -435,8 +436,8 @@ void KfaReadObject(KfaByteReader& r, const KfColorBlendKeyValue& prev, KfColorBl
     v.Target = prev.Target;
     v.Operation = prev.Operation;
   } else {
-    v.Target = static_cast<KfColorBlendTarget>(VarintBelow(
-        r, static_cast<uint32_t>(KfColorBlendTarget::Num), "colour blend target"));
+    v.Target = static_cast<KfColorBlendTarget>(
+        VarintBelow(r, static_cast<uint32_t>(KfColorBlendTarget::Num), "colour blend target"));
     v.Operation = static_cast<KfColorBlendOperation>(VarintBelow(
         r, static_cast<uint32_t>(KfColorBlendOperation::Num), "colour blend operation"));
     // Every colour takes at least its half byte of mask.
@@ -452,21 +453,26 @@ void KfaReadObject(KfaByteReader& r, const KfColorBlendKeyValue& prev, KfColorBl
     }
   }
   if (!r.ok()) return;
-  const size_t bytes = 4 * n;
-  const uint8_t* mask = r.Take((bytes + 7) / 8);
+  const uint8_t* mask = r.Take((4 * n + 7) / 8);
   if (!mask) return;
+  // Bits set in each half byte (no popcount instruction on every target).
+  static constexpr uint8_t kBits[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
   size_t changed = 0;
-  for (size_t i = 0; i < (bytes + 7) / 8; ++i) changed += static_cast<size_t>(std::popcount(mask[i]));
+  for (size_t i = 0; i < (4 * n + 7) / 8; ++i)
+    changed += kBits[mask[i] & 0xF] + kBits[mask[i] >> 4];
   const uint8_t* p = r.Take(changed);
   if (!p) return;
   v.Colors.resize(n);
+  static const KfColorRef kZero;
   for (size_t c = 0; c < n; ++c) {
-    uint8_t ch[4];
-    for (size_t k = 0; k < 4; ++k) {
-      const size_t i = 4 * c + k;
-      ch[k] = (mask[i / 8] >> (i % 8)) & 1 ? *p++ : ChannelOf(prev, i);
-    }
-    v.Colors[c] = KfColorRef(ch[0], ch[1], ch[2], ch[3]);
+    // The four bits of colour c: R, G, B, A from the lowest.
+    const unsigned bits = (mask[c / 2] >> (4 * (c % 2))) & 0xFu;
+    const KfColorRef& was = c < prev.Colors.size() ? prev.Colors[c] : kZero;
+    KfColorRef& to = v.Colors[c];
+    to.R = bits & 1 ? *p++ : was.R;
+    to.G = bits & 2 ? *p++ : was.G;
+    to.B = bits & 4 ? *p++ : was.B;
+    to.A = bits & 8 ? *p++ : was.A;
   }
 }
 

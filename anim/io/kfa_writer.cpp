@@ -131,7 +131,8 @@ bool WriteTrack(Encoder& e, const std::vector<Key>& keys, const std::vector<Slot
   e.w.Varint(static_cast<uint32_t>(slots.size()));
   if (slots.empty()) return true;
   for (const Slot& s : slots) {
-    if (s._RefKeyIndex < -1) return e.Fail(label + ": a frame names key " + std::to_string(s._RefKeyIndex));
+    if (s._RefKeyIndex < -1)
+      return e.Fail(label + ": a frame names key " + std::to_string(s._RefKeyIndex));
   }
   // Slots that show a key's own object name the key, so the sharing survives.
   std::unordered_map<const void*, uint32_t> key_of_object;
@@ -148,7 +149,6 @@ bool WriteTrack(Encoder& e, const std::vector<Key>& keys, const std::vector<Slot
   }
   uint32_t prev_bits_of_frames = 0;
   prev_object = &kNone;
-  std::vector<uint8_t> last_bytes;
   for (size_t i = 0; i < slots.size();) {
     const Slot& s = slots[i];
     size_t end = i + 1;
@@ -167,8 +167,7 @@ bool WriteTrack(Encoder& e, const std::vector<Key>& keys, const std::vector<Slot
     } else {
       auto key = key_of_object.find(s._Value.get());
       if (key != key_of_object.end()) {
-        while (end < slots.size() && slots[end]._RefKeyIndex == -1 &&
-               slots[end]._Value == s._Value)
+        while (end < slots.size() && slots[end]._RefKeyIndex == -1 && slots[end]._Value == s._Value)
           ++end;
         RunHead(e.w, end - i, KfaRun::KeyObject);
         e.w.Varint(key->second);
@@ -195,11 +194,8 @@ bool WriteTrack(Encoder& e, const std::vector<Key>& keys, const std::vector<Slot
         i = end;
         continue;
       }
-      std::vector<uint8_t> last = first;
       while (own_at(end)) {
-        std::vector<uint8_t> next = whole(*slots[end]._Value);
-        if (own_at(end + 1) && whole(*slots[end + 1]._Value) == next) break;
-        last = std::move(next);
+        if (own_at(end + 1) && whole(*slots[end + 1]._Value) == whole(*slots[end]._Value)) break;
         ++end;
       }
       RunHead(e.w, end - i, KfaRun::Own);
@@ -234,11 +230,11 @@ bool WriteGeometry(Encoder& e, const KfPartRes& part, const std::string& label) 
 bool WritePart(Encoder& e, const KfPartRes& part, size_t index) {
   const std::string label = PartLabel(part, index);
   if (!e.String(part.Name, label + ": name")) return false;
-  for (int32_t v : {static_cast<int32_t>(part.Type), part.PicArea.Left, part.PicArea.Top,
-                    part.PicArea.Right, part.PicArea.Bottom, part.OriginX, part.OriginY, part.MyId,
-                    part.ParentId, part.ChildNum, part.SrcObjId,
-                    static_cast<int32_t>(part.SrcObjType), static_cast<int32_t>(part.AlphaBlendType),
-                    static_cast<int32_t>(part.InheritState.Type)})
+  for (int32_t v :
+       {static_cast<int32_t>(part.Type), part.PicArea.Left, part.PicArea.Top, part.PicArea.Right,
+        part.PicArea.Bottom, part.OriginX, part.OriginY, part.MyId, part.ParentId, part.ChildNum,
+        part.SrcObjId, static_cast<int32_t>(part.SrcObjType),
+        static_cast<int32_t>(part.AlphaBlendType), static_cast<int32_t>(part.InheritState.Type)})
     e.w.SVarint(v);
   for (const auto& param : part.InheritState.Values) {
     if (!param) return e.Fail(label + ": inheritance settings not filled");
@@ -257,8 +253,7 @@ bool WritePart(Encoder& e, const KfPartRes& part, size_t index) {
   for (int32_t a = 0; a < kKfKeyAttrNum; ++a) {
     const auto attr = static_cast<KfKeyAttr>(a);
     part.VisitAttr(attr, [&](const auto& keys, const auto& slots) {
-      if (part.HasAttrFlags(KfFlagOf(attr)) || !keys.empty() || !slots.empty())
-        present |= 1u << a;
+      if (part.HasAttrFlags(KfFlagOf(attr)) || !keys.empty() || !slots.empty()) present |= 1u << a;
     });
   }
   e.w.Varint(present);
