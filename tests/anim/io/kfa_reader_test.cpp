@@ -124,6 +124,58 @@ TEST(KfaReader, RoundTripKeepsEveryRecordAndTheSharing) {
   EXPECT_EQ(read->Tracks()->Part(1)->source(), &body);
 }
 
+// Every kind of run and the ends of each value's range: repeated values, changes of every
+// width and across the whole range of the bits, flags, structured values that repeat, show a
+// key's object, change their target or spill past their inline records, and curves that
+// repeat the previous key's parameters.
+TEST(KfaReader, RoundTripKeepsEveryKindOfRun) {
+  auto anim = kfa_test::MakeAnimation();
+  auto body = std::make_shared<KfPartRes>(*anim->PartList[1]);
+  anim->PartList[1] = body;
+  KfCurveParams hermite;
+  hermite.Type = KfInterpolationType::Hermite;
+  hermite.StartT = 1;
+  hermite.StartV = -0.0f;
+  hermite.EndT = 2;
+  hermite.EndV = 3;
+  body->PosXKeys[0]._Curve = hermite;
+  body->PosXKeys[1]._Curve = hermite;
+  for (int f = 0; f < 6; ++f) body->PosXValues[f].SetValue(7);
+  body->PosXValues[6].SetValue(-kKfaMaxPlainInt);
+  body->PosXValues[7].SetValue(kKfaMaxPlainInt);
+  const float angles[10] = {-0.0f, 3.4e38f, -3.4e38f, 1e-45f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 2.0f};
+  for (int f = 0; f < 10; ++f) body->AngleValues[f].SetValue(angles[f]);
+  for (int f = 2; f < 8; ++f) body->FlipVValues[f].SetValue(f != 2);
+  body->ImageOffsetWValues[3].SetValue(-kKfaMaxCoord);
+  body->ImageOffsetWValues[4].SetValue(300);
+  body->ImageOffsetWValues[5].SetValue(70000);
+  auto wide = std::make_shared<KfColorBlendKeyValue>(6);
+  wide->Target = KfColorBlendTarget::Vertex;
+  wide->Operation = KfColorBlendOperation::Sub;
+  for (size_t i = 0; i < 6; ++i) wide->Colors[i] = KfColorRef(uint8_t(i), 255, uint8_t(40 * i), 0);
+  body->PartsColValues[0].SetValue(body->PartsColKeys[0].Value);
+  body->PartsColValues[1].SetValue(wide);
+  for (int f = 6; f < 10; ++f)
+    body->PartsColValues[f].SetValue(std::make_shared<KfColorBlendKeyValue>(
+        *kfa_test::Blend(KfColorBlendTarget::Overall, 9, 8)));
+  auto corners = std::make_shared<KfVertexKeyValue>(5);
+  for (int i = 0; i < 5; ++i) corners->Vertices[i] = KfPoint(i % 2 ? -(1 << 30) : (1 << 30), i);
+  body->VertexValues[2].SetValue(corners);
+  std::string error;
+  const std::vector<uint8_t> bytes = Encode(*anim);
+  auto read = DecodeKfa(bytes, &error);
+  ASSERT_TRUE(read) << error;
+  ExpectSameAnimation(*anim, read);
+  const KfPartRes& got = *read->PartList[1];
+  EXPECT_TRUE(std::signbit(got.AngleValues[0]._Value));
+  EXPECT_TRUE(std::signbit(got.PosXKeys[1]._Curve->StartV));
+  EXPECT_EQ(got.PosXKeys[1]._Curve->EndV, 3.0f);
+  // Frames that repeat a value hold objects of their own, as they were written.
+  EXPECT_NE(got.PartsColValues[6]._Value, got.PartsColValues[7]._Value);
+  EXPECT_EQ(got.PartsColValues[0]._Value, got.PartsColKeys[0].Value);
+  EXPECT_EQ(got.PartsColValues[1]._Value->Colors.size(), 6u);
+}
+
 // The one moment an image may still be changed: after everything read without fault, before
 // the asset is handed out.
 TEST(KfaReader, BindsEachImageOnlyOfAnAssetThatReadWithoutFault) {
@@ -367,18 +419,36 @@ void ExpectPatchesRefused(const std::vector<uint8_t>& pattern, const std::vector
   }
 }
 
+// The body's PosX track: 2 keys, each a frame step (svarint), value type 0, a Linear curve
+// with zero parameters (0x80 | 0x10 | 1) and the change of its value (svarint 0, then 5);
+// then 10 frames: an Own run of 8 (head 8 << 2 | 3) in 1-byte changes (0, 1, 1, 2, 2, 3, 4, 4
+// from 0), then a Key run of 2 (head 2 << 2) showing key 1.
+const std::vector<uint8_t> kBodyPosX = {2, 2, 0, 0x91, 0, 16, 0, 0x91, 10, 10, 35,
+                                        1, 0, 2, 0,    2, 0,  2, 2,    0,  8,  1};
+
+TEST(KfaReader, KeysMustBeInOrderWithKnownTypesAndCurves) {
+  ExpectPatchesRefused(kBodyPosX, {
+                                      {5, 0, "key frames out of order", 5},
+                                      {5, 1, "key frame -1 out of range", 5},
+                                      {1, 1, "key frame -2 out of range", 1},
+                                      {2, 9, "key value type 9 out of range", 2},
+                                      {3, 0xB1, "bad curve byte 177", 3},
+                                      {3, 0x41, "bad curve byte 65", 3},
+                                      {3, 0x97, "curve type 7 out of range", 3},
+                                      {3, 0xA1, "curve repeats no earlier curve", 3},
+                                  });
+}
+
 TEST(KfaReader, RunsMustFitTheValueArray) {
-  // The body's PosX array: 10 frames; an Own run of 8 (head 8 << 2 | 3) in 1-byte changes
-  // (0, 1, 1, 2, 2, 3, 4, 4 from 0), then a Key run of 2 (head 2 << 2) showing key 1.
-  const std::vector<uint8_t> pos_x = {10, 35, 1, 0, 2, 0, 2, 0, 2, 2, 0, 8, 1};
-  ExpectPatchesRefused(pos_x, {
-                                  {11, 3 << 2, "run of 3 frames past the value array", 11},
-                                  {11, 0, "empty run", 11},
-                                  {12, 2, "key index 2 out of range", 12},
-                                  {11, 2 << 2 | 1, "run of key objects in a plain track", 11},
-                                  {2, 0, "bad width 0", 2},
-                                  {2, 5, "bad width 5", 2},
-                              });
+  ExpectPatchesRefused(kBodyPosX, {
+                                      {20, 3 << 2, "run of 3 frames past the value array", 20},
+                                      {20, 0, "empty run", 20},
+                                      {21, 2, "key index 2 out of range", 21},
+                                      {20, 2 << 2 | 1, "run of key objects in a plain track", 20},
+                                      {11, 0, "bad width 0", 11},
+                                      {11, 5, "bad width 5", 11},
+                                      {9, 9, "value array of length 9", 9},
+                                  });
 }
 
 // A structured frame that holds a value names the key whose object it shows, or holds its own;
