@@ -453,8 +453,14 @@ void KfaReadObject(KfaByteReader& r, const KfColorBlendKeyValue& prev, KfColorBl
     }
   }
   if (!r.ok()) return;
+  const size_t mask_at = r.offset();
   const uint8_t* mask = r.Take((4 * n + 7) / 8);
   if (!mask) return;
+  // An odd count leaves the high half of the last mask byte: it names no colour byte.
+  if (n % 2 == 1 && (mask[n / 2] >> 4) != 0) {
+    r.FailAt(mask_at + n / 2, "bad colour mask " + std::to_string(mask[n / 2]));
+    return;
+  }
   // Bits set in each half byte (no popcount instruction on every target).
   static constexpr uint8_t kBits[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
   size_t changed = 0;
@@ -463,6 +469,28 @@ void KfaReadObject(KfaByteReader& r, const KfColorBlendKeyValue& prev, KfColorBl
   const uint8_t* p = r.Take(changed);
   if (!p) return;
   v.Colors.resize(n);
+  if (n <= 4) {
+    // The usual blend of up to four colours: its bytes from prev's, then the changed ones.
+    uint8_t bytes[16] = {};
+    for (size_t c = 0; c < n && c < prev.Colors.size(); ++c) {
+      const KfColorRef& was = prev.Colors[c];
+      bytes[4 * c] = was.R;
+      bytes[4 * c + 1] = was.G;
+      bytes[4 * c + 2] = was.B;
+      bytes[4 * c + 3] = was.A;
+    }
+    uint32_t bits = n > 0 ? mask[0] : 0;
+    if (n > 2) bits |= uint32_t{mask[1]} << 8;
+    for (; bits != 0; bits &= bits - 1) bytes[__builtin_ctz(bits)] = *p++;
+    for (size_t c = 0; c < n; ++c) {
+      KfColorRef& to = v.Colors[c];
+      to.R = bytes[4 * c];
+      to.G = bytes[4 * c + 1];
+      to.B = bytes[4 * c + 2];
+      to.A = bytes[4 * c + 3];
+    }
+    return;
+  }
   static const KfColorRef kZero;
   for (size_t c = 0; c < n; ++c) {
     // The four bits of colour c: R, G, B, A from the lowest.

@@ -403,8 +403,11 @@ struct Patch {
   size_t error_at;  // from the start of the pattern found
 };
 
-void ExpectPatchesRefused(const std::vector<uint8_t>& pattern, const std::vector<Patch>& patches) {
-  const std::vector<uint8_t> good = Encode(*kfa_test::MakeAnimation());
+void ExpectPatchesRefused(const std::vector<uint8_t>& pattern, const std::vector<Patch>& patches,
+                          const std::function<void(KfAnimation&)>& change = nullptr) {
+  auto anim = kfa_test::MakeAnimation();
+  if (change) change(*anim);
+  const std::vector<uint8_t> good = Encode(*anim);
   const auto found = std::search(good.begin(), good.end(), pattern.begin(), pattern.end());
   ASSERT_NE(found, good.end());
   ASSERT_EQ(std::search(found + 1, good.end(), pattern.begin(), pattern.end()), good.end());
@@ -449,6 +452,18 @@ TEST(KfaReader, RunsMustFitTheValueArray) {
                                       {11, 5, "bad width 5", 11},
                                       {9, 9, "value array of length 9", 9},
                                   });
+}
+
+// A colour blend is stored as the bytes that changed: a mask bit that names no colour byte is
+// refused.
+TEST(KfaReader, AColourMaskNamesOnlyColourBytes) {
+  // The body's first PartsCol key with one colour: other target and operation than the
+  // default (0), Overall (1), Mul (2), 1 colour, mask 0x0F (all four bytes differ from zero),
+  // then R, G, B, A.
+  const std::vector<uint8_t> blend = {0, 1, 2, 1, 0x0F, 255, 10, 20, 255};
+  ExpectPatchesRefused(
+      blend, {{4, 0x1F, "bad colour mask 31", 4}, {3, 0, "colour blend with 0 colours", 3}},
+      [](KfAnimation& a) { Body(a).PartsColKeys[0].Value->Colors.resize(1); });
 }
 
 // A structured frame that holds a value names the key whose object it shows, or holds its own;
