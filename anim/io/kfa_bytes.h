@@ -136,9 +136,12 @@ class KfaByteReader {
     if (n <= max_count && uint64_t{n} * min_element_bytes <= remaining()) return n;
     return TooMany(at, n, what);
   }
-  // The next n bytes, to be decoded in place (see KfaLoadU32); null when fewer are left.
+  // The next n bytes, to be decoded in place (see KfaLoadU32); null when fewer are left (never
+  // for n = 0 while ok(), even over an empty span).
   const uint8_t* Take(size_t n) {
     if (!Need(n)) return nullptr;
+    static constexpr uint8_t kNone = 0;
+    if (n == 0) return &kNone;
     const uint8_t* p = bytes_.data() + offset_;
     offset_ += n;
     return p;
