@@ -49,6 +49,8 @@ class KfaByteWriter {
   void PatchU32(size_t offset, uint32_t v);
 
   size_t size() const { return bytes_.size(); }
+  // Drops the bytes and keeps the room they took.
+  void Clear() { bytes_.clear(); }
   const std::vector<uint8_t>& bytes() const { return bytes_; }
   std::vector<uint8_t> Take() { return std::move(bytes_); }
 

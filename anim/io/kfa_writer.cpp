@@ -149,6 +149,8 @@ bool WriteTrack(Encoder& e, const std::vector<Key>& keys, const std::vector<Slot
   }
   uint32_t prev_bits_of_frames = 0;
   prev_object = &kNone;
+  // Structured values written whole, to find frames that repeat one.
+  KfaByteWriter whole_a, whole_b;
   for (size_t i = 0; i < slots.size();) {
     const Slot& s = slots[i];
     size_t end = i + 1;
@@ -176,17 +178,21 @@ bool WriteTrack(Encoder& e, const std::vector<Key>& keys, const std::vector<Slot
       }
       // Frames of their own that hold the same value as this one (written whole, byte for
       // byte) are a Repeat run; otherwise an Own run up to the next key or key object.
-      auto whole = [](const T& v) {
-        KfaByteWriter b;
-        KfaWriteValue(b, v);
-        return b.Take();
-      };
       auto own_at = [&](size_t k) {
         return k < slots.size() && slots[k]._RefKeyIndex == -1 &&
                !key_of_object.contains(slots[k]._Value.get());
       };
-      const std::vector<uint8_t> first = whole(*s._Value);
-      while (own_at(end) && whole(*slots[end]._Value) == first) ++end;
+      auto same = [&](size_t a, size_t b) {
+        const T* va = slots[a]._Value.get();
+        const T* vb = slots[b]._Value.get();
+        if (va == vb) return true;
+        whole_a.Clear();
+        whole_b.Clear();
+        KfaWriteValue(whole_a, *va);
+        KfaWriteValue(whole_b, *vb);
+        return whole_a.bytes() == whole_b.bytes();
+      };
+      while (own_at(end) && same(end, i)) ++end;
       if (end - i >= 2) {
         RunHead(e.w, end - i, KfaRun::Repeat);
         KfaWriteObject(e.w, *prev_object, *s._Value);
@@ -195,7 +201,7 @@ bool WriteTrack(Encoder& e, const std::vector<Key>& keys, const std::vector<Slot
         continue;
       }
       while (own_at(end)) {
-        if (own_at(end + 1) && whole(*slots[end + 1]._Value) == whole(*slots[end]._Value)) break;
+        if (own_at(end + 1) && same(end + 1, end)) break;
         ++end;
       }
       RunHead(e.w, end - i, KfaRun::Own);
