@@ -17,6 +17,18 @@ void KfaByteWriter::F32(float v) {
   U32(bits);
 }
 
+void KfaByteWriter::Varint(uint32_t v) {
+  while (v >= 0x80) {
+    bytes_.push_back(static_cast<uint8_t>(v | 0x80));
+    v >>= 7;
+  }
+  bytes_.push_back(static_cast<uint8_t>(v));
+}
+
+void KfaByteWriter::Narrow(uint32_t v, uint32_t width) {
+  for (uint32_t i = 0; i < width; ++i) bytes_.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
 void KfaByteWriter::String(std::string_view s) {
   U32(static_cast<uint32_t>(s.size()));
   bytes_.insert(bytes_.end(), s.begin(), s.end());
@@ -29,6 +41,23 @@ void KfaByteWriter::PatchU32(size_t offset, uint32_t v) {
 void KfaByteReader::Truncated() {
   // The data stops at the end of the input: that is where it was cut.
   FailAt(bytes_.size(), "truncated");
+}
+
+uint32_t KfaByteReader::VarintSlow() {
+  const size_t at = offset_;
+  uint32_t v = 0;
+  for (int i = 0; i < 5; ++i) {
+    if (!Need(1)) return 0;
+    const uint8_t b = bytes_[offset_++];
+    // The fifth byte holds the top 4 bits and ends the number.
+    if (i == 4 && b > 0x0F) {
+      FailAt(at, "number of more than 32 bits");
+      return 0;
+    }
+    v |= uint32_t{b & 0x7Fu} << (7 * i);
+    if (b < 0x80) return v;
+  }
+  return v;
 }
 
 void KfaByteReader::FailAt(size_t offset, std::string message) {

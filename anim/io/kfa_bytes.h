@@ -15,6 +15,19 @@ inline uint32_t KfaLoadU32(const uint8_t* p) {
   return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
 }
 
+// A signed number folded so that small magnitudes give small unsigned ones (0, -1, 1, -2 ...
+// become 0, 1, 2, 3 ...), and back.
+inline uint32_t KfaZigZag(int32_t v) {
+  return (static_cast<uint32_t>(v) << 1) ^ static_cast<uint32_t>(v >> 31);
+}
+inline int32_t KfaUnZigZag(uint32_t u) {
+  return static_cast<int32_t>((u >> 1) ^ (0u - (u & 1)));
+}
+// Bytes that hold u in little-endian order without its zero high bytes (1 to 4).
+inline uint32_t KfaWidthOf(uint32_t u) {
+  return u < (1u << 8) ? 1 : u < (1u << 16) ? 2 : u < (1u << 24) ? 3 : 4;
+}
+
 // Appends little-endian fields to a growing buffer.
 class KfaByteWriter {
  public:
@@ -23,12 +36,21 @@ class KfaByteWriter {
   void U32(uint32_t v);
   void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
   void F32(float v);
+  // 7 bits a byte, low bits first, the high bit set on every byte but the last (1 to 5 bytes).
+  void Varint(uint32_t v);
+  // A signed number as the varint of its zigzag form.
+  void SVarint(int32_t v) { Varint(KfaZigZag(v)); }
+  // The low width bytes of v (width 1 to 4), little-endian.
+  void Narrow(uint32_t v, uint32_t width);
+  void Bytes(const uint8_t* p, size_t n) { bytes_.insert(bytes_.end(), p, p + n); }
   // A u32 byte length followed by the bytes.
   void String(std::string_view s);
   // Overwrites 4 bytes at offset (for sizes and checksums written after the payload).
   void PatchU32(size_t offset, uint32_t v);
 
   size_t size() const { return bytes_.size(); }
+  // Drops the bytes and keeps the room they took.
+  void Clear() { bytes_.clear(); }
   const std::vector<uint8_t>& bytes() const { return bytes_; }
   std::vector<uint8_t> Take() { return std::move(bytes_); }
 
@@ -56,6 +78,36 @@ class KfaByteReader {
     float v;
     std::memcpy(&v, &bits, sizeof v);
     return v;
+  }
+  // A number written by KfaByteWriter::Varint; one of more than 32 bits is a fault.
+  uint32_t Varint() {
+    if (ok() && remaining() >= 5) {
+      const uint8_t* p = bytes_.data() + offset_;
+      if (p[0] < 0x80) {
+        ++offset_;
+        return p[0];
+      }
+      if (p[1] < 0x80) {
+        offset_ += 2;
+        return (p[0] & 0x7Fu) | uint32_t{p[1]} << 7;
+      }
+    }
+    return VarintSlow();
+  }
+  int32_t SVarint() { return KfaUnZigZag(Varint()); }
+  // A signed varint in [lo, hi]; what names the field in the error.
+  int32_t SVarintIn(int32_t lo, int32_t hi, std::string_view what) {
+    const size_t at = offset_;
+    const int32_t v = SVarint();
+    return v >= lo && v <= hi ? v : OutOfRange(at, v, lo, what);
+  }
+  // An unsigned varint count, bounded as Count bounds a u32 one.
+  uint32_t VarCount(size_t min_element_bytes, uint32_t max_count, std::string_view what) {
+    const size_t at = offset_;
+    const uint32_t n = Varint();
+    if (!ok()) return 0;
+    if (n <= max_count && uint64_t{n} * min_element_bytes <= remaining()) return n;
+    return TooMany(at, n, what);
   }
   // A finite float; NaN and infinities are a fault.
   float FiniteF32() {
@@ -86,9 +138,12 @@ class KfaByteReader {
     if (n <= max_count && uint64_t{n} * min_element_bytes <= remaining()) return n;
     return TooMany(at, n, what);
   }
-  // The next n bytes, to be decoded in place (see KfaLoadU32); null when fewer are left.
+  // The next n bytes, to be decoded in place (see KfaLoadU32); null when fewer are left (never
+  // for n = 0 while ok(), even over an empty span).
   const uint8_t* Take(size_t n) {
     if (!Need(n)) return nullptr;
+    static constexpr uint8_t kNone = 0;
+    if (n == 0) return &kNone;
     const uint8_t* p = bytes_.data() + offset_;
     offset_ += n;
     return p;
@@ -115,6 +170,7 @@ class KfaByteReader {
     return false;
   }
   void Truncated();
+  uint32_t VarintSlow();
   float NonFinite(size_t at);
   void BadFlag(size_t at, uint8_t v);
   int32_t OutOfRange(size_t at, int32_t v, int32_t lo, std::string_view what);

@@ -8,41 +8,55 @@
 //              i32 EndFrame, u8 hvFlipForImageOnly, i32 ImportedTime, i32 ImportedTimeHigh,
 //              u32 image count, images, u32 part count, parts
 //   image      str path, i32 width, i32 height, i32 bpp
-//   part       str Name, i32 Type, i32 PicArea[4] (L, T, R, B), i32 OriginX, OriginY, MyId,
-//              ParentId, ChildNum, SrcObjId, i32 SrcObjType, i32 AlphaBlendType,
-//              i32 InheritState.Type, 21 x (u8 Use, f32 Rate),
-//              u32 _hasAttrFlags, u8 HasTrancparency, i32 FrameNum,
-//              u8 has UVs [4 x (f32 u, f32 v)], u8 has OrgVertices [4 x (f32 x, y, z)],
-//              21 tracks in KfKeyAttr order
-//   track      u32 key count, keys, u32 slot count (0: no array), slots
-//   key        i32 Time, i32 ValueType, u8 has curve [i32 Type, f32 StartT, StartV, EndT,
-//              EndV], value
-//   slots      when the slot count is not 0: u32 run count, runs of (i32 RefKeyIndex, u32 slot
-//              count) that cover the slots in order, then 4 bytes per slot:
-//              plain kinds: the value (bool as u32 0/1; zero when RefKeyIndex is not -1);
-//              structured kinds: when RefKeyIndex is -1, the source: u32 k for the value
-//              object of key k of this track, kKfaOwnValue for an object of its own (zero
-//              for the other slots); then the objects of their own, in slot order
-//   values     bool u8; int i32; float f32;
-//              colour blend: i32 Target, i32 Operation, u32 n, n x u8[4] (R, G, B, A)
+//   part       str Name, then as svarints: Type, PicArea (L, T, R, B), OriginX, OriginY, MyId,
+//              ParentId, ChildNum, SrcObjId, SrcObjType, AlphaBlendType, InheritState.Type;
+//              21 x inheritance param, varint _hasAttrFlags, u8 HasTrancparency,
+//              svarint FrameNum, u8 has UVs [4 x (f32 u, f32 v)],
+//              u8 has OrgVertices [4 x (f32 x, y, z)], varint track mask (bit a: attribute a
+//              has a track: those with a flag, keys or frames), the tracks in KfKeyAttr order
+//   inheritance param  u8: kKfaInheritUse | kKfaInheritWholeRate (a rate of 1, else f32 Rate
+//              follows)
+//   track      varint key count, keys, varint frame count (0: no array), [structured kinds:
+//              varint count of frames that hold an object of their own], runs covering the
+//              frames in order
+//   key        svarint frame step (Time minus the previous key's, -1 before the first),
+//              varint ValueType, curve byte [params], value
+//   curve byte 0: no curve; else 0x80 | type (low 4 bits), with 0x10 (parameters all zero) or
+//              0x20 (the previous key's parameters), else f32 StartT, StartV, EndT, EndV follow
+//   run        varint (length << 2 | KfaRun), then by kind:
+//              Key: varint key index: the frames show that key (RefKeyIndex)
+//              KeyObject (structured): varint key index: the frames hold that key's object
+//              Repeat: one value, which every frame of the run holds (each structured frame a
+//                object of its own with that value)
+//              Own: plain: u8 width (1 to 4), a value per frame in width bytes; structured:
+//                a value per frame
+//   plain values  bits as u32 (bool 0/1, int, float bits), written as the zigzag form of the
+//              change from the previous value of the same chain (keys; frames of their own),
+//              which starts at 0: keys and Repeat runs as svarints, Own runs in width bytes
+//   structured values  colour blends and corner offsets as changes from the previous value of
+//              their chain (kfa_values.h), the others whole:
 //              palette: u8 Use, i32 Page, u8 Block
-//              vertex: u32 n, n x (i32 X, i32 Y)
 //              user data: u8 IsNum, i32 Num, u8 IsRect, u8 has [i32 x4], u8 IsPoint,
 //                         u8 has [i32 x2], u8 IsString, u8 has [str]
 //              sound: i32 Flags, u8 SoundId, NoteOn, Volume, LoopNum, u32 UserData
 //   str        u32 byte length, UTF-8 bytes
+//   varint     7 bits a byte, low first, high bit on all bytes but the last; svarint: the
+//              varint of the zigzag form (0, -1, 1, -2 ... as 0, 1, 2, 3 ...)
 //
-// Slots that show a key's own value object name that key, so the sharing between keys and
-// slots survives the round trip.
+// Frames that show a key's own value object name that key, so the sharing between keys and
+// frames survives the round trip.
 #pragma once
 
 #include <cstdint>
 
 inline constexpr uint8_t kKfaMagic[4] = {'K', 'F', 'A', 0x1A};
-inline constexpr uint32_t kKfaVersion = 4;
+inline constexpr uint32_t kKfaVersion = 5;
 inline constexpr uint32_t kKfaHeaderBytes = 16;
-// The source of a structured slot that holds a value object of its own.
-inline constexpr uint32_t kKfaOwnValue = 0xFFFFFFFFu;
+// The kinds of run of a track's frames (the low 2 bits of a run's head).
+enum class KfaRun : uint32_t { Key = 0, KeyObject = 1, Repeat = 2, Own = 3 };
+// An inheritance param's byte.
+inline constexpr uint8_t kKfaInheritUse = 1;
+inline constexpr uint8_t kKfaInheritWholeRate = 2;
 
 // Bounds on what a reader accepts; each keeps a damaged or hostile file from making the
 // reader or the player allocate or loop without end, or overflow integer arithmetic.
@@ -51,6 +65,9 @@ inline constexpr uint32_t kKfaMaxStringBytes = 1u << 16;
 inline constexpr uint32_t kKfaMaxImages = 1u << 12;
 inline constexpr uint32_t kKfaMaxParts = 1u << 14;
 inline constexpr int32_t kKfaMaxFrames = 1 << 20;
+// Frame values of all tracks of an asset together: runs let a few bytes stand for many frames,
+// so the file's size alone does not bound them.
+inline constexpr uint64_t kKfaMaxFrameValues = uint64_t{1} << 23;
 inline constexpr uint32_t kKfaMaxColors = 1u << 10;
 inline constexpr uint32_t kKfaMaxVertices = 1u << 10;
 inline constexpr int32_t kKfaMaxImageSide = 1 << 14;

@@ -18,20 +18,15 @@
 namespace {
 
 // Smallest encodings, used to bound counts by the bytes that are left.
-constexpr size_t kMinKeyBytes = 10;  // time, value type, curve flag, one value byte
-// Every slot has 4 bytes: a plain value, or a structured slot's source.
-constexpr size_t kSlotBytes = 4;
-constexpr size_t kRunBytes = 8;
-// The smallest structured value (a vertex count).
-constexpr size_t kMinValueBytes = 4;
+constexpr size_t kMinKeyBytes = 4;  // frame step, value type, curve byte, one value byte
 constexpr size_t kMinImageBytes = 16;
-// Name, 14 ints, an inheritance param per attribute, flags, transparency, frame count, two
-// geometry flags and an empty track per attribute.
-constexpr size_t kMinPartBytes = 4 + 14 * 4 + kKfKeyAttrNum * 5 + 4 + 1 + 4 + 2 + kKfKeyAttrNum * 8;
+// Name, 14 numbers, an inheritance param per attribute, flags, transparency, frame count, two
+// geometry flags and the track mask.
+constexpr size_t kMinPartBytes = 4 + 14 + kKfKeyAttrNum + 1 + 1 + 1 + 2 + 1;
 
 template <class E>
 E ReadEnum(KfaByteReader& r, std::string_view what) {
-  return static_cast<E>(r.I32In(0, static_cast<int32_t>(E::Num) - 1, what));
+  return static_cast<E>(r.SVarintIn(0, static_cast<int32_t>(E::Num) - 1, what));
 }
 
 std::string ReadText(KfaByteReader& r, std::string_view what) {
@@ -55,25 +50,74 @@ int32_t IntBoundOf(KfKeyAttr attr) {
   }
 }
 
+// The bits of a plain value and the check that they are one of its kind (integers within
+// [lo, hi]); false when they are not.
+inline bool PlainOf(uint32_t bits, int32_t, int32_t, bool& v) {
+  v = bits == 1;
+  return bits <= 1;
+}
+inline bool PlainOf(uint32_t bits, int32_t lo, int32_t hi, int32_t& v) {
+  v = static_cast<int32_t>(bits);
+  return v >= lo && v <= hi;
+}
+inline bool PlainOf(uint32_t bits, int32_t, int32_t, float& v) {
+  std::memcpy(&v, &bits, sizeof v);
+  return (bits & 0x7F800000u) != 0x7F800000u;
+}
+
+// Why PlainOf refused the bits.
+std::string PlainFault(uint32_t bits, bool) {
+  return "bad flag " + std::to_string(bits);
+}
+std::string PlainFault(uint32_t bits, int32_t) {
+  return "value " + std::to_string(static_cast<int32_t>(bits)) + " out of range";
+}
+std::string PlainFault(uint32_t, float) {
+  return "non-finite number";
+}
+
+// The bounds of an attribute's plain integers.
+struct IntBounds {
+  int32_t lo, hi;
+  explicit IntBounds(KfKeyAttr attr) : hi(IntBoundOf(attr)) {
+    lo = hi == kKfaAnyInt ? INT32_MIN : -hi;
+  }
+};
+
+// A plain value written as an svarint change from prev; prev becomes its bits.
+template <class T>
+bool ReadPlainStep(KfaByteReader& r, const IntBounds& b, uint32_t& prev, T& v) {
+  const size_t at = r.offset();
+  const uint32_t bits = prev + static_cast<uint32_t>(r.SVarint());
+  if (!r.ok()) return false;
+  prev = bits;
+  if (PlainOf(bits, b.lo, b.hi, v)) return true;
+  r.FailAt(at, PlainFault(bits, v));
+  return false;
+}
+
 template <class Key>
 void ReadKeys(KfaByteReader& r, KfKeyAttr attr, std::vector<Key>& keys) {
   using T = typename Key::ValueKind;
-  uint32_t n = r.Count(kMinKeyBytes, kKfaMaxKeyTime + 1u, "key");
+  const uint32_t n = r.VarCount(kMinKeyBytes, kKfaMaxKeyTime + 1u, "key");
+  if (!r.ok()) return;
   keys.resize(n);
   // The value objects of structured keys share one block.
   std::shared_ptr<T[]> block;
   if constexpr (!Key::kIsPlain) {
-    if (n > 0) block = std::shared_ptr<T[]>(new T[n]());
+    if (n > 0) block = std::make_shared<T[]>(n);
   }
-  int32_t previous = -1;
+  const IntBounds bounds(attr);
+  static const T kNone{};
+  int64_t previous = -1;
+  uint32_t prev_bits = 0;
   for (size_t i = 0; i < keys.size(); ++i) {
     Key& k = keys[i];
-    // Frame number and value type, taken together and checked in place.
     const size_t at = r.offset();
-    const uint8_t* head = r.Take(8);
-    if (!head) return;
-    const auto time = static_cast<int32_t>(KfaLoadU32(head));
-    const auto type = static_cast<int32_t>(KfaLoadU32(head + 4));
+    const int64_t time = previous + r.SVarint();
+    const size_t type_at = r.offset();
+    const uint32_t type = r.Varint();
+    if (!r.ok()) return;
     if (time < 0 || time > kKfaMaxKeyTime) {
       r.FailAt(at, "key frame " + std::to_string(time) + " out of range");
       return;
@@ -82,189 +126,262 @@ void ReadKeys(KfaByteReader& r, KfKeyAttr attr, std::vector<Key>& keys) {
       r.FailAt(at, "key frames out of order");
       return;
     }
-    if (type < 0 || type >= static_cast<int32_t>(KfKeyValueType::Num)) {
-      r.FailAt(at + 4, "key value type " + std::to_string(type) + " out of range");
+    if (type >= static_cast<uint32_t>(KfKeyValueType::Num)) {
+      r.FailAt(type_at, "key value type " + std::to_string(type) + " out of range");
       return;
     }
-    k._Time = previous = time;
+    k._Time = static_cast<int32_t>(time);
+    previous = time;
     k._ValueType = static_cast<KfKeyValueType>(type);
-    KfaReadCurve(r, k._Curve);
+    KfaReadCurve(r, k._Curve, i == 0 ? nullptr : &keys[i - 1]._Curve);
     if constexpr (Key::kIsPlain) {
-      KfaReadValue(r, k.Value, IntBoundOf(attr));
+      if (!ReadPlainStep(r, bounds, prev_bits, k.Value)) return;
     } else {
-      KfaReadValue(r, block[i], IntBoundOf(attr));
+      KfaReadObject(r, i == 0 ? kNone : block[i - 1], block[i], bounds.hi);
       k.Value = std::shared_ptr<T>(block, &block[i]);
     }
     if (!r.ok()) return;
   }
 }
 
-// A plain slot's value decoded from its 4 bytes at p; false when the bytes are no value of the
-// kind (integers outside [lo, hi]).
-bool DecodePlain(const uint8_t* p, int32_t, int32_t, bool& v) {
-  const uint32_t u = KfaLoadU32(p);
-  v = u == 1;
-  return u <= 1;
-}
+// A run's head: its kind and length, which must lie within the frames left.
+struct RunHead {
+  KfaRun kind;
+  size_t length;
+};
 
-bool DecodePlain(const uint8_t* p, int32_t lo, int32_t hi, int32_t& v) {
-  v = static_cast<int32_t>(KfaLoadU32(p));
-  return v >= lo && v <= hi;
-}
-
-bool DecodePlain(const uint8_t* p, int32_t, int32_t, float& v) {
-  const uint32_t bits = KfaLoadU32(p);
-  std::memcpy(&v, &bits, sizeof v);
-  return std::isfinite(v);
-}
-
-// Why DecodePlain refused the bytes at p.
-std::string PlainFault(const uint8_t* p, bool) {
-  return "bad flag " + std::to_string(KfaLoadU32(p));
-}
-std::string PlainFault(const uint8_t* p, int32_t) {
-  return "value " + std::to_string(static_cast<int32_t>(KfaLoadU32(p))) + " out of range";
-}
-std::string PlainFault(const uint8_t*, float) {
-  return "non-finite number";
-}
-
-// The slots' key indices from their runs (u32 run count, then i32 index and u32 length each),
-// which must cover the slots exactly. False after a fault.
-template <class Slot>
-bool ReadRuns(KfaByteReader& r, int32_t last_key, std::vector<Slot>& slots) {
-  const size_t n = slots.size();
-  const size_t runs_at = r.offset();
-  const uint32_t run_count = r.Count(kRunBytes, static_cast<uint32_t>(n), "run");
-  const uint8_t* runs = r.Take(size_t{run_count} * kRunBytes);
+bool ReadRunHead(KfaByteReader& r, size_t left, RunHead& head) {
+  const size_t at = r.offset();
+  const uint32_t h = r.Varint();
   if (!r.ok()) return false;
-  size_t next = 0;
-  for (uint32_t k = 0; k < run_count; ++k) {
-    const uint8_t* run = runs + size_t{k} * kRunBytes;
-    const size_t at = runs_at + 4 + size_t{k} * kRunBytes;
-    const auto ref = static_cast<int32_t>(KfaLoadU32(run));
-    const uint32_t length = KfaLoadU32(run + 4);
-    if (ref < -1 || ref > last_key) {
-      r.FailAt(at, "key index " + std::to_string(ref) + " out of range");
-      return false;
-    }
-    if (length == 0 || length > n - next) {
-      r.FailAt(at + 4, length == 0
-                           ? std::string("empty run")
-                           : "run of " + std::to_string(length) + " frames past the value array");
-      return false;
-    }
-    for (size_t i = next; i < next + length; ++i) slots[i]._RefKeyIndex = ref;
-    next += length;
-  }
-  if (next != n) {
-    r.FailAt(runs_at,
-             "runs cover " + std::to_string(next) + " of " + std::to_string(n) + " frames");
+  head.kind = static_cast<KfaRun>(h & 3);
+  head.length = h >> 2;
+  if (head.length == 0 || head.length > left) {
+    r.FailAt(at, head.length == 0
+                     ? std::string("empty run")
+                     : "run of " + std::to_string(head.length) + " frames past the value array");
     return false;
   }
   return true;
 }
 
-// Plain slots: runs, then every slot's 4 value bytes. The values are decoded and checked in
-// one sweep, and only a file with a fault is gone over again to find the first one.
-template <class Slot>
-void ReadPlainSlots(KfaByteReader& r, KfKeyAttr attr, int32_t last_key, std::vector<Slot>& slots) {
-  const size_t n = slots.size();
-  if (!ReadRuns(r, last_key, slots)) return;
-  const size_t values_at = r.offset();
-  const uint8_t* values = r.Take(n * kSlotBytes);
-  if (!values) return;
-  const int32_t bound = IntBoundOf(attr);
-  const int32_t lo = bound == kKfaAnyInt ? INT32_MIN : -bound;
+// A key index below key_count.
+bool ReadKeyIndex(KfaByteReader& r, size_t key_count, uint32_t& k) {
+  const size_t at = r.offset();
+  k = r.Varint();
+  if (!r.ok()) return false;
+  if (k < key_count) return true;
+  r.FailAt(at, "key index " + std::to_string(k) + " out of range");
+  return false;
+}
+
+// An Own run of plain values: width, then a change per frame in width bytes. The values are
+// decoded and checked in one sweep, and only a run with a fault is gone over again to find
+// the first one.
+template <uint32_t W, class Slot>
+bool DecodeOwn(const uint8_t* p, const IntBounds& b, uint32_t& prev, Slot* slots, size_t n) {
   bool valid = true;
-  for (size_t i = 0; i < n; ++i) {
-    if (slots[i]._RefKeyIndex == -1)
-      valid &= DecodePlain(values + i * kSlotBytes, lo, bound, slots[i]._Value);
+  uint32_t bits = prev;
+  for (size_t i = 0; i < n; ++i, p += W) {
+    uint32_t u = p[0];
+    if constexpr (W > 1) u |= uint32_t{p[1]} << 8;
+    if constexpr (W > 2) u |= uint32_t{p[2]} << 16;
+    if constexpr (W > 3) u |= uint32_t{p[3]} << 24;
+    bits += static_cast<uint32_t>(KfaUnZigZag(u));
+    slots[i]._RefKeyIndex = -1;
+    valid &= PlainOf(bits, b.lo, b.hi, slots[i]._Value);
   }
-  for (size_t i = 0; !valid && i < n; ++i) {
+  prev = bits;
+  return valid;
+}
+
+template <class Slot>
+bool ReadPlainOwn(KfaByteReader& r, const IntBounds& b, uint32_t& prev, Slot* slots, size_t n) {
+  const size_t width_at = r.offset();
+  const uint32_t width = r.U8();
+  if (r.ok() && (width < 1 || width > 4)) {
+    r.FailAt(width_at, "bad width " + std::to_string(width));
+    return false;
+  }
+  const size_t values_at = r.offset();
+  const uint8_t* p = r.Take(n * width);
+  if (!p) return false;
+  const uint32_t start = prev;
+  bool valid = false;
+  switch (width) {
+    case 1:
+      valid = DecodeOwn<1>(p, b, prev, slots, n);
+      break;
+    case 2:
+      valid = DecodeOwn<2>(p, b, prev, slots, n);
+      break;
+    case 3:
+      valid = DecodeOwn<3>(p, b, prev, slots, n);
+      break;
+    default:
+      valid = DecodeOwn<4>(p, b, prev, slots, n);
+      break;
+  }
+  if (valid) return true;
+  uint32_t bits = start;
+  for (size_t i = 0; i < n; ++i) {
+    uint32_t u = 0;
+    for (uint32_t k = 0; k < width; ++k) u |= uint32_t{p[i * width + k]} << (8 * k);
+    bits += static_cast<uint32_t>(KfaUnZigZag(u));
     typename Slot::StoredValue v{};
-    const uint8_t* p = values + i * kSlotBytes;
-    if (slots[i]._RefKeyIndex == -1 && !DecodePlain(p, lo, bound, v)) {
-      r.FailAt(values_at + i * kSlotBytes, PlainFault(p, v));
-      return;
+    if (!PlainOf(bits, b.lo, b.hi, v)) {
+      r.FailAt(values_at + i * width, PlainFault(bits, v));
+      return false;
     }
+  }
+  return false;
+}
+
+// Plain frames: Key, Repeat and Own runs.
+template <class Slot>
+void ReadPlainSlots(KfaByteReader& r, KfKeyAttr attr, size_t key_count, std::vector<Slot>& slots) {
+  const size_t n = slots.size();
+  const IntBounds bounds(attr);
+  uint32_t prev = 0;
+  for (size_t i = 0; i < n;) {
+    const size_t at = r.offset();
+    RunHead head;
+    if (!ReadRunHead(r, n - i, head)) return;
+    Slot* run = slots.data() + i;
+    switch (head.kind) {
+      case KfaRun::Key: {
+        uint32_t k;
+        if (!ReadKeyIndex(r, key_count, k)) return;
+        for (size_t j = 0; j < head.length; ++j) run[j]._RefKeyIndex = static_cast<int32_t>(k);
+        break;
+      }
+      case KfaRun::Repeat: {
+        typename Slot::StoredValue v{};
+        if (!ReadPlainStep(r, bounds, prev, v)) return;
+        for (size_t j = 0; j < head.length; ++j) {
+          run[j]._RefKeyIndex = -1;
+          run[j]._Value = v;
+        }
+        break;
+      }
+      case KfaRun::Own:
+        if (!ReadPlainOwn(r, bounds, prev, run, head.length)) return;
+        break;
+      default:
+        r.FailAt(at, "run of key objects in a plain track");
+        return;
+    }
+    i += head.length;
   }
 }
 
-// Structured slots: runs, then a 4-byte source per slot, then the objects of their own. A slot
-// that holds a value shows the object of the key its source names, or the next object of its
-// own; these share one block.
+// Structured frames: the count of objects of their own, then Key, KeyObject, Repeat and Own
+// runs. A frame that holds a value shows the object of the key its run names, or the next
+// object of its own; these share one block.
 template <class Key, class Slot>
 void ReadObjectSlots(KfaByteReader& r, KfKeyAttr attr, const std::vector<Key>& keys,
                      std::vector<Slot>& slots) {
   using T = typename Slot::ValueKind;
   const size_t n = slots.size();
-  if (!ReadRuns(r, static_cast<int32_t>(keys.size()) - 1, slots)) return;
-  const size_t sources_at = r.offset();
-  const uint8_t* sources = r.Take(n * kSlotBytes);
-  if (!sources) return;
-  size_t own = 0;
-  for (size_t i = 0; i < n; ++i) {
-    if (slots[i]._RefKeyIndex != -1) continue;
-    const uint32_t source = KfaLoadU32(sources + i * kSlotBytes);
-    if (source == kKfaOwnValue) {
-      ++own;
-    } else if (source < keys.size()) {
-      slots[i]._Value = keys[source].Value;
-    } else {
-      r.FailAt(sources_at + i * kSlotBytes,
-               "key index " + std::to_string(source) + " out of range");
-      return;
-    }
-  }
-  // Checked before the block is made: every own object takes bytes of the file.
-  if (own > r.remaining() / kMinValueBytes) {
-    r.FailAt(r.size(), "truncated");
+  const size_t own_at = r.offset();
+  const uint32_t own = r.Varint();
+  if (!r.ok()) return;
+  if (own > n) {
+    r.FailAt(own_at, "count of " + std::to_string(own) + " values of their own for " +
+                         std::to_string(n) + " frames");
     return;
   }
-  if (own == 0) return;
-  std::shared_ptr<T[]> block(new T[own]());
-  for (size_t j = 0; j < own; ++j) {
-    KfaReadValue(r, block[j], IntBoundOf(attr));
-    if (!r.ok()) return;
-  }
+  std::shared_ptr<T[]> block;
+  if (own > 0) block = std::make_shared<T[]>(own);
+  const int32_t bound = IntBoundOf(attr);
+  static const T kNone{};
+  const T* prev = &kNone;
   size_t used = 0;
-  for (size_t i = 0; i < n; ++i) {
-    if (slots[i]._RefKeyIndex == -1 && KfaLoadU32(sources + i * kSlotBytes) == kKfaOwnValue)
-      slots[i]._Value = std::shared_ptr<T>(block, &block[used++]);
+  for (size_t i = 0; i < n;) {
+    const size_t at = r.offset();
+    RunHead head;
+    if (!ReadRunHead(r, n - i, head)) return;
+    Slot* run = slots.data() + i;
+    if (head.kind == KfaRun::Key || head.kind == KfaRun::KeyObject) {
+      uint32_t k;
+      if (!ReadKeyIndex(r, keys.size(), k)) return;
+      for (size_t j = 0; j < head.length; ++j) {
+        if (head.kind == KfaRun::Key) {
+          run[j]._RefKeyIndex = static_cast<int32_t>(k);
+        } else {
+          run[j]._RefKeyIndex = -1;
+          run[j]._Value = keys[k].Value;
+        }
+      }
+    } else {
+      if (head.length > own - used) {
+        r.FailAt(at, "more values of their own than the " + std::to_string(own) + " counted");
+        return;
+      }
+      for (size_t j = 0; j < head.length; ++j) {
+        T& v = block[used + j];
+        if (head.kind == KfaRun::Own || j == 0) {
+          KfaReadObject(r, *prev, v, bound);
+          if (!r.ok()) return;
+          prev = &v;
+        } else {
+          v = block[used];
+        }
+        run[j]._RefKeyIndex = -1;
+        run[j]._Value = std::shared_ptr<T>(block, &v);
+      }
+      used += head.length;
+    }
+    i += head.length;
   }
+  if (used != own)
+    r.FailAt(own_at, "count of " + std::to_string(own) + " values of their own for " +
+                         std::to_string(used));
 }
 
 template <class Key, class Slot>
 void ReadTrack(KfaByteReader& r, KfKeyAttr attr, bool flagged, int32_t frame_num,
-               std::vector<Key>& keys, std::vector<Slot>& slots) {
+               uint64_t& frame_values, std::vector<Key>& keys, std::vector<Slot>& slots) {
   size_t at = r.offset();
   ReadKeys(r, attr, keys);
   if (r.ok() && flagged != !keys.empty()) r.FailAt(at, "attribute flag does not match its keys");
   at = r.offset();
-  uint32_t n = r.Count(kSlotBytes, static_cast<uint32_t>(kKfaMaxFrames), "frame value");
+  const uint32_t n = r.Varint();
   if (!r.ok()) return;
   bool length_ok = flagged ? (n == 1 || n == static_cast<uint32_t>(frame_num)) : n == 0;
   if (!length_ok) {
     r.FailAt(at, "value array of length " + std::to_string(n));
     return;
   }
-  slots.resize(n);
+  frame_values += n;
+  if (frame_values > kKfaMaxFrameValues) {
+    r.FailAt(at, "frame values of the asset count " + std::to_string(frame_values) +
+                     ", more than " + std::to_string(kKfaMaxFrameValues));
+    return;
+  }
   // An attribute without keys has no array, and so no runs.
   if (n == 0) return;
+  slots.resize(n);
   if constexpr (Slot::kIsPlain) {
-    ReadPlainSlots(r, attr, static_cast<int32_t>(keys.size()) - 1, slots);
+    ReadPlainSlots(r, attr, keys.size(), slots);
   } else {
     ReadObjectSlots(r, attr, keys, slots);
   }
 }
 
 void ReadInheritance(KfaByteReader& r, KfInheritanceState& state) {
-  state.Type = ReadEnum<KfInheritanceType>(r, "inheritance type");
+  state.Type = static_cast<KfInheritanceType>(
+      r.SVarintIn(0, static_cast<int32_t>(KfInheritanceType::Num) - 1, "inheritance type"));
   for (auto& slot : state.Values) {
+    const size_t at = r.offset();
+    const uint8_t b = r.U8();
+    if (r.ok() && (b & ~(kKfaInheritUse | kKfaInheritWholeRate)) != 0) {
+      r.FailAt(at, "bad flag " + std::to_string(b));
+      return;
+    }
     KfInheritanceParam p;
-    p.Use = r.Bool();
-    p.Rate = r.FiniteF32();
+    p.Use = (b & kKfaInheritUse) != 0;
+    p.Rate = (b & kKfaInheritWholeRate) ? 1.0f : r.FiniteF32();
     slot = p;
   }
 }
@@ -301,28 +418,31 @@ void ReadPartHead(KfaByteReader& r, KfPartRes& part, const PartContext& c) {
   // Sprites take part 0 as the root of the tree and give it no image.
   if (r.ok() && c.index == 0 && part.Type != KfPartType::Root)
     r.FailAt(type_at, "part 0 is not the root");
-  part.PicArea.Left = r.I32In(-kKfaMaxCoord, kKfaMaxCoord, "picture area");
-  part.PicArea.Top = r.I32In(-kKfaMaxCoord, kKfaMaxCoord, "picture area");
-  part.PicArea.Right = r.I32In(-kKfaMaxCoord, kKfaMaxCoord, "picture area");
-  part.PicArea.Bottom = r.I32In(-kKfaMaxCoord, kKfaMaxCoord, "picture area");
-  part.OriginX = r.I32In(-kKfaMaxCoord, kKfaMaxCoord, "origin");
-  part.OriginY = r.I32In(-kKfaMaxCoord, kKfaMaxCoord, "origin");
-  part.MyId = r.I32In(c.index, c.index, "part id");
+  part.PicArea.Left = r.SVarintIn(-kKfaMaxCoord, kKfaMaxCoord, "picture area");
+  part.PicArea.Top = r.SVarintIn(-kKfaMaxCoord, kKfaMaxCoord, "picture area");
+  part.PicArea.Right = r.SVarintIn(-kKfaMaxCoord, kKfaMaxCoord, "picture area");
+  part.PicArea.Bottom = r.SVarintIn(-kKfaMaxCoord, kKfaMaxCoord, "picture area");
+  part.OriginX = r.SVarintIn(-kKfaMaxCoord, kKfaMaxCoord, "origin");
+  part.OriginY = r.SVarintIn(-kKfaMaxCoord, kKfaMaxCoord, "origin");
+  part.MyId = r.SVarintIn(c.index, c.index, "part id");
   // Parents come before their children; -1 is no parent.
-  part.ParentId = r.I32In(-1, c.index - 1, "parent");
-  part.ChildNum = r.I32In(0, c.part_count - 1, "child count");
+  part.ParentId = r.SVarintIn(-1, c.index - 1, "parent");
+  part.ChildNum = r.SVarintIn(0, c.part_count - 1, "child count");
   size_t image_at = r.offset();
-  part.SrcObjId = r.I32In(0, INT32_MAX, "image index");
+  part.SrcObjId = r.SVarintIn(0, INT32_MAX, "image index");
   // Every part but the root draws its image, so it must exist.
   if (r.ok() && c.index != 0 && part.SrcObjId >= c.image_count)
     r.FailAt(image_at, "image index " + std::to_string(part.SrcObjId) + " out of range");
   part.SrcObjType = ReadEnum<KfSourceObjectType>(r, "source object type");
   part.AlphaBlendType = ReadEnum<KfAlphaBlendOperation>(r, "alpha blend");
   ReadInheritance(r, part.InheritState);
-  part._hasAttrFlags = static_cast<KfKeyAttrFlags>(
-      r.I32In(0, static_cast<int32_t>(KfKeyAttrFlags::AllMask), "attribute flags"));
+  const size_t flags_at = r.offset();
+  const uint32_t flags = r.Varint();
+  if (r.ok() && flags > static_cast<uint32_t>(KfKeyAttrFlags::AllMask))
+    r.FailAt(flags_at, "attribute flags " + std::to_string(flags) + " out of range");
+  part._hasAttrFlags = static_cast<KfKeyAttrFlags>(flags);
   part.HasTrancparency = r.Bool();
-  part.FrameNum = r.I32In(c.frame_num, c.frame_num, "frame count");
+  part.FrameNum = r.SVarintIn(c.frame_num, c.frame_num, "frame count");
   size_t geometry_at = r.offset();
   ReadGeometry(r, part);
   bool quad = part.Type == KfPartType::Normal || part.Type == KfPartType::Bound;
@@ -332,13 +452,26 @@ void ReadPartHead(KfaByteReader& r, KfPartRes& part, const PartContext& c) {
     r.FailAt(geometry_at, "drawn part without texture coordinates");
 }
 
-void ReadPart(KfaByteReader& r, KfPartRes& part, const PartContext& c) {
+void ReadPart(KfaByteReader& r, KfPartRes& part, const PartContext& c, uint64_t& frame_values) {
   ReadPartHead(r, part, c);
+  const size_t mask_at = r.offset();
+  const uint32_t present = r.Varint();
+  if (r.ok() && present >= (1u << kKfKeyAttrNum)) {
+    r.FailAt(mask_at, "track mask " + std::to_string(present) + " out of range");
+    return;
+  }
+  // Every flagged attribute has a track.
+  const auto flags = static_cast<uint32_t>(part._hasAttrFlags);
+  if (r.ok() && (flags & ~present) != 0) {
+    r.FailAt(mask_at, "attribute flag does not match its keys");
+    return;
+  }
   for (int32_t a = 0; a < kKfKeyAttrNum && r.ok(); ++a) {
+    if (!(present & (1u << a))) continue;
     const auto attr = static_cast<KfKeyAttr>(a);
     const bool flagged = part.HasAttrFlags(KfFlagOf(attr));
     part.VisitAttr(attr, [&](auto& keys, auto& slots) {
-      ReadTrack(r, attr, flagged, c.frame_num, keys, slots);
+      ReadTrack(r, attr, flagged, c.frame_num, frame_values, keys, slots);
     });
   }
 }
@@ -376,10 +509,12 @@ void ReadAnimation(KfaByteReader& r, const std::shared_ptr<KfAnimation>& anim,
   uint32_t n = r.Count(kMinPartBytes, kKfaMaxParts, "part");
   PartContext c{0, static_cast<int32_t>(n), static_cast<int32_t>(anim->ImageList.size()),
                 anim->EndFrame + 1};
+  uint64_t frame_values = 0;
+  anim->PartList.reserve(n);
   for (uint32_t i = 0; i < n && r.ok(); ++i) {
     auto part = std::make_shared<KfPartRes>();
     c.index = static_cast<int32_t>(i);
-    ReadPart(r, *part, c);
+    ReadPart(r, *part, c, frame_values);
     part->AnimeRes = anim;
     if (part->SrcObjId < c.image_count) part->imageFile = anim->ImageList[part->SrcObjId];
     anim->PartList.push_back(std::move(part));

@@ -1,6 +1,7 @@
 #include "anim/model/kf_part_track.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -26,10 +27,27 @@ bool SamePose(const KfFrameValues& a, const KfFrameValues& b) {
 template <class Slot, class Key, class Put>
 void ForEachEntry(const KfPartRes& r, KfKeyAttrFlags flag, const std::vector<Slot>& values,
                   const std::vector<Key>& keys, size_t entries, Put put) {
-  if (!r.HasAttrFlags(flag)) return;
-  for (size_t e = 0; e < entries; ++e) {
-    const auto* v = KfPartRes::AttrValue(values, keys, static_cast<int32_t>(e) - 1);
-    if (v) put(e, *v);
+  if (!r.HasAttrFlags(flag) || values.empty()) return;
+  using V = typename Slot::StoredValue;
+  // KfPartRes::AttrValue for one slot: its own value or its key's (a negative index other
+  // than -1 turns into one past every key).
+  auto resolve = [&keys](const Slot& s) -> const V* {
+    if (s._RefKeyIndex == -1) return &s._Value;
+    const auto k = static_cast<size_t>(static_cast<int64_t>(s._RefKeyIndex));
+    return k < keys.size() ? &keys[k].Value : nullptr;
+  };
+  // Entry 0 (the negative frames) reads slot 0, entry e (frame e - 1) slot e - 1 up to the
+  // last slot, which stands for every later frame.
+  const size_t n = values.size();
+  const size_t direct = std::min(entries, n + 1);
+  if (const V* v = resolve(values[0])) put(0, *v);
+  for (size_t e = 1; e < direct; ++e) {
+    if (const V* v = resolve(values[e - 1])) put(e, *v);
+  }
+  if (direct < entries) {
+    if (const V* v = resolve(values[n - 1])) {
+      for (size_t e = direct; e < entries; ++e) put(e, *v);
+    }
   }
 }
 
@@ -59,6 +77,30 @@ void FillHalfAngles(const KfPartRes& r, KfKeyAttrFlags flag, const std::vector<S
 uint32_t ShownBits(bool hidden, bool beforeFirstKey) {
   return (hidden ? KfFrameValues::kHide : 0u) |
          (beforeFirstKey ? KfFrameValues::kBeforeFirstHide : 0u);
+}
+
+// The shown bits at every entry, as Hide and IsBeforeFirstKey answer them: hidden before the
+// first key and without keys, else the slot's flag (hidden when it names no key).
+template <class Slot, class Key, class At>
+void FillShown(const KfPartRes& r, KfKeyAttrFlags flag, const std::vector<Slot>& values,
+               const std::vector<Key>& keys, size_t entries, At at) {
+  const int64_t first = keys.empty() ? INT64_MAX : keys.front()._Time;
+  const bool read = r.HasAttrFlags(flag) && !values.empty();
+  const size_t last = values.empty() ? 0 : values.size() - 1;
+  for (size_t e = 0; e < entries; ++e) {
+    const int64_t f = static_cast<int64_t>(e) - 1;
+    const bool before = f < first;
+    bool hidden = true;
+    if (!before && read) {
+      const Slot& s = values[std::min(static_cast<size_t>(std::max<int64_t>(f, 0)), last)];
+      const auto k = static_cast<size_t>(static_cast<int64_t>(s._RefKeyIndex));
+      if (s._RefKeyIndex == -1)
+        hidden = s._Value;
+      else if (k < keys.size())
+        hidden = keys[k].Value;
+    }
+    at(e).flags |= ShownBits(hidden, before);
+  }
 }
 
 // Where the records keep each attribute: the Record column of the attribute table.
@@ -132,11 +174,8 @@ KF_ATTRIBUTES(KF_ATTR_CHECK)
                  if (on) at(e).flags |= KfFrameValues::Field;                  \
                });
 // Every entry: a part without Hide keys is hidden.
-#define KF_FILL_Shown(Name, Field)                              \
-  for (size_t e = 0; e < entries; ++e) {                        \
-    const auto f = static_cast<int32_t>(e) - 1;                 \
-    at(e).flags |= ShownBits(r.Name(f), r.IsBeforeFirstKey(f)); \
-  }
+#define KF_FILL_Shown(Name, Field) \
+  FillShown(r, KfKeyAttrFlags::Name, r.Name##Values, r.Name##Keys, entries, at);
 #define KF_FILL_Offset(Name, Field)                                                      \
   if (ofs) {                                                                             \
     ForEachEntry(r, KfKeyAttrFlags::Name, r.Name##Values, r.Name##Keys, entries,         \
@@ -161,12 +200,24 @@ void KfPartTrack::EvaluateColor(const KfColorBlendKeyValue* c, KfColorFrame* col
   color->op = c ? c->Operation : KfColorBlendOperation::Non;
   color->hasColors = c && !c->Colors.empty();
   if (!color->hasColors) return;
-  const bool perCorner = c->Target == KfColorBlendTarget::Vertex;
+  // Each channel / 255, as KfColorRef's conversion gives it.
+  static const auto kChannel = [] {
+    std::array<float, 256> t{};
+    for (int i = 0; i < 256; ++i) t[static_cast<size_t>(i)] = static_cast<float>(i) / 255.0f;
+    return t;
+  }();
+  auto convert = [](const KfColorRef& ref) {
+    return engine::Color(kChannel[ref.R], kChannel[ref.G], kChannel[ref.B], kChannel[ref.A]);
+  };
+  if (c->Target != KfColorBlendTarget::Vertex) {
+    const engine::Color one = convert(c->Colors[0]);
+    for (engine::Color& out : color->colors) out = one;
+    return;
+  }
   const size_t last = c->Colors.size() - 1;
   for (size_t i = 0; i < 4; ++i) {
     // A track with fewer than four corner colours repeats its last one.
-    const KfColorRef& ref = c->Colors[perCorner ? (i < last ? i : last) : 0];
-    color->colors[i] = static_cast<engine::Color>(ref);
+    color->colors[i] = convert(c->Colors[i < last ? i : last]);
   }
 }
 

@@ -149,8 +149,9 @@ void BuildPart(const KfImportPlace& at, const KfAnimation& anim, KfPartRes& res)
   if (res.imageFile && res.MyId != 0) res.CalcUVs(0, 0, 0, 0);
 }
 
-// The value tables of the parts as keyed take at least four bytes an entry in the asset: a
-// file whose tables cannot fit the asset's size limit is refused before any is built.
+// The value tables of the parts as keyed: a file with more entries than an asset may hold (at
+// four bytes an entry, the bound on an asset's size before its tables were stored as runs;
+// and the reader's bound on frame values) is refused before any is built.
 void CheckTableSize(const KfImportPlace& at, const KfAnimation& anim,
                     const std::vector<std::shared_ptr<KfPartRes>>& parts) {
   const int32_t frames = anim.EndFrame + 1;
@@ -159,10 +160,14 @@ void CheckTableSize(const KfImportPlace& at, const KfAnimation& anim,
     for (int32_t a = 0; a < kKfKeyAttrNum; ++a)
       entries += static_cast<uint64_t>(res->ValueCountOf(static_cast<KfKeyAttr>(a), frames));
   const uint64_t bytes = entries * 4;
-  if (bytes <= kKfaMaxFileBytes) return;
-  at.Fail(std::to_string(parts.size()) + " parts of " + std::to_string(frames) + " frames need " +
-          std::to_string(entries) + " table entries, at least " + std::to_string(bytes) +
-          " bytes; an asset holds at most " + std::to_string(kKfaMaxFileBytes) + " bytes");
+  const std::string need = std::to_string(parts.size()) + " parts of " + std::to_string(frames) +
+                           " frames need " + std::to_string(entries) + " table entries";
+  if (bytes > kKfaMaxFileBytes)
+    at.Fail(need + ", at least " + std::to_string(bytes) + " bytes; an asset holds at most " +
+            std::to_string(kKfaMaxFileBytes) + " bytes");
+  // The reader makes every entry, however few bytes the runs that stand for them take.
+  if (entries > kKfaMaxFrameValues)
+    at.Fail(need + "; an asset holds at most " + std::to_string(kKfaMaxFrameValues));
 }
 
 void ReadParts(const KfImportPlace& at, const json& root,

@@ -29,6 +29,50 @@ TEST(KfaBytes, FieldsAreLittleEndianAndReadBack) {
   EXPECT_EQ(r.remaining(), 0u);
 }
 
+// Varints by the fast path (5 or more bytes left) and the byte-by-byte one (at the end of the
+// data), zigzag forms and narrow fields.
+TEST(KfaBytes, NumbersOfEveryLengthReadBack) {
+  const uint32_t values[] = {0,        1,        127,        128, 16383, 16384, (1u << 21) - 1,
+                             1u << 21, 1u << 28, 0xFFFFFFFFu};
+  const int32_t signed_values[] = {0, -1, 1, -64, 64, INT32_MIN, INT32_MAX};
+  for (bool at_end : {false, true}) {
+    for (uint32_t v : values) {
+      KfaByteWriter w;
+      w.Varint(v);
+      const size_t length = w.size();
+      if (!at_end) w.Narrow(0, 4);
+      KfaByteReader r(w.bytes());
+      EXPECT_EQ(r.Varint(), v);
+      EXPECT_EQ(r.offset(), length);
+      EXPECT_TRUE(r.ok()) << r.error();
+    }
+    for (int32_t v : signed_values) {
+      KfaByteWriter w;
+      w.SVarint(v);
+      if (!at_end) w.Narrow(0, 4);
+      KfaByteReader r(w.bytes());
+      EXPECT_EQ(r.SVarint(), v);
+      EXPECT_EQ(KfaUnZigZag(KfaZigZag(v)), v);
+    }
+  }
+  EXPECT_EQ(KfaZigZag(-1), 1u);
+  EXPECT_EQ(KfaZigZag(1), 2u);
+  for (uint32_t width = 1; width <= 4; ++width) {
+    const uint32_t v = width == 4 ? 0xFEDCBA98u : (1u << (8 * width)) - 3;
+    EXPECT_EQ(KfaWidthOf(v), width);
+    KfaByteWriter w;
+    w.Narrow(v, width);
+    ASSERT_EQ(w.size(), width);
+    uint32_t back = 0;
+    for (uint32_t i = 0; i < width; ++i) back |= uint32_t{w.bytes()[i]} << (8 * i);
+    EXPECT_EQ(back, v);
+  }
+  // Nothing to take is no fault, even from no data at all.
+  KfaByteReader empty(std::span<const uint8_t>{});
+  EXPECT_NE(empty.Take(0), nullptr);
+  EXPECT_TRUE(empty.ok());
+}
+
 TEST(KfaBytes, ReadPastTheEndNamesWhereTheDataStops) {
   const std::vector<uint8_t> bytes = {1, 2, 3, 4, 5, 6};
   KfaByteReader r(bytes);
@@ -65,6 +109,9 @@ TEST_P(KfaBytesFaults, ReportsTheFieldOffset) {
   if (what == "count") r.Count(4, 1000, "part");
   if (what == "limit") r.Count(1, 3, "image");
   if (what == "string") r.String(100, "name");
+  if (what == "varint" || what == "varint_cut") r.Varint();
+  if (what == "svarint") r.SVarintIn(-2, 2, "step");
+  if (what == "varcount") r.VarCount(2, 1000, "key");
   EXPECT_EQ(r.error(), c.error);
 }
 
@@ -80,7 +127,14 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"limit", {4, 0, 0, 0, 1, 2, 3, 4, 5}, "image count 4 too large at byte 2"},
         FieldCase{"string",
                   {0xFF, 0xFF, 0xFF, 0x7F, 'a'},
-                  "name of 2147483647 bytes is too long at byte 2"}),
+                  "name of 2147483647 bytes is too long at byte 2"},
+        // A fifth byte may hold only the top 4 bits.
+        FieldCase{
+            "varint", {0xFF, 0xFF, 0xFF, 0xFF, 0x1F}, "number of more than 32 bits at byte 2"},
+        FieldCase{"varint_cut", {0x80, 0x80}, "truncated at byte 4"},
+        FieldCase{"svarint", {0x05}, "step -3 out of range at byte 2"},
+        // 3 keys of at least 2 bytes cannot fit in the 4 bytes that follow.
+        FieldCase{"varcount", {0x03, 1, 2, 3, 4}, "key count 3 too large at byte 2"}),
     [](const testing::TestParamInfo<FieldCase>& i) { return std::string(i.param.name); });
 
 TEST(KfaBytes, Crc32cMatchesTheCheckValueAndContinues) {

@@ -124,6 +124,58 @@ TEST(KfaReader, RoundTripKeepsEveryRecordAndTheSharing) {
   EXPECT_EQ(read->Tracks()->Part(1)->source(), &body);
 }
 
+// Every kind of run and the ends of each value's range: repeated values, changes of every
+// width and across the whole range of the bits, flags, structured values that repeat, show a
+// key's object, change their target or spill past their inline records, and curves that
+// repeat the previous key's parameters.
+TEST(KfaReader, RoundTripKeepsEveryKindOfRun) {
+  auto anim = kfa_test::MakeAnimation();
+  auto body = std::make_shared<KfPartRes>(*anim->PartList[1]);
+  anim->PartList[1] = body;
+  KfCurveParams hermite;
+  hermite.Type = KfInterpolationType::Hermite;
+  hermite.StartT = 1;
+  hermite.StartV = -0.0f;
+  hermite.EndT = 2;
+  hermite.EndV = 3;
+  body->PosXKeys[0]._Curve = hermite;
+  body->PosXKeys[1]._Curve = hermite;
+  for (int f = 0; f < 6; ++f) body->PosXValues[f].SetValue(7);
+  body->PosXValues[6].SetValue(-kKfaMaxPlainInt);
+  body->PosXValues[7].SetValue(kKfaMaxPlainInt);
+  const float angles[10] = {-0.0f, 3.4e38f, -3.4e38f, 1e-45f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 2.0f};
+  for (int f = 0; f < 10; ++f) body->AngleValues[f].SetValue(angles[f]);
+  for (int f = 2; f < 8; ++f) body->FlipVValues[f].SetValue(f != 2);
+  body->ImageOffsetWValues[3].SetValue(-kKfaMaxCoord);
+  body->ImageOffsetWValues[4].SetValue(300);
+  body->ImageOffsetWValues[5].SetValue(70000);
+  auto wide = std::make_shared<KfColorBlendKeyValue>(6);
+  wide->Target = KfColorBlendTarget::Vertex;
+  wide->Operation = KfColorBlendOperation::Sub;
+  for (size_t i = 0; i < 6; ++i) wide->Colors[i] = KfColorRef(uint8_t(i), 255, uint8_t(40 * i), 0);
+  body->PartsColValues[0].SetValue(body->PartsColKeys[0].Value);
+  body->PartsColValues[1].SetValue(wide);
+  for (int f = 6; f < 10; ++f)
+    body->PartsColValues[f].SetValue(std::make_shared<KfColorBlendKeyValue>(
+        *kfa_test::Blend(KfColorBlendTarget::Overall, 9, 8)));
+  auto corners = std::make_shared<KfVertexKeyValue>(5);
+  for (int i = 0; i < 5; ++i) corners->Vertices[i] = KfPoint(i % 2 ? -(1 << 30) : (1 << 30), i);
+  body->VertexValues[2].SetValue(corners);
+  std::string error;
+  const std::vector<uint8_t> bytes = Encode(*anim);
+  auto read = DecodeKfa(bytes, &error);
+  ASSERT_TRUE(read) << error;
+  ExpectSameAnimation(*anim, read);
+  const KfPartRes& got = *read->PartList[1];
+  EXPECT_TRUE(std::signbit(got.AngleValues[0]._Value));
+  EXPECT_TRUE(std::signbit(got.PosXKeys[1]._Curve->StartV));
+  EXPECT_EQ(got.PosXKeys[1]._Curve->EndV, 3.0f);
+  // Frames that repeat a value hold objects of their own, as they were written.
+  EXPECT_NE(got.PartsColValues[6]._Value, got.PartsColValues[7]._Value);
+  EXPECT_EQ(got.PartsColValues[0]._Value, got.PartsColKeys[0].Value);
+  EXPECT_EQ(got.PartsColValues[1]._Value->Colors.size(), 6u);
+}
+
 // The one moment an image may still be changed: after everything read without fault, before
 // the asset is handed out.
 TEST(KfaReader, BindsEachImageOnlyOfAnAssetThatReadWithoutFault) {
@@ -342,55 +394,90 @@ TEST(KfaReader, HeaderFaults) {
   }
 }
 
-// A plain value array is stored as runs of equal key indices; runs that do not cover it
-// exactly are refused where they go wrong.
-TEST(KfaReader, RunsMustCoverTheValueArray) {
-  const std::vector<uint8_t> good = Encode(*kfa_test::MakeAnimation());
-  // The body's PosX array: 10 slots in 2 runs, frames 0-7 of their own, 8-9 showing key 1:
-  // slot count, run count, then (key index, length) twice.
-  const std::vector<uint8_t> pos_x = {10, 0, 0, 0, 2, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF,
-                                      8,  0, 0, 0, 1, 0, 0, 0, 2,    0,    0,    0};
-  const auto found = std::search(good.begin(), good.end(), pos_x.begin(), pos_x.end());
+// A value array is stored as runs of frames; runs that do not fit it, or name what does not
+// exist, are refused where they go wrong.
+struct Patch {
+  size_t at;  // from the start of the pattern found
+  uint8_t value;
+  std::string error;
+  size_t error_at;  // from the start of the pattern found
+};
+
+void ExpectPatchesRefused(const std::vector<uint8_t>& pattern, const std::vector<Patch>& patches,
+                          const std::function<void(KfAnimation&)>& change = nullptr) {
+  auto anim = kfa_test::MakeAnimation();
+  if (change) change(*anim);
+  const std::vector<uint8_t> good = Encode(*anim);
+  const auto found = std::search(good.begin(), good.end(), pattern.begin(), pattern.end());
   ASSERT_NE(found, good.end());
-  const size_t runs_at = static_cast<size_t>(found - good.begin()) + 4;
-  struct Case {
-    size_t patch_at;
-    uint8_t value;
-    std::string error;
-  } cases[] = {
-      {runs_at + 16, 1, "runs cover 9 of 10 frames at byte " + std::to_string(runs_at)},
-      {runs_at + 16, 3,
-       "run of 3 frames past the value array at byte " + std::to_string(runs_at + 16)},
-      {runs_at + 8, 0, "empty run at byte " + std::to_string(runs_at + 8)},
-      {runs_at + 12, 2, "key index 2 out of range at byte " + std::to_string(runs_at + 12)},
-  };
-  for (const Case& c : cases) {
+  ASSERT_EQ(std::search(found + 1, good.end(), pattern.begin(), pattern.end()), good.end());
+  const auto base = static_cast<size_t>(found - good.begin());
+  for (const Patch& p : patches) {
     std::vector<uint8_t> bytes = good;
-    bytes[c.patch_at] = c.value;
+    bytes[base + p.at] = p.value;
     Reseal(bytes);
     std::string error;
     EXPECT_FALSE(DecodeKfa(bytes, &error));
-    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(error, p.error + " at byte " + std::to_string(base + p.error_at));
   }
 }
 
-// A structured slot that holds a value names the key whose object it shows, or its own.
-TEST(KfaReader, AStructuredSourceNamesAKeyOfItsTrack) {
-  const std::vector<uint8_t> good = Encode(*kfa_test::MakeAnimation());
-  // The body's Vertex array: runs (-1, 6) and (1, 4); frame 0 shows key 0's object, frames
-  // 1-5 hold their own.
-  const std::vector<uint8_t> vertex = {10,   0,    0, 0, 2, 0, 0, 0, 0xFF, 0xFF,
-                                       0xFF, 0xFF, 6, 0, 0, 0, 1, 0, 0,    0,
-                                       4,    0,    0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
-  const auto found = std::search(good.begin(), good.end(), vertex.begin(), vertex.end());
-  ASSERT_NE(found, good.end());
-  const size_t source_at = static_cast<size_t>(found - good.begin()) + 24;
-  std::vector<uint8_t> bytes = good;
-  bytes[source_at] = 2;
-  Reseal(bytes);
-  std::string error;
-  EXPECT_FALSE(DecodeKfa(bytes, &error));
-  EXPECT_EQ(error, "key index 2 out of range at byte " + std::to_string(source_at));
+// The body's PosX track: 2 keys, each a frame step (svarint), value type 0, a Linear curve
+// with zero parameters (0x80 | 0x10 | 1) and the change of its value (svarint 0, then 5);
+// then 10 frames: an Own run of 8 (head 8 << 2 | 3) in 1-byte changes (0, 1, 1, 2, 2, 3, 4, 4
+// from 0), then a Key run of 2 (head 2 << 2) showing key 1.
+const std::vector<uint8_t> kBodyPosX = {2, 2, 0, 0x91, 0, 16, 0, 0x91, 10, 10, 35,
+                                        1, 0, 2, 0,    2, 0,  2, 2,    0,  8,  1};
+
+TEST(KfaReader, KeysMustBeInOrderWithKnownTypesAndCurves) {
+  ExpectPatchesRefused(kBodyPosX, {
+                                      {5, 0, "key frames out of order", 5},
+                                      {5, 1, "key frame -1 out of range", 5},
+                                      {1, 1, "key frame -2 out of range", 1},
+                                      {2, 9, "key value type 9 out of range", 2},
+                                      {3, 0xB1, "bad curve byte 177", 3},
+                                      {3, 0x41, "bad curve byte 65", 3},
+                                      {3, 0x97, "curve type 7 out of range", 3},
+                                      {3, 0xA1, "curve repeats no earlier curve", 3},
+                                  });
+}
+
+TEST(KfaReader, RunsMustFitTheValueArray) {
+  ExpectPatchesRefused(kBodyPosX, {
+                                      {20, 3 << 2, "run of 3 frames past the value array", 20},
+                                      {20, 0, "empty run", 20},
+                                      {21, 2, "key index 2 out of range", 21},
+                                      {20, 2 << 2 | 1, "run of key objects in a plain track", 20},
+                                      {11, 0, "bad width 0", 11},
+                                      {11, 5, "bad width 5", 11},
+                                      {9, 9, "value array of length 9", 9},
+                                  });
+}
+
+// A colour blend is stored as the bytes that changed: a mask bit that names no colour byte is
+// refused.
+TEST(KfaReader, AColourMaskNamesOnlyColourBytes) {
+  // The body's first PartsCol key with one colour: other target and operation than the
+  // default (0), Overall (1), Mul (2), 1 colour, mask 0x0F (all four bytes differ from zero),
+  // then R, G, B, A.
+  const std::vector<uint8_t> blend = {0, 1, 2, 1, 0x0F, 255, 10, 20, 255};
+  ExpectPatchesRefused(
+      blend, {{4, 0x1F, "bad colour mask 31", 4}, {3, 0, "colour blend with 0 colours", 3}},
+      [](KfAnimation& a) { Body(a).PartsColKeys[0].Value->Colors.resize(1); });
+}
+
+// A structured frame that holds a value names the key whose object it shows, or holds its own;
+// the frames of their own are counted before the runs.
+TEST(KfaReader, AStructuredRunNamesAKeyOfItsTrack) {
+  // The body's Vertex array: 10 frames, 5 of their own; a KeyObject run of 1 (head 1 << 2 | 1)
+  // showing key 0's object, then an Own run of 5 (head 5 << 2 | 3).
+  const std::vector<uint8_t> vertex = {10, 5, 5, 0, 23};
+  ExpectPatchesRefused(vertex, {
+                                   {3, 2, "key index 2 out of range", 3},
+                                   {1, 4, "more values of their own than the 4 counted", 4},
+                                   {1, 6, "count of 6 values of their own for 5", 1},
+                                   {1, 11, "count of 11 values of their own for 10 frames", 1},
+                               });
 }
 
 TEST(KfaReader, HugeCountsFailBeforeAllocating) {
@@ -434,13 +521,14 @@ class KfaFile : public testing::Test {
 
 TEST_F(KfaFile, AFaultyFileLogsOneLineNamingTheFileAndOffset) {
   std::vector<uint8_t> bytes = Encode(*kfa_test::MakeAnimation());
-  bytes.resize(812);
+  ASSERT_GT(bytes.size(), 400u);
+  bytes.resize(400);
   const std::string path = Write("g_1_walk_run_kfa.kfa", bytes);
   engine::LogCapture log;
   EXPECT_FALSE(ReadKfaFile(path));
   ASSERT_EQ(log.lines().size(), 1u);
   EXPECT_EQ(log.lines()[0].level, engine::LogLevel::Error);
-  EXPECT_EQ(log.lines()[0].text, "kfa: \"g_1_walk_run_kfa.kfa\": truncated at byte 812");
+  EXPECT_EQ(log.lines()[0].text, "kfa: \"g_1_walk_run_kfa.kfa\": truncated at byte 400");
 }
 
 TEST_F(KfaFile, AnOlderFormatIsRefusedNamingTheFileAndWhatToDo) {

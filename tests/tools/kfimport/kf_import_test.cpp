@@ -307,14 +307,18 @@ TEST(KfImport, HostileInputIsRefusedQuickly) {
   };
   const std::string flood = "[" + repeat("{},", 299999) + "{}]";
   const std::string head = R"({"format": "kfanim/1", "name": "x", "fps": 30, )";
-  std::string huge = R"({"format": "kfanim/1", "name": "x", "fps": 30, "endFrame": 1048575,
+  // parts of 2^20 frames, each with a full PosX table.
+  auto long_parts = [](int parts) {
+    std::string text = R"({"format": "kfanim/1", "name": "x", "fps": 30, "endFrame": 1048575,
       "images": [{"path": "g_1.png"}], "parts": [)";
-  for (int i = 0; i < 200; ++i) {
-    huge += std::string(i ? "," : "") + R"({"name": "p", "type": ")" + (i ? "Null" : "Root") +
-            R"(", "parent": )" + std::to_string(i - 1) +
-            R"(, "keys": {"POSX": [{"t": 0, "v": 0}, {"t": 1, "v": 1}]}})";
-  }
-  huge += "]}";
+    for (int i = 0; i < parts; ++i) {
+      text += std::string(i ? "," : "") + R"({"name": "p", "type": ")" + (i ? "Null" : "Root") +
+              R"(", "parent": )" + std::to_string(i - 1) +
+              R"(, "keys": {"POSX": [{"t": 0, "v": 0}, {"t": 1, "v": 1}]}})";
+    }
+    return text + "]}";
+  };
+  const std::string huge = long_parts(200);
   struct Case {
     const char* name;
     std::string text;
@@ -341,6 +345,9 @@ TEST(KfImport, HostileInputIsRefusedQuickly) {
       {"tables past the asset limit", huge,
        "200 parts of 1048576 frames need 209715200 table entries, at least 838860800 bytes; an "
        "asset holds at most 268435456 bytes"},
+      // Runs keep such a file small, but the reader makes every entry.
+      {"tables past the reader's frame values", long_parts(9),
+       "9 parts of 1048576 frames need 9437184 table entries; an asset holds at most 8388608"},
   };
   Scratch s;
   for (const Case& c : cases) {
