@@ -12,9 +12,8 @@ for a in "$@"; do
 done
 
 # Building and playing: the compiler and build tools, the engine's libraries (LZ4 for the
-# stored pictures), the software GL
-# driver for offscreen screenshots, the fonts (Open Sans for English and Spanish, IPA Gothic for
-# Japanese), and what the asset generator draws with.
+# stored pictures), the software GL driver for offscreen screenshots, the fonts (Open Sans for
+# English and Spanish, IPA Gothic for Japanese), and what the asset generator draws with.
 play_packages=(
   build-essential cmake ninja-build pkg-config ccache
   libsqlite3-dev libpng-dev liblz4-dev nlohmann-json3-dev libfreetype-dev
