@@ -184,6 +184,7 @@ bool Texture::SetPixels(int width, int height, std::vector<std::uint8_t> rgba) {
   }
   this->width = width;
   this->height = height;
+  format = TextureFormat::kRgba8;
   pixels = std::move(rgba);
   ++version;
   return true;

@@ -1,4 +1,5 @@
-// A 2D texture: RGBA8 pixels, row 0 at the top; loaded from and saved to PNG files.
+// A 2D texture: RGBA8 pixels (or one byte of coverage a pixel), row 0 at the top; loaded from
+// and saved to PNG files.
 #pragma once
 
 #include <cstddef>
@@ -11,28 +12,49 @@
 
 namespace engine {
 
+// How a texture's pixels are stored.
+enum class TextureFormat {
+  kRgba8,      // four bytes a pixel: red, green, blue, alpha
+  kCoverage8,  // one byte a pixel: the alpha of a white picture (a glyph atlas)
+};
+
 class Texture {
  public:
   Texture() = default;
-  // A texture of the given size, all pixels transparent black.
-  Texture(std::string name, int width, int height)
+  // A texture of the given size, all pixels transparent black (of a coverage texture, white
+  // with no coverage).
+  Texture(std::string name, int width, int height, TextureFormat format = TextureFormat::kRgba8)
       : name(std::move(name)),
         width(width),
         height(height),
-        pixels(static_cast<size_t>(width > 0 ? width : 0) * (height > 0 ? height : 0) * 4) {}
+        format(format),
+        pixels(static_cast<size_t>(width > 0 ? width : 0) * (height > 0 ? height : 0) *
+               BytesPerPixel(format)) {}
   virtual ~Texture() = default;
+
+  static constexpr int BytesPerPixel(TextureFormat format) {
+    return format == TextureFormat::kCoverage8 ? 1 : 4;
+  }
 
   std::string name;
   int width = 0;
   int height = 0;
-  std::vector<std::uint8_t> pixels;  // width * height * 4 bytes
+  TextureFormat format = TextureFormat::kRgba8;
+  std::vector<std::uint8_t> pixels;  // width * height * BytesPerPixel(format) bytes
+
+  // Whether pixels holds exactly width * height pixels of the format.
+  bool HasPixels() const {
+    return width > 0 && height > 0 &&
+           pixels.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
+                                static_cast<std::size_t>(BytesPerPixel(format));
+  }
 
   // Bumped every time the pixels change; the backend re-uploads when it differs from
   // the version it last uploaded. Call MarkChanged() after writing `pixels` directly.
   std::uint64_t version = 1;
   void MarkChanged() { ++version; }
-  // Replaces size and pixels and bumps the version. False plus an error line when
-  // rgba.size() is not width * height * 4 (the texture is then unchanged).
+  // Replaces size and pixels (the format becomes RGBA8) and bumps the version. False plus an
+  // error line when rgba.size() is not width * height * 4 (the texture is then unchanged).
   bool SetPixels(int width, int height, std::vector<std::uint8_t> rgba);
 
   // Filled in by the render backend (its texture object); opaque here.
