@@ -1,6 +1,4 @@
 pkg_check_modules(SPNG REQUIRED IMPORTED_TARGET spng)
-pkg_check_modules(LZ4 REQUIRED IMPORTED_TARGET liblz4)
-find_package(ZLIB REQUIRED)
 nimbet_bench(texture_bench SOURCES texture_bench.cpp
              LIBS engine_render PkgConfig::SPNG PkgConfig::LZ4 ZLIB::ZLIB)
 target_include_directories(texture_bench PRIVATE ${PROJECT_SOURCE_DIR})

@@ -74,6 +74,36 @@ class Texture {
   // Decodes the bytes of the PNG file named file, as LoadPng does.
   static std::shared_ptr<Texture> DecodePng(std::string_view png, const std::string& file,
                                             int width = 0, int height = 0);
+  // The game's generated pictures are also stored packed, in a .tex file beside the PNG made
+  // from the same pixels (name.tex beside name.png), which decodes near memcpy speed:
+  //   "NBTX", then little-endian 32-bit words: the version (1), width, height, the byte count
+  //   and CRC-32 of that PNG file, the byte count and CRC-32 of the payload; then the payload:
+  //   the RGBA rows, the top row first, as one LZ4 block.
+  static constexpr std::size_t kPackedHeaderBytes = 32;
+  // The packed file of a picture named by its PNG file; empty when the name is not a .png.
+  static std::string PackedFileOf(const std::string& png_file);
+  // The bytes of the packed file of rgba (width * height * 4 bytes), made from the same pixels
+  // as the PNG file png. False with the reason in *error when the size does not match.
+  static bool EncodePacked(int width, int height, const std::vector<std::uint8_t>& rgba,
+                           std::string_view png, std::string* out, std::string* error);
+  // A picture's stored bytes, as ReadPicture finds them.
+  struct PictureBytes {
+    std::string file;   // the file read: the packed file, or the PNG
+    std::string bytes;  // its contents
+    bool packed = false;
+  };
+  // The stored bytes of the picture named by png_file: its packed file when there is one that
+  // was made from the PNG as the PNG stands (or the PNG is gone), else the PNG's. Absent plus
+  // one error line when neither can be read.
+  static std::optional<PictureBytes> ReadPicture(const std::string& png_file);
+  // Decodes a picture's stored bytes as LoadPng does (the size check included), named after
+  // the file without folder and extension.
+  static std::shared_ptr<Texture> DecodePicture(const PictureBytes& picture, int width = 0,
+                                                int height = 0);
+  // ReadPicture, then DecodePicture.
+  static std::shared_ptr<Texture> LoadPicture(const std::string& png_file, int width = 0,
+                                              int height = 0);
+
   // Writes rgba (width * height * 4 bytes, row 0 at the top) as a PNG file, whole: a regular
   // file there is replaced, anything else there (a link, a pipe, a device, a folder) is left
   // as it is and refused. False plus one error line on failure.
