@@ -175,9 +175,10 @@ bool PackedFrom(std::string_view packed, std::string_view png) {
          Word(packed, 4 * kPngCrc) == Crc(png);
 }
 
-// Decodes a packed file's bytes into 8-bit RGBA, with DecodePixels' checks.
-bool DecodePackedPixels(std::string_view bytes, int want_w, int want_h, int* w, int* h,
-                        std::vector<std::uint8_t>* out, std::string* error) {
+// Checks a packed file's header and payload, as DecodePixels checks a PNG's header: the size
+// in *w, *h. Returns false with *error set when the file cannot be used.
+bool CheckPacked(std::string_view bytes, int want_w, int want_h, int* w, int* h,
+                 std::string* error) {
   if (!IsPacked(bytes)) {
     *error = "not a packed picture";
     return false;
@@ -207,6 +208,15 @@ bool DecodePackedPixels(std::string_view bytes, int want_w, int want_h, int* w, 
     *error = "corrupt packed picture data (checksum)";
     return false;
   }
+  *w = static_cast<int>(width);
+  *h = static_cast<int>(height);
+  return true;
+}
+
+// Decodes the payload of a packed file that CheckPacked passed into w x h 8-bit RGBA.
+bool InflatePacked(std::string_view bytes, int width, int height, std::vector<std::uint8_t>* out,
+                   std::string* error) {
+  const std::string_view payload = bytes.substr(Texture::kPackedHeaderBytes);
   const std::size_t raw = static_cast<std::size_t>(width) * height * 4;
   try {
     out->resize(raw);
@@ -221,8 +231,6 @@ bool DecodePackedPixels(std::string_view bytes, int want_w, int want_h, int* w, 
     *error = "corrupt packed picture data";
     return false;
   }
-  *w = static_cast<int>(width);
-  *h = static_cast<int>(height);
   return true;
 }
 
@@ -274,6 +282,7 @@ bool Texture::SetPixels(int width, int height, std::vector<std::uint8_t> rgba) {
   this->height = height;
   format = TextureFormat::kRgba8;
   pixels = std::move(rgba);
+  pending_.reset();
   ++version;
   return true;
 }
@@ -366,13 +375,14 @@ std::optional<Texture::PictureBytes> Texture::ReadPicture(const std::string& png
   return PictureBytes{png_file, std::move(*png), false};
 }
 
-std::shared_ptr<Texture> Texture::DecodePicture(const PictureBytes& picture, int width,
-                                                int height) {
+std::shared_ptr<Texture> Texture::DecodePicture(const PictureBytes& picture, int width, int height,
+                                                PixelDecode when) {
   if (!picture.packed) return DecodePng(picture.bytes, picture.file, width, height);
   int w = 0, h = 0;
   std::vector<std::uint8_t> rgba;
   std::string error;
-  if (!DecodePackedPixels(picture.bytes, width, height, &w, &h, &rgba, &error)) {
+  if (!CheckPacked(picture.bytes, width, height, &w, &h, &error) ||
+      (when == PixelDecode::kNow && !InflatePacked(picture.bytes, w, h, &rgba, &error))) {
     Log::Error("Texture: cannot read " + QuotePath(picture.file) + ": " + error);
     return nullptr;
   }
@@ -381,12 +391,28 @@ std::shared_ptr<Texture> Texture::DecodePicture(const PictureBytes& picture, int
   tex->height = h;
   tex->pixels = std::move(rgba);
   tex->name = BaseName(picture.file);
+  if (when == PixelDecode::kOnFirstUse) tex->pending_ = std::make_unique<PictureBytes>(picture);
   return tex;
 }
 
-std::shared_ptr<Texture> Texture::LoadPicture(const std::string& png_file, int width, int height) {
+std::shared_ptr<Texture> Texture::LoadPicture(const std::string& png_file, int width, int height,
+                                              PixelDecode when) {
   std::optional<PictureBytes> picture = ReadPicture(png_file);
-  return picture ? DecodePicture(*picture, width, height) : nullptr;
+  return picture ? DecodePicture(*picture, width, height, when) : nullptr;
+}
+
+bool Texture::EnsurePixels() {
+  if (pending_) {
+    std::unique_ptr<PictureBytes> stored = std::move(pending_);
+    std::string error;
+    std::vector<std::uint8_t> rgba;
+    if (!InflatePacked(stored->bytes, width, height, &rgba, &error)) {
+      Log::Error("Texture: cannot read " + QuotePath(stored->file) + ": " + error);
+      return false;
+    }
+    pixels = std::move(rgba);
+  }
+  return HasPixels();
 }
 
 std::shared_ptr<Texture> Texture::LoadPng(const std::string& file, int width, int height) {

@@ -42,12 +42,21 @@ class Texture {
   TextureFormat format = TextureFormat::kRgba8;
   std::vector<std::uint8_t> pixels;  // width * height * BytesPerPixel(format) bytes
 
-  // Whether pixels holds exactly width * height pixels of the format.
+  // Whether pixels holds exactly width * height pixels of the format (of a texture whose
+  // decoding waits for its first use, only once EnsurePixels has run).
   bool HasPixels() const {
     return width > 0 && height > 0 &&
            pixels.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
                                 static_cast<std::size_t>(BytesPerPixel(format));
   }
+
+  // A texture loaded with PixelDecode::kOnFirstUse from a packed file keeps the file's checked
+  // bytes and leaves pixels empty until this decodes them (the renderer calls it before an
+  // upload); a picture nothing draws costs only its file. True when pixels holds the picture;
+  // false plus one error line when the bytes do not decode (pixels then stays empty).
+  bool EnsurePixels();
+  // Whether pixels still waits for EnsurePixels.
+  bool pixelsPending() const { return pending_ != nullptr; }
 
   // Bumped every time the pixels change; the backend re-uploads when it differs from
   // the version it last uploaded. Call MarkChanged() after writing `pixels` directly.
@@ -96,13 +105,17 @@ class Texture {
   // was made from the PNG as the PNG stands (or the PNG is gone), else the PNG's. Absent plus
   // one error line when neither can be read.
   static std::optional<PictureBytes> ReadPicture(const std::string& png_file);
+  // When a picture's pixels are decoded: now, or (of a packed file, whose header and checksum
+  // are checked now) on first use, see EnsurePixels. A PNG is always decoded now.
+  enum class PixelDecode { kNow, kOnFirstUse };
   // Decodes a picture's stored bytes as LoadPng does (the size check included), named after
   // the file without folder and extension.
   static std::shared_ptr<Texture> DecodePicture(const PictureBytes& picture, int width = 0,
-                                                int height = 0);
+                                                int height = 0,
+                                                PixelDecode when = PixelDecode::kNow);
   // ReadPicture, then DecodePicture.
   static std::shared_ptr<Texture> LoadPicture(const std::string& png_file, int width = 0,
-                                              int height = 0);
+                                              int height = 0, PixelDecode when = PixelDecode::kNow);
 
   // Writes rgba (width * height * 4 bytes, row 0 at the top) as a PNG file, whole: a regular
   // file there is replaced, anything else there (a link, a pipe, a device, a folder) is left
@@ -112,6 +125,10 @@ class Texture {
   // SavePng without the error line: false with the reason in *error.
   static bool WritePng(const std::string& file, int width, int height,
                        const std::vector<std::uint8_t>& rgba, std::string* error);
+
+ private:
+  // The packed file whose pixels wait for EnsurePixels, and its name.
+  std::unique_ptr<PictureBytes> pending_;
 };
 
 }  // namespace engine

@@ -25,7 +25,8 @@ class UIAtlas {
 
   // Reads the JSON and its PNG (or the PNG's packed file, see Texture::ReadPicture). Absent, with
   // one logged line naming the file and the fault, when either cannot be read or a rectangle is
-  // malformed or off the texture.
+  // malformed or off the texture. The pixels of a packed file are decoded when the atlas is first
+  // drawn: call texture()->EnsurePixels() before reading them.
   static std::shared_ptr<UIAtlas> Load(const std::string& json_file);
 
   // Adds or replaces a sprite; false (logged) when the rectangle leaves the texture.

@@ -207,7 +207,8 @@ GlMesh& GlRenderer::Upload(const Mesh& mesh) {
 }
 
 bool GlRenderer::Bind(const Texture* texture) {
-  if (!texture || !texture->HasPixels()) {
+  // A texture whose pixels wait for their first use is decoded now.
+  if (!texture || !const_cast<Texture*>(texture)->EnsurePixels()) {
     gl::BindTexture(GL_TEXTURE_2D, white_texture_);
     return false;
   }

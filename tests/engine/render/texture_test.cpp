@@ -270,3 +270,41 @@ TEST_F(TextureTest, ADamagedOrMisSizedPackedFileGivesNoTexture) {
     EXPECT_EQ(log.Count(c.says, LogLevel::Error), 1) << log.Count("", LogLevel::Error);
   }
 }
+
+// A packed picture loaded for its first use is checked now (size and checksum) and decoded
+// only when its pixels are wanted; a PNG is decoded at once either way.
+TEST_F(TextureTest, APackedPictureCanWaitForItsFirstUse) {
+  const int w = 9, h = 7;
+  const std::vector<std::uint8_t> rgba = Picture(w, h, 4);
+  WritePicture(Path("late.png"), w, h, rgba);
+  auto tex = Texture::LoadPicture(Path("late.png"), w, h, Texture::PixelDecode::kOnFirstUse);
+  ASSERT_TRUE(tex);
+  EXPECT_EQ(tex->width, w);
+  EXPECT_EQ(tex->height, h);
+  EXPECT_TRUE(tex->pixelsPending());
+  EXPECT_TRUE(tex->pixels.empty());
+  EXPECT_FALSE(tex->HasPixels());
+  EXPECT_TRUE(tex->EnsurePixels());
+  EXPECT_FALSE(tex->pixelsPending());
+  EXPECT_EQ(tex->pixels, rgba);
+  EXPECT_TRUE(tex->EnsurePixels()) << "a second call keeps the pixels";
+  EXPECT_EQ(tex->pixels, rgba);
+
+  {
+    LogCapture log;
+    EXPECT_FALSE(
+        Texture::LoadPicture(Path("late.png"), w, h + 1, Texture::PixelDecode::kOnFirstUse));
+    std::string damaged = FileBytes(Path("late.tex"));
+    damaged.back() ^= 0x01;
+    WriteBytes(Path("late.tex"), damaged);
+    std::filesystem::remove(Path("late.png"));
+    EXPECT_FALSE(Texture::LoadPicture(Path("late.png"), w, h, Texture::PixelDecode::kOnFirstUse));
+    EXPECT_EQ(log.Count("Texture: cannot read", LogLevel::Error), 2);
+  }
+
+  ASSERT_TRUE(Texture::SavePng(Path("plain.png"), w, h, rgba));
+  auto png = Texture::LoadPicture(Path("plain.png"), w, h, Texture::PixelDecode::kOnFirstUse);
+  ASSERT_TRUE(png);
+  EXPECT_FALSE(png->pixelsPending());
+  EXPECT_EQ(png->pixels, rgba);
+}

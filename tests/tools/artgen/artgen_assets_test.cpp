@@ -217,6 +217,7 @@ TEST_F(GameAssets, ButtonsAreLargeEnoughAndSpeakTheirLanguage) {
   }
   EXPECT_GT(buttons, 30);
   // The words differ between the variants, so the pictures do.
+  ASSERT_TRUE(atlas->texture()->EnsurePixels());
   const auto& tex = *atlas->texture();
   auto pixels = [&](const std::string& name) {
     const engine::UIAtlasSprite* s = atlas->GetSprite(name);
