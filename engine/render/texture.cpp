@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -272,6 +273,26 @@ bool EncodePng(int width, int height, const std::vector<std::uint8_t>& rgba, std
 
 }  // namespace
 
+void Texture::FreeBytes::operator()(std::uint8_t* p) const {
+  std::free(p);
+}
+
+std::shared_ptr<Texture> Texture::Zeroed(std::string name, int width, int height,
+                                         TextureFormat format) {
+  auto tex = std::make_shared<Texture>();
+  tex->name = std::move(name);
+  tex->format = format;
+  if (width <= 0 || height <= 0) return tex;
+  const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
+                            static_cast<std::size_t>(BytesPerPixel(format));
+  tex->zeroed_.reset(static_cast<std::uint8_t*>(std::calloc(bytes, 1)));
+  if (!tex->zeroed_) throw std::bad_alloc();
+  tex->zeroed_bytes_ = bytes;
+  tex->width = width;
+  tex->height = height;
+  return tex;
+}
+
 bool Texture::SetPixels(int width, int height, std::vector<std::uint8_t> rgba) {
   if (width < 0 || height < 0 ||
       rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
@@ -283,6 +304,8 @@ bool Texture::SetPixels(int width, int height, std::vector<std::uint8_t> rgba) {
   format = TextureFormat::kRgba8;
   pixels = std::move(rgba);
   pending_.reset();
+  zeroed_.reset();
+  zeroed_bytes_ = 0;
   ++version;
   return true;
 }

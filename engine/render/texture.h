@@ -42,12 +42,23 @@ class Texture {
   TextureFormat format = TextureFormat::kRgba8;
   std::vector<std::uint8_t> pixels;  // width * height * BytesPerPixel(format) bytes
 
-  // Whether pixels holds exactly width * height pixels of the format (of a texture whose
+  // A texture of the given size whose pixels (all zero: transparent black, or no coverage) are
+  // zeroed storage straight from the allocator, as calloc gives it, rather than `pixels`: for a
+  // large texture filled a little at a time (a glyph atlas), whose untouched pages then take
+  // no memory and no time. Its pixels are at data(); `pixels` stays empty.
+  static std::shared_ptr<Texture> Zeroed(std::string name, int width, int height,
+                                         TextureFormat format);
+  // The pixels, in `pixels` or in the zeroed storage (byteCount() bytes).
+  std::uint8_t* data() { return zeroed_ ? zeroed_.get() : pixels.data(); }
+  const std::uint8_t* data() const { return zeroed_ ? zeroed_.get() : pixels.data(); }
+  std::size_t byteCount() const { return zeroed_ ? zeroed_bytes_ : pixels.size(); }
+
+  // Whether the pixels are exactly width * height pixels of the format (of a texture whose
   // decoding waits for its first use, only once EnsurePixels has run).
   bool HasPixels() const {
     return width > 0 && height > 0 &&
-           pixels.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
-                                static_cast<std::size_t>(BytesPerPixel(format));
+           byteCount() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
+                              static_cast<std::size_t>(BytesPerPixel(format));
   }
 
   // A texture loaded with PixelDecode::kOnFirstUse from a packed file keeps the file's checked
@@ -127,8 +138,14 @@ class Texture {
                        const std::vector<std::uint8_t>& rgba, std::string* error);
 
  private:
+  struct FreeBytes {
+    void operator()(std::uint8_t* p) const;
+  };
   // The packed file whose pixels wait for EnsurePixels, and its name.
   std::unique_ptr<PictureBytes> pending_;
+  // The zeroed storage of a texture made by Zeroed, and its size.
+  std::unique_ptr<std::uint8_t, FreeBytes> zeroed_;
+  std::size_t zeroed_bytes_ = 0;
 };
 
 }  // namespace engine

@@ -144,8 +144,9 @@ std::shared_ptr<Font> Font::OpenPair(const std::string& latin_file,
   f->line_height_ = static_cast<float>(face->size->metrics.height) / 64.0f;
   f->ascender_ = static_cast<float>(face->size->metrics.ascender) / 64.0f;
   // The atlas holds glyph coverage only: drawn white with that alpha, starting empty.
-  f->atlas_ = std::make_shared<Texture>("font:" + f->file_, kAtlasSize, kAtlasSize,
-                                        TextureFormat::kCoverage8);
+  // Zeroed by the allocator: only the pages the glyphs land on are ever touched.
+  f->atlas_ =
+      Texture::Zeroed("font:" + f->file_, kAtlasSize, kAtlasSize, TextureFormat::kCoverage8);
   return f;
 }
 
@@ -239,7 +240,7 @@ const Glyph* Font::FaceGlyph(FaceIndex which, char32_t code) {
     full_warned_ = true;
     return &g;
   }
-  auto& px = atlas_->pixels;
+  std::uint8_t* px = atlas_->data();
   for (int row = 0; row < h; ++row)
     for (int col = 0; col < w; ++col)
       px[static_cast<std::size_t>(y + row) * kAtlasSize + x + col] =

@@ -240,8 +240,7 @@ bool GlRenderer::Bind(const Texture* texture) {
       for (int r = 0; r < rows; ++r)
         std::memcpy(
             scratch_pixels_.data() + row * r,
-            texture->pixels.data() + row * static_cast<std::size_t>(texture->height - 1 - gl_y - r),
-            row);
+            texture->data() + row * static_cast<std::size_t>(texture->height - 1 - gl_y - r), row);
       gl::TexSubImage2D(GL_TEXTURE_2D, 0, 0, gl_y, texture->width, rows, layout, GL_UNSIGNED_BYTE,
                         scratch_pixels_.data());
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -307,4 +308,27 @@ TEST_F(TextureTest, APackedPictureCanWaitForItsFirstUse) {
   ASSERT_TRUE(png);
   EXPECT_FALSE(png->pixelsPending());
   EXPECT_EQ(png->pixels, rgba);
+}
+
+// A zeroed texture's pixels start at zero in storage of its own, take writes through data(),
+// and give way to pixels set later.
+TEST(Texture, ZeroedStorageHoldsThePixels) {
+  auto tex = Texture::Zeroed("z", 300, 200, engine::TextureFormat::kCoverage8);
+  ASSERT_TRUE(tex->HasPixels());
+  EXPECT_EQ(tex->name, "z");
+  EXPECT_EQ(tex->byteCount(), 300u * 200u);
+  EXPECT_TRUE(tex->pixels.empty());
+  EXPECT_TRUE(std::all_of(tex->data(), tex->data() + tex->byteCount(),
+                          [](std::uint8_t v) { return v == 0; }));
+  tex->data()[300 * 199 + 299] = 77;
+  EXPECT_EQ(tex->data()[tex->byteCount() - 1], 77);
+
+  auto rgba = Texture::Zeroed("c", 2, 3, engine::TextureFormat::kRgba8);
+  EXPECT_EQ(rgba->byteCount(), 24u);
+  ASSERT_TRUE(rgba->SetPixels(1, 1, {1, 2, 3, 4}));
+  EXPECT_EQ(rgba->byteCount(), 4u);
+  EXPECT_EQ(rgba->data()[2], 3);
+  EXPECT_TRUE(rgba->HasPixels());
+
+  EXPECT_FALSE(Texture::Zeroed("none", 0, 5, engine::TextureFormat::kRgba8)->HasPixels());
 }

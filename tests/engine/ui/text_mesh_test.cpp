@@ -133,8 +133,9 @@ TEST_F(TextMeshTest, TheGlyphAtlasHoldsCoverageOnly) {
   const Texture& atlas = *font->atlas();
   EXPECT_EQ(atlas.format, TextureFormat::kCoverage8);
   ASSERT_TRUE(atlas.HasPixels());
-  EXPECT_EQ(atlas.pixels.size(), static_cast<std::size_t>(atlas.width) * atlas.height);
-  EXPECT_TRUE(std::all_of(atlas.pixels.begin(), atlas.pixels.end(), [](auto v) { return v == 0; }));
+  EXPECT_EQ(atlas.byteCount(), static_cast<std::size_t>(atlas.width) * atlas.height);
+  EXPECT_TRUE(
+      std::all_of(atlas.data(), atlas.data() + atlas.byteCount(), [](auto v) { return v == 0; }));
   const std::uint64_t version = atlas.version;
   const Glyph& g = font->GetGlyph(U'W');
   ASSERT_TRUE(g.present);
@@ -147,7 +148,7 @@ TEST_F(TextMeshTest, TheGlyphAtlasHoldsCoverageOnly) {
   int inside = 0, full = 0;
   for (int y = 0; y < atlas.height; ++y)
     for (int x = 0; x < atlas.width; ++x) {
-      const std::uint8_t v = atlas.pixels[static_cast<std::size_t>(y) * atlas.width + x];
+      const std::uint8_t v = atlas.data()[static_cast<std::size_t>(y) * atlas.width + x];
       const bool in_box = x >= x0 && x < x0 + w && y >= y0 && y < y0 + h;
       if (!in_box) {
         ASSERT_EQ(v, 0) << x << "," << y;
