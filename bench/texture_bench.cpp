@@ -2,7 +2,8 @@
 // format the engine could read: PNG through libpng (the engine's loader) and through libspng,
 // QOI, and LZ4 over the raw RGBA (fast and high-compression encodings). Each case reports the
 // sizes of the picture: raw RGBA, the file, and the file served gzip-compressed (as a web page's
-// packed assets are). The decoded bytes are checked against libpng's before timing.
+// packed assets are). The decoded bytes are checked against libpng's before timing. Packed is
+// the engine's own loader on the packed file the build stores beside the PNG.
 #include <benchmark/benchmark.h>
 #include <lz4.h>
 #include <lz4hc.h>
@@ -13,6 +14,7 @@
 #define QOI_NO_STDIO
 #include <qoi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,10 +34,21 @@ std::string AssetRoot() {
   return assets && *assets ? assets : "build/assets";
 }
 
-// The pictures timed: the UI atlas (the largest), a creature's sheet and the gauge's.
+// The pictures timed: the UI atlas (the largest), a creature's sheet and the gauge's; with
+// NIMBET_BENCH_PICTURES=all, every PNG under the asset folder (for the sizes of them all).
 const std::vector<std::string>& Pictures() {
-  static const std::vector<std::string> names = {"ui/main.png", "kfpj/Export/assets/g_1.png",
-                                                 "kfpj/Export/assets/x_ui_anim.png"};
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> list = {"ui/main.png", "kfpj/Export/assets/g_1.png",
+                                     "kfpj/Export/assets/x_ui_anim.png"};
+    const char* which = std::getenv("NIMBET_BENCH_PICTURES");
+    if (!which || std::string(which) != "all") return list;
+    list.clear();
+    for (const auto& e : std::filesystem::recursive_directory_iterator(AssetRoot()))
+      if (e.path().extension() == ".png")
+        list.push_back(std::filesystem::relative(e.path(), AssetRoot()).string());
+    std::sort(list.begin(), list.end());
+    return list;
+  }();
   return names;
 }
 
@@ -191,6 +204,24 @@ void BM_Lz4Hc(benchmark::State& state, const std::string& name) {
   Lz4Case(state, p, p.lz4hc);
 }
 
+// The engine's loader on the packed file artgen wrote beside the PNG: the header and checksum
+// checks and the LZ4 decoding, as the game's loaders run them.
+void BM_Packed(benchmark::State& state, const std::string& name) {
+  const Picture& p = Get(name);
+  const std::string png = AssetRoot() + "/" + name;
+  auto stored = engine::Texture::ReadPicture(png);
+  if (!stored || !stored->packed) {
+    state.SkipWithError("no packed twin beside the PNG");
+    return;
+  }
+  Check(state, p, engine::Texture::DecodePicture(*stored)->pixels);
+  for (auto _ : state) {
+    auto tex = engine::Texture::DecodePicture(*stored, p.width, p.height);
+    benchmark::DoNotOptimize(tex->pixels.data());
+  }
+  Sizes(state, p, stored->bytes);
+}
+
 const bool registered = [] {
   for (const std::string& name : Pictures()) {
     const std::string base = std::filesystem::path(name).stem().string();
@@ -199,6 +230,7 @@ const bool registered = [] {
     benchmark::RegisterBenchmark(("Qoi/" + base).c_str(), BM_Qoi, name);
     benchmark::RegisterBenchmark(("Lz4/" + base).c_str(), BM_Lz4, name);
     benchmark::RegisterBenchmark(("Lz4Hc/" + base).c_str(), BM_Lz4Hc, name);
+    benchmark::RegisterBenchmark(("Packed/" + base).c_str(), BM_Packed, name);
   }
   return true;
 }();
