@@ -1,4 +1,5 @@
-# Copies the PNGs that an authoring file names to OUT_DIR, keeping their relative paths.
+# Copies the PNGs that an authoring file names to OUT_DIR, keeping their relative paths, each
+# with its packed twin (name.tex beside name.png) when it has one.
 # Run as: cmake -DJSON=<file.kfanim.json> -DOUT_DIR=<dir> -P NimbetCopyImages.cmake
 # kfimport has already checked the file (paths are relative and never climb out with "..").
 file(READ ${JSON} text)
@@ -20,5 +21,10 @@ if(count GREATER 0)
     set(dst ${OUT_DIR}/${path})
     file(COPY_FILE ${src_dir}/${path} ${dst}.${json_name}.part)
     file(RENAME ${dst}.${json_name}.part ${dst})
+    string(REGEX REPLACE "\\.png$" ".tex" packed ${path})
+    if(NOT packed STREQUAL path AND EXISTS ${src_dir}/${packed})
+      file(COPY_FILE ${src_dir}/${packed} ${OUT_DIR}/${packed}.${json_name}.part)
+      file(RENAME ${OUT_DIR}/${packed}.${json_name}.part ${OUT_DIR}/${packed})
+    endif()
   endforeach()
 endif()

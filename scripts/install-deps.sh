@@ -11,21 +11,22 @@ for a in "$@"; do
   esac
 done
 
-# Building and playing: the compiler and build tools, the engine's libraries, the software GL
-# driver for offscreen screenshots, the fonts (Open Sans for English and Spanish, IPA Gothic for
-# Japanese), and what the asset generator draws with.
+# Building and playing: the compiler and build tools, the engine's libraries (LZ4 for the
+# stored pictures), the software GL driver for offscreen screenshots, the fonts (Open Sans for
+# English and Spanish, IPA Gothic for Japanese), and what the asset generator draws with.
 play_packages=(
   build-essential cmake ninja-build pkg-config ccache
-  libsqlite3-dev libpng-dev nlohmann-json3-dev libfreetype-dev
+  libsqlite3-dev libpng-dev liblz4-dev nlohmann-json3-dev libfreetype-dev
   libsdl2-dev libsdl2-mixer-dev libvorbis-dev libogg-dev
   libgl1-mesa-dri libegl1 libegl-mesa0 libgles2 libgl-dev libegl-dev
   fonts-open-sans fonts-ipafont-gothic
   libcairo2-dev libpango1.0-dev
 )
-# Testing adds the test and benchmark frameworks, python3 for the command-line checks,
-# clang-format for the format check and clang with libFuzzer for the fuzz smoke run.
+# Testing adds the test and benchmark frameworks (and the picture decoders the texture benchmark
+# compares), python3 for the command-line checks, clang-format for the format check and clang
+# with libFuzzer for the fuzz smoke run.
 test_packages=(
-  git python3 libgtest-dev libgmock-dev libbenchmark-dev clang clang-format
+  git python3 libgtest-dev libgmock-dev libbenchmark-dev libspng-dev libqoi-dev clang clang-format
 )
 
 sudo=""

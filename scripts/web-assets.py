@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Makes the web page's copy of the game's assets: the native build's assets as they are, but
 the music (bgm/*.wav) compressed to Ogg Vorbis with oggenc (Debian's vorbis-tools), which the
-game loads by the same name. Files unchanged since the last run are left alone; files the
-native build no longer has are removed.
+game loads by the same name, and without the PNGs that have a packed twin (name.tex beside
+name.png), which the game reads in their place. Files unchanged since the last run are left
+alone; files the native build no longer has are removed.
 
   web-assets.py HOST_ASSETS OUT
 """
@@ -21,6 +22,8 @@ def wanted(host):
             rel = os.path.relpath(src, host)
             if rel.startswith("bgm" + os.sep) and rel.endswith(".wav"):
                 out[rel[:-4] + ".ogg"] = (src, True)
+            elif name.endswith(".png") and os.path.isfile(src[:-4] + ".tex"):
+                continue
             else:
                 out[rel] = (src, False)
     return out

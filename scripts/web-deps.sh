@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libraries of the web build (SDL2, SDL2_mixer with its stb Vorbis decoder only,
-# FreeType, libpng, zlib, SQLite, and libogg with libvorbis for the engine's own Ogg decoder) from Debian's source packages with Debian's emscripten,
-# into a prefix outside the clone, and prints that prefix on its last line. A prefix that is
-# complete for this recipe is reused as it is.
+# FreeType, libpng, zlib, LZ4, SQLite, and libogg with libvorbis for the engine's own Ogg decoder)
+# from Debian's source packages with Debian's emscripten, into a prefix outside the clone, and
+# prints that prefix on its last line. A prefix that is complete for this recipe is reused as it
+# is.
 #
 #   scripts/web-deps.sh [PREFIX]      (default: $NIMBET_WEB_DEPS or the cache folder below)
 #
@@ -11,15 +12,16 @@
 set -euo pipefail
 
 # Raised whenever what is built, or how, changes: an older prefix is then built anew.
-recipe=5
+recipe=6
 prefix="${1:-${NIMBET_WEB_DEPS:-${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}/nimbet-web-deps}}"
 jobs="${NIMBET_WEB_JOBS:-6}"
 stamp="$prefix/.complete"
 want="recipe $recipe"
 
-libs=(libSDL2.a libSDL2_mixer.a libfreetype.a libpng16.a libz.a libsqlite3.a libogg.a libvorbis.a
-  libvorbisfile.a pkgconfig/sdl2.pc pkgconfig/SDL2_mixer.pc pkgconfig/freetype2.pc
-  pkgconfig/libpng16.pc pkgconfig/zlib.pc pkgconfig/sqlite3.pc pkgconfig/vorbisfile.pc)
+libs=(libSDL2.a libSDL2_mixer.a libfreetype.a libpng16.a libz.a liblz4.a libsqlite3.a libogg.a
+  libvorbis.a libvorbisfile.a pkgconfig/sdl2.pc pkgconfig/SDL2_mixer.pc pkgconfig/freetype2.pc
+  pkgconfig/libpng16.pc pkgconfig/zlib.pc pkgconfig/liblz4.pc pkgconfig/sqlite3.pc
+  pkgconfig/vorbisfile.pc)
 complete() {
   [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ] || return 1
   local l
@@ -119,6 +121,21 @@ z=$(fetch zlib zlib-)
   version=$(sed -n 's/^#define ZLIB_VERSION "\(.*\)"/\1/p' zlib.h)
   printf 'prefix=%s\nlibdir=${prefix}/lib\nincludedir=${prefix}/include\n\nName: zlib\nDescription: zlib compression library\nVersion: %s\nLibs: -L${libdir} -lz\nCflags: -I${includedir}\n' \
     "$prefix" "$version" >"$prefix/lib/pkgconfig/zlib.pc"
+)
+
+# LZ4 (the packed pictures): its two C files, compiled directly.
+echo "web-deps: LZ4" >&2
+lz4=$(fetch lz4 lz4-)
+(
+  cd "$lz4"
+  mkdir -p build-web
+  for c in lz4 lz4hc; do emcc $cflags -c "lib/$c.c" -o "build-web/$c.o"; done
+  emar rcs "$prefix/lib/liblz4.a" build-web/*.o
+  cp lib/lz4.h lib/lz4hc.h "$prefix/include/"
+  version=$(sed -n 's/^#define LZ4_VERSION_\(MAJOR\|MINOR\|RELEASE\) *\([0-9]*\).*/\2/p' lib/lz4.h |
+    paste -sd.)
+  printf 'prefix=%s\nlibdir=${prefix}/lib\nincludedir=${prefix}/include\n\nName: lz4\nDescription: LZ4 compression library\nVersion: %s\nLibs: -L${libdir} -llz4\nCflags: -I${includedir}\n' \
+    "$prefix" "$version" >"$prefix/lib/pkgconfig/liblz4.pc"
 )
 
 echo "web-deps: libpng" >&2

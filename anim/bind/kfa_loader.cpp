@@ -14,9 +14,9 @@
 
 namespace {
 
-// A decoded picture and the file it came from, kept while an animation uses it.
+// A decoded picture and the stored bytes it came from, kept while an animation uses it.
 struct SharedTexture {
-  std::string png;
+  engine::Texture::PictureBytes stored;
   std::weak_ptr<engine::Texture> texture;
 };
 
@@ -25,25 +25,27 @@ std::map<std::string, SharedTexture>& SharedTextures() {
   return textures;
 }
 
-// The texture of the PNG at file, which must be width x height pixels: the one decoded before
-// while another animation still uses it and the file holds the same bytes, else decoded now.
-// The animations of a form all draw from one picture; each decoding its own copy would cost
-// that many times the memory and the time. Null (logged) when the picture cannot be used.
+// The texture of the PNG at file (or of its packed file), which must be width x height pixels:
+// the one decoded before while another animation still uses it and the same stored bytes are
+// read, else decoded now. The animations of a form all draw from one picture; each decoding
+// its own copy would cost that many times the memory and the time, and the renderer uploads
+// each texture once. Null (logged) when the picture cannot be used.
 std::shared_ptr<engine::Texture> LoadTexture(const std::string& file, int width, int height) {
-  std::optional<std::string> png = engine::Texture::ReadPngFile(file);
-  if (!png) return nullptr;
+  std::optional<engine::Texture::PictureBytes> stored = engine::Texture::ReadPicture(file);
+  if (!stored) return nullptr;
   auto& textures = SharedTextures();
   SharedTexture& entry = textures[file];
   std::shared_ptr<engine::Texture> texture = entry.texture.lock();
-  if (texture && entry.png == *png) {
+  if (texture && entry.stored.file == stored->file && entry.stored.bytes == stored->bytes) {
     if (texture->width == width && texture->height == height) return texture;
-    engine::Log::Error("Texture: cannot read " + engine::QuotePath(file) + ": the picture is " +
-                       std::to_string(texture->width) + "x" + std::to_string(texture->height) +
-                       ", not " + std::to_string(width) + "x" + std::to_string(height));
+    engine::Log::Error("Texture: cannot read " + engine::QuotePath(stored->file) +
+                       ": the picture is " + std::to_string(texture->width) + "x" +
+                       std::to_string(texture->height) + ", not " + std::to_string(width) + "x" +
+                       std::to_string(height));
     return nullptr;
   }
-  texture = engine::Texture::DecodePng(*png, file, width, height);
-  entry = SharedTexture{std::move(*png), texture};
+  texture = engine::Texture::DecodePicture(*stored, width, height);
+  entry = SharedTexture{std::move(*stored), texture};
   // The files whose textures nothing uses any more are forgotten.
   std::erase_if(textures, [](const auto& e) { return e.second.texture.expired(); });
   return texture;

@@ -2,16 +2,17 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <new>
+#include <optional>
 #include <utility>
 
 #include "engine/audio/wav_decoder.h"
 #include "engine/core/log.h"
+#include "engine/core/quote.h"
+#include "engine/core/regular_file.h"
 
 #if NIMBET_HAVE_VORBIS
 #include "engine/audio/ogg_decoder.h"
-#include "engine/core/quote.h"
 #endif
 
 namespace engine {
@@ -59,18 +60,27 @@ std::shared_ptr<AudioClip> AudioClip::Decode(std::string name, std::span<const s
 }
 
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    Log::Error("audio: cannot open " + QuotePath(file));
+  // Far more than the longest piece of music needs.
+  constexpr std::size_t kMaxClipBytes = std::size_t{256} << 20;
+  std::string error;
+  std::optional<std::string> read;
+  try {
+    // Read whole, at the file's size, not a character at a time.
+    read = ReadRegularFile(file, kMaxClipBytes, &error);
+  } catch (const std::bad_alloc&) {
+    error = "no memory to read it";
+  }
+  if (!read) {
+    Log::Error("audio: cannot open " + QuotePath(file) +
+               (error == "cannot open" ? "" : ": " + error));
     return nullptr;
   }
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                  std::istreambuf_iterator<char>());
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(read->data()),
+                                            read->size());
   std::size_t slash = file.find_last_of('/');
   std::string base = slash == std::string::npos ? file : file.substr(slash + 1);
   std::size_t dot = base.rfind('.');
   if (dot != std::string::npos && dot > 0) base.resize(dot);
-  std::string error;
   auto clip = Decode(base, bytes, &error);
   if (!clip) Log::Error("audio: cannot decode " + QuotePath(file) + ": " + error);
   return clip;

@@ -1,8 +1,12 @@
 #include "engine/render/texture.h"
 
+#include <lz4.h>
+#include <lz4hc.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -138,6 +142,99 @@ bool DecodePixels(std::string_view bytes, int want_w, int want_h, int* w, int* h
   return true;
 }
 
+constexpr char kPackedMagic[4] = {'N', 'B', 'T', 'X'};
+constexpr std::uint32_t kPackedVersion = 1;
+
+void PutWord(std::string* out, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) out->push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+std::uint32_t Word(std::string_view bytes, std::size_t at) {
+  std::uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+  return v;
+}
+
+std::uint32_t Crc(std::string_view bytes) {
+  uLong crc = crc32(0L, Z_NULL, 0);
+  // zlib takes at most 4 GB a call; the files read are far smaller.
+  crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size()));
+  return static_cast<std::uint32_t>(crc);
+}
+
+// The header words of a packed file, by position.
+enum PackedWord { kVersion = 1, kWidth, kHeight, kPngBytes, kPngCrc, kPayloadBytes, kPayloadCrc };
+
+bool IsPacked(std::string_view bytes) {
+  return bytes.size() >= Texture::kPackedHeaderBytes &&
+         std::memcmp(bytes.data(), kPackedMagic, 4) == 0;
+}
+
+// Whether the packed file was made from this PNG file.
+bool PackedFrom(std::string_view packed, std::string_view png) {
+  return IsPacked(packed) && Word(packed, 4 * kPngBytes) == png.size() &&
+         Word(packed, 4 * kPngCrc) == Crc(png);
+}
+
+// Checks a packed file's header and payload, as DecodePixels checks a PNG's header: the size
+// in *w, *h. Returns false with *error set when the file cannot be used.
+bool CheckPacked(std::string_view bytes, int want_w, int want_h, int* w, int* h,
+                 std::string* error) {
+  if (!IsPacked(bytes)) {
+    *error = "not a packed picture";
+    return false;
+  }
+  if (Word(bytes, 4 * kVersion) != kPackedVersion) {
+    *error = "packed picture of version " + std::to_string(Word(bytes, 4 * kVersion)) + ", not " +
+             std::to_string(kPackedVersion);
+    return false;
+  }
+  const std::uint32_t width = Word(bytes, 4 * kWidth), height = Word(bytes, 4 * kHeight);
+  if (width == 0 || height == 0 || width > 16384 || height > 16384) {
+    *error = "unsupported image size";
+    return false;
+  }
+  if (want_w > 0 && (width != static_cast<std::uint32_t>(want_w) ||
+                     height != static_cast<std::uint32_t>(want_h))) {
+    *error = "the picture is " + std::to_string(width) + "x" + std::to_string(height) + ", not " +
+             std::to_string(want_w) + "x" + std::to_string(want_h);
+    return false;
+  }
+  const std::string_view payload = bytes.substr(Texture::kPackedHeaderBytes);
+  if (Word(bytes, 4 * kPayloadBytes) != payload.size()) {
+    *error = "truncated packed picture";
+    return false;
+  }
+  if (Word(bytes, 4 * kPayloadCrc) != Crc(payload)) {
+    *error = "corrupt packed picture data (checksum)";
+    return false;
+  }
+  *w = static_cast<int>(width);
+  *h = static_cast<int>(height);
+  return true;
+}
+
+// Decodes the payload of a packed file that CheckPacked passed into w x h 8-bit RGBA.
+bool InflatePacked(std::string_view bytes, int width, int height, std::vector<std::uint8_t>* out,
+                   std::string* error) {
+  const std::string_view payload = bytes.substr(Texture::kPackedHeaderBytes);
+  const std::size_t raw = static_cast<std::size_t>(width) * height * 4;
+  try {
+    out->resize(raw);
+  } catch (const std::bad_alloc&) {
+    *error = "no memory for a " + std::to_string(width) + "x" + std::to_string(height) + " picture";
+    return false;
+  }
+  const int n = LZ4_decompress_safe(payload.data(), reinterpret_cast<char*>(out->data()),
+                                    static_cast<int>(payload.size()), static_cast<int>(raw));
+  if (n < 0 || static_cast<std::size_t>(n) != raw) {
+    out->clear();
+    *error = "corrupt packed picture data";
+    return false;
+  }
+  return true;
+}
+
 // libpng's output goes to the std::string given as its io pointer.
 void AppendPngBytes(png_structp png, png_bytep data, png_size_t length) {
   static_cast<std::string*>(png_get_io_ptr(png))
@@ -176,6 +273,26 @@ bool EncodePng(int width, int height, const std::vector<std::uint8_t>& rgba, std
 
 }  // namespace
 
+void Texture::FreeBytes::operator()(std::uint8_t* p) const {
+  std::free(p);
+}
+
+std::shared_ptr<Texture> Texture::Zeroed(std::string name, int width, int height,
+                                         TextureFormat format) {
+  auto tex = std::make_shared<Texture>();
+  tex->name = std::move(name);
+  tex->format = format;
+  if (width <= 0 || height <= 0) return tex;
+  const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
+                            static_cast<std::size_t>(BytesPerPixel(format));
+  tex->zeroed_.reset(static_cast<std::uint8_t*>(std::calloc(bytes, 1)));
+  if (!tex->zeroed_) throw std::bad_alloc();
+  tex->zeroed_bytes_ = bytes;
+  tex->width = width;
+  tex->height = height;
+  return tex;
+}
+
 bool Texture::SetPixels(int width, int height, std::vector<std::uint8_t> rgba) {
   if (width < 0 || height < 0 ||
       rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
@@ -184,7 +301,11 @@ bool Texture::SetPixels(int width, int height, std::vector<std::uint8_t> rgba) {
   }
   this->width = width;
   this->height = height;
+  format = TextureFormat::kRgba8;
   pixels = std::move(rgba);
+  pending_.reset();
+  zeroed_.reset();
+  zeroed_bytes_ = 0;
   ++version;
   return true;
 }
@@ -216,6 +337,105 @@ std::shared_ptr<Texture> Texture::DecodePng(std::string_view png, const std::str
   tex->pixels = std::move(rgba);
   tex->name = BaseName(file);
   return tex;
+}
+
+std::string Texture::PackedFileOf(const std::string& png_file) {
+  constexpr std::string_view kPng = ".png";
+  if (png_file.size() <= kPng.size() ||
+      png_file.compare(png_file.size() - kPng.size(), kPng.size(), kPng) != 0)
+    return "";
+  return png_file.substr(0, png_file.size() - kPng.size()) + ".tex";
+}
+
+bool Texture::EncodePacked(int width, int height, const std::vector<std::uint8_t>& rgba,
+                           std::string_view png, std::string* out, std::string* error) {
+  if (width <= 0 || height <= 0 || width > 16384 || height > 16384 ||
+      rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+    *error = "pixel data does not match the size";
+    return false;
+  }
+  const int raw = static_cast<int>(rgba.size());
+  std::string payload(static_cast<std::size_t>(LZ4_compressBound(raw)), '\0');
+  const int n = LZ4_compress_HC(reinterpret_cast<const char*>(rgba.data()), payload.data(), raw,
+                                static_cast<int>(payload.size()), LZ4HC_CLEVEL_MAX);
+  if (n <= 0) {
+    *error = "the pixels cannot be compressed";
+    return false;
+  }
+  payload.resize(static_cast<std::size_t>(n));
+  out->assign(kPackedMagic, 4);
+  for (std::uint32_t word :
+       {kPackedVersion, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
+        static_cast<std::uint32_t>(png.size()), Crc(png),
+        static_cast<std::uint32_t>(payload.size()), Crc(payload)})
+    PutWord(out, word);
+  out->append(payload);
+  return true;
+}
+
+std::optional<Texture::PictureBytes> Texture::ReadPicture(const std::string& png_file) {
+  auto read = [](const std::string& file, std::string* error) -> std::optional<std::string> {
+    try {
+      return ReadRegularFile(file, kMaxPngFileBytes, error);
+    } catch (const std::bad_alloc&) {
+      *error = "no memory to read it";
+      return std::nullopt;
+    }
+  };
+  const std::string packed_file = PackedFileOf(png_file);
+  std::string error;
+  std::optional<std::string> packed;
+  if (!packed_file.empty()) packed = read(packed_file, &error);
+  std::optional<std::string> png = read(png_file, &error);
+  // A packed file that was not made from the PNG beside it (the PNG was drawn again, or put
+  // there by hand) is passed over for the PNG.
+  if (packed && (!png || PackedFrom(*packed, *png)))
+    return PictureBytes{packed_file, std::move(*packed), true};
+  if (!png) {
+    Log::Error("Texture: cannot read " + QuotePath(png_file) + ": " + error);
+    return std::nullopt;
+  }
+  return PictureBytes{png_file, std::move(*png), false};
+}
+
+std::shared_ptr<Texture> Texture::DecodePicture(const PictureBytes& picture, int width, int height,
+                                                PixelDecode when) {
+  if (!picture.packed) return DecodePng(picture.bytes, picture.file, width, height);
+  int w = 0, h = 0;
+  std::vector<std::uint8_t> rgba;
+  std::string error;
+  if (!CheckPacked(picture.bytes, width, height, &w, &h, &error) ||
+      (when == PixelDecode::kNow && !InflatePacked(picture.bytes, w, h, &rgba, &error))) {
+    Log::Error("Texture: cannot read " + QuotePath(picture.file) + ": " + error);
+    return nullptr;
+  }
+  auto tex = std::make_shared<Texture>();
+  tex->width = w;
+  tex->height = h;
+  tex->pixels = std::move(rgba);
+  tex->name = BaseName(picture.file);
+  if (when == PixelDecode::kOnFirstUse) tex->pending_ = std::make_unique<PictureBytes>(picture);
+  return tex;
+}
+
+std::shared_ptr<Texture> Texture::LoadPicture(const std::string& png_file, int width, int height,
+                                              PixelDecode when) {
+  std::optional<PictureBytes> picture = ReadPicture(png_file);
+  return picture ? DecodePicture(*picture, width, height, when) : nullptr;
+}
+
+bool Texture::EnsurePixels() {
+  if (pending_) {
+    std::unique_ptr<PictureBytes> stored = std::move(pending_);
+    std::string error;
+    std::vector<std::uint8_t> rgba;
+    if (!InflatePacked(stored->bytes, width, height, &rgba, &error)) {
+      Log::Error("Texture: cannot read " + QuotePath(stored->file) + ": " + error);
+      return false;
+    }
+    pixels = std::move(rgba);
+  }
+  return HasPixels();
 }
 
 std::shared_ptr<Texture> Texture::LoadPng(const std::string& file, int width, int height) {

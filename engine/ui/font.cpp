@@ -143,11 +143,10 @@ std::shared_ptr<Font> Font::OpenPair(const std::string& latin_file,
   f->file_ = files[metrics];
   f->line_height_ = static_cast<float>(face->size->metrics.height) / 64.0f;
   f->ascender_ = static_cast<float>(face->size->metrics.ascender) / 64.0f;
-  f->atlas_ = std::make_shared<Texture>("font:" + f->file_, kAtlasSize, kAtlasSize);
-  // The atlas is white; glyph coverage goes into alpha.
-  for (std::size_t i = 0; i < f->atlas_->pixels.size(); i += 4)
-    f->atlas_->pixels[i] = f->atlas_->pixels[i + 1] = f->atlas_->pixels[i + 2] = 255;
-  f->atlas_->MarkChanged();
+  // The atlas holds glyph coverage only: drawn white with that alpha, starting empty.
+  // Zeroed by the allocator: only the pages the glyphs land on are ever touched.
+  f->atlas_ =
+      Texture::Zeroed("font:" + f->file_, kAtlasSize, kAtlasSize, TextureFormat::kCoverage8);
   return f;
 }
 
@@ -241,10 +240,10 @@ const Glyph* Font::FaceGlyph(FaceIndex which, char32_t code) {
     full_warned_ = true;
     return &g;
   }
-  auto& px = atlas_->pixels;
+  std::uint8_t* px = atlas_->data();
   for (int row = 0; row < h; ++row)
     for (int col = 0; col < w; ++col)
-      px[(static_cast<std::size_t>(y + row) * kAtlasSize + x + col) * 4 + 3] =
+      px[static_cast<std::size_t>(y + row) * kAtlasSize + x + col] =
           bm.buffer[row * bm.pitch + col];
   atlas_->MarkChanged();
   g.present = true;

@@ -1,4 +1,4 @@
-// A font rasterised with FreeType into one glyph atlas texture (white, coverage in alpha),
+// A font rasterised with FreeType into one glyph atlas texture (coverage only, drawn white),
 // glyphs added as texts ask for them. A font has one face, or two: a proportional Latin face
 // for English and Spanish texts and a Japanese face for Japanese texts (and for whatever the
 // Latin face lacks). The default font pairs Open Sans (Debian's fonts-open-sans) with IPA

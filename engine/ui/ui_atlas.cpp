@@ -56,8 +56,11 @@ std::shared_ptr<UIAtlas> UIAtlas::Load(const std::string& json_file) {
   }
   std::size_t slash = json_file.find_last_of('/');
   std::string dir = slash == std::string::npos ? "" : json_file.substr(0, slash + 1);
-  auto tex = Texture::LoadPng(dir + j["texture"].get<std::string>());
-  if (!tex) return nullptr;  // LoadPng has logged why
+  // The PNG's packed twin when it has one: it decodes many times faster, and only when the
+  // atlas is first drawn (a headless game never decodes it).
+  auto tex = Texture::LoadPicture(dir + j["texture"].get<std::string>(), 0, 0,
+                                  Texture::PixelDecode::kOnFirstUse);
+  if (!tex) return nullptr;  // LoadPicture has logged why
   std::string base = json_file.substr(slash == std::string::npos ? 0 : slash + 1);
   if (std::size_t dot = base.find('.'); dot != std::string::npos && dot > 0) base.resize(dot);
   auto atlas = std::make_shared<UIAtlas>(base, tex);

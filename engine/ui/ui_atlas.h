@@ -23,8 +23,10 @@ class UIAtlas {
  public:
   UIAtlas(std::string name, std::shared_ptr<Texture> texture);
 
-  // Reads the JSON and its PNG. Absent, with one logged line naming the file and the fault,
-  // when either cannot be read or a rectangle is malformed or off the texture.
+  // Reads the JSON and its PNG (or the PNG's packed file, see Texture::ReadPicture). Absent, with
+  // one logged line naming the file and the fault, when either cannot be read or a rectangle is
+  // malformed or off the texture. The pixels of a packed file are decoded when the atlas is first
+  // drawn: call texture()->EnsurePixels() before reading them.
   static std::shared_ptr<UIAtlas> Load(const std::string& json_file);
 
   // Adds or replaces a sprite; false (logged) when the rectangle leaves the texture.

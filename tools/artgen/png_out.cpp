@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/render/texture.h"
+
 namespace artgen {
 namespace {
 
@@ -35,6 +37,21 @@ bool WriteSurfacePng(cairo_surface_t* surface, const std::string& path) {
   if (cairo_surface_write_to_png_stream(surface, Append, &bytes) != CAIRO_STATUS_SUCCESS)
     return false;
   return WriteBytes(path, bytes);
+}
+
+bool WriteSurfacePicture(cairo_surface_t* surface, const std::string& path) {
+  std::string png;
+  if (cairo_surface_write_to_png_stream(surface, Append, &png) != CAIRO_STATUS_SUCCESS)
+    return false;
+  const std::string packed_path = engine::Texture::PackedFileOf(path);
+  if (packed_path.empty()) return false;
+  // Packed from the PNG's own decoding, so both hold the same RGBA bytes.
+  std::shared_ptr<engine::Texture> decoded = engine::Texture::DecodePng(png, path);
+  std::string packed, error;
+  if (!decoded || !engine::Texture::EncodePacked(decoded->width, decoded->height, decoded->pixels,
+                                                 png, &packed, &error))
+    return false;
+  return WriteBytes(path, png) && WriteBytes(packed_path, packed);
 }
 
 bool WriteTextFile(const std::string& path, const std::string& text) {

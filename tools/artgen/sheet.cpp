@@ -118,7 +118,7 @@ const PixelRect* Sheet::Find(const std::string& name) const {
 }
 
 bool Sheet::WritePng(const std::string& path) const {
-  return surface_ && WriteSurfacePng(surface_, path);
+  return surface_ && WriteSurfacePicture(surface_, path);
 }
 
 }  // namespace artgen

@@ -33,7 +33,8 @@ class Sheet {
   cairo_surface_t* surface() const { return surface_; }
   int width() const { return width_; }
   int height() const { return height_; }
-  // Writes the packed sheet; false when the file cannot be written.
+  // Writes the packed sheet as a PNG with its packed-pixels twin (WriteSurfacePicture); false
+  // when a file cannot be written.
   bool WritePng(const std::string& path) const;
 
  private:

@@ -33,9 +33,12 @@ uniform sampler2D u_texture;
 uniform vec4 u_materialColor;
 uniform vec4 u_ambient;
 uniform vec4 u_tint;
+uniform int u_coverage;
 out vec4 o_color;
 void main() {
   vec4 t = texture(u_texture, v_uv);
+  // A coverage texture holds one channel: the alpha of a white picture.
+  if (u_coverage != 0) t = vec4(1.0, 1.0, 1.0, t.r);
   vec4 c = v_color;
   vec3 rgb;
   float a;
@@ -154,6 +157,7 @@ bool GlProgramSet::Compile(GlProgram& p, std::string* error) {
   p.materialColor = gl::GetUniformLocation(p.id, "u_materialColor");
   p.ambient = gl::GetUniformLocation(p.id, "u_ambient");
   p.tint = gl::GetUniformLocation(p.id, "u_tint");
+  p.coverage = gl::GetUniformLocation(p.id, "u_coverage");
   return true;
 }
 

@@ -8,6 +8,7 @@
 //   Mix: rgb = mix(t.rgb, c.rgb, c.a)        Mul: rgb = mix(t.rgb, t.rgb * c.rgb, c.a)
 //   Add: rgb = t.rgb + c.rgb * c.a           Sub: rgb = t.rgb - c.rgb * c.a
 //   with a blend (not Non) the opacity is t.a * the second uv set's y.
+// A coverage texture (one channel) is sampled as white with that alpha.
 // MulMatCol multiplies rgb and alpha by the material colour. The animation shaders multiply
 // rgb by the scene's ambient light; every program multiplies it by the renderer's tint.
 // Alpha blend (how the result meets the frame):
@@ -45,6 +46,7 @@ struct GlProgram {
   GLint materialColor = -1;
   GLint ambient = -1;
   GLint tint = -1;
+  GLint coverage = -1;
 };
 
 // The name of an animation shader: "Kf/" + colour op + "Color" + alpha op + "Alpha" [+

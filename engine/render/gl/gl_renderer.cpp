@@ -206,12 +206,13 @@ GlMesh& GlRenderer::Upload(const Mesh& mesh) {
   return *m;
 }
 
-GLuint GlRenderer::Bind(const Texture* texture) {
-  if (!texture || texture->width <= 0 || texture->height <= 0 ||
-      texture->pixels.size() != static_cast<std::size_t>(texture->width) * texture->height * 4) {
+bool GlRenderer::Bind(const Texture* texture) {
+  // A texture whose pixels wait for their first use is decoded now.
+  if (!texture || !const_cast<Texture*>(texture)->EnsurePixels()) {
     gl::BindTexture(GL_TEXTURE_2D, white_texture_);
-    return white_texture_;
+    return false;
   }
+  const bool coverage = texture->format == TextureFormat::kCoverage8;
   auto* t = static_cast<GlTexture*>(texture->backend.get());
   if (!t || t->context.lock() != context_token_) {
     auto fresh = std::make_shared<GlTexture>();
@@ -223,26 +224,37 @@ GLuint GlRenderer::Bind(const Texture* texture) {
   gl::BindTexture(GL_TEXTURE_2D, t->id);
   if (t->version != texture->version) {
     t->version = texture->version;
-    // Rows go bottom-up so that v = 0 is the bottom of the picture.
-    std::size_t row = static_cast<std::size_t>(texture->width) * 4;
-    scratch_pixels_.resize(row * texture->height);
-    for (int y = 0; y < texture->height; ++y)
-      std::memcpy(scratch_pixels_.data() + row * (texture->height - 1 - y),
-                  texture->pixels.data() + row * y, row);
+    const GLenum layout = coverage ? GL_RED : GL_RGBA;
     gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA,
-                   GL_UNSIGNED_BYTE, scratch_pixels_.data());
+    gl::TexImage2D(GL_TEXTURE_2D, 0, coverage ? GL_R8 : GL_RGBA8, texture->width, texture->height,
+                   0, layout, GL_UNSIGNED_BYTE, nullptr);
+    // Rows go bottom-up so that v = 0 is the bottom of the picture: sent in bands of rows
+    // turned over, so the copy never holds more than a band of a large picture.
+    const std::size_t row =
+        static_cast<std::size_t>(texture->width) * Texture::BytesPerPixel(texture->format);
+    constexpr std::size_t kBandBytes = std::size_t{1} << 18;
+    const int band = static_cast<int>(std::max<std::size_t>(1, kBandBytes / row));
+    scratch_pixels_.resize(row * static_cast<std::size_t>(std::min(band, texture->height)));
+    for (int gl_y = 0; gl_y < texture->height; gl_y += band) {
+      const int rows = std::min(band, texture->height - gl_y);
+      for (int r = 0; r < rows; ++r)
+        std::memcpy(
+            scratch_pixels_.data() + row * r,
+            texture->data() + row * static_cast<std::size_t>(texture->height - 1 - gl_y - r), row);
+      gl::TexSubImage2D(GL_TEXTURE_2D, 0, 0, gl_y, texture->width, rows, layout, GL_UNSIGNED_BYTE,
+                        scratch_pixels_.data());
+    }
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     ++texture_uploads_;
   }
-  return t->id;
+  return coverage;
 }
 
 void GlRenderer::UseProgram(const GlProgram& p, const Material& m, const Matrix4x4& mvp,
-                            const Color& tint) {
+                            const Color& tint, bool coverage) {
   gl::UseProgram(p.id);
   gl::UniformMatrix4fv(p.mvp, 1, GL_FALSE, mvp.m.data());
   gl::Uniform1i(p.texture, 0);
@@ -250,6 +262,7 @@ void GlRenderer::UseProgram(const GlProgram& p, const Material& m, const Matrix4
   const Color& amb = RenderSettings::ambientLight;
   gl::Uniform4f(p.ambient, amb.r, amb.g, amb.b, amb.a);
   gl::Uniform4f(p.tint, tint.r, tint.g, tint.b, tint.a);
+  gl::Uniform1i(p.coverage, coverage ? 1 : 0);
   SetBlend(p.variant.alphaOp);
 }
 
@@ -279,8 +292,8 @@ void GlRenderer::DrawItem(const RenderItem& item, const Matrix4x4& view_proj) {
       }
     }
     gl::ActiveTexture(GL_TEXTURE0);
-    Bind(mat->mainTexture.get());
-    UseProgram(*p, *mat, mvp, item.renderer->tint);
+    const bool coverage = Bind(mat->mainTexture.get());
+    UseProgram(*p, *mat, mvp, item.renderer->tint, coverage);
     gl::DrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
                      reinterpret_cast<const void*>(static_cast<std::uintptr_t>(first) * 4));
     ++draw_calls_;

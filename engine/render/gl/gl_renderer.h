@@ -74,9 +74,11 @@ class GlRenderer : public RenderBackend {
   void DrawItem(const RenderItem& item, const Matrix4x4& view_proj);
   void DrawDebugLines(const World& world);
   GlMesh& Upload(const Mesh& mesh);
-  GLuint Bind(const Texture* texture);
+  // Binds the texture (uploading it when it changed), or the white one when it has no pixels.
+  // True when the bound texture holds coverage only.
+  bool Bind(const Texture* texture);
   void UseProgram(const GlProgram& p, const Material& m, const Matrix4x4& mvp,
-                  const Color& tint = Color::White());
+                  const Color& tint = Color::White(), bool coverage = false);
   void SetBlend(int alphaOp);
 
   bool ready_ = false;
@@ -92,7 +94,7 @@ class GlRenderer : public RenderBackend {
   GLuint line_vao_ = 0;
   GLuint line_vbo_ = 0;
   int current_blend_ = -1;
-  std::vector<std::uint8_t> scratch_pixels_;
+  std::vector<std::uint8_t> scratch_pixels_;  // a band of rows being uploaded
   std::vector<unsigned int> scratch_indices_;
   std::vector<float> scratch_lines_;
   std::vector<std::string> warned_shaders_;

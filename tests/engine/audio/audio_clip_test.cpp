@@ -90,6 +90,10 @@ TEST(AudioClip, LoadNamesTheFileInItsError) {
   EXPECT_EQ(clip->name(), "jump");
   EXPECT_FLOAT_EQ(clip->length(), 0.1f);
   std::remove(path.c_str());
+
+  // A folder is no clip: refused with the reason, not read as an empty file.
+  EXPECT_FALSE(AudioClip::Load(::testing::TempDir()));
+  EXPECT_EQ(log.Count("not a regular file", LogLevel::Error), 1);
 }
 
 // Encodes one second of a mono tone with libvorbis so the decoder reads a real stream.

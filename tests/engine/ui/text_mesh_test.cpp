@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -121,6 +122,43 @@ TEST_F(TextMeshTest, LatinTextsAreProportionalAndJapaneseTextsKeepTheJapaneseFac
   }
   // The digits of a Japanese text are not those of a Latin one.
   EXPECT_NE(font->GetGlyph(U'1', true).advance, font->GetGlyph(U'1', false).advance);
+}
+
+// The glyph atlas holds one byte of coverage a pixel: a glyph's pixels are its bitmap's, and
+// the rest of the atlas stays empty.
+TEST_F(TextMeshTest, TheGlyphAtlasHoldsCoverageOnly) {
+  std::shared_ptr<Font> font = Font::Open(
+      Font::DefaultLatinFile().empty() ? Font::DefaultJapaneseFile() : Font::DefaultLatinFile());
+  ASSERT_TRUE(font);
+  const Texture& atlas = *font->atlas();
+  EXPECT_EQ(atlas.format, TextureFormat::kCoverage8);
+  ASSERT_TRUE(atlas.HasPixels());
+  EXPECT_EQ(atlas.byteCount(), static_cast<std::size_t>(atlas.width) * atlas.height);
+  EXPECT_TRUE(
+      std::all_of(atlas.data(), atlas.data() + atlas.byteCount(), [](auto v) { return v == 0; }));
+  const std::uint64_t version = atlas.version;
+  const Glyph& g = font->GetGlyph(U'W');
+  ASSERT_TRUE(g.present);
+  EXPECT_NE(atlas.version, version);
+  // The glyph's box on the atlas (v up; rows top-down) holds full coverage somewhere, and
+  // nothing lies outside the boxes of the glyphs placed.
+  const int x0 = static_cast<int>(std::lround(g.uv.x * atlas.width));
+  const int y0 = static_cast<int>(std::lround((1.0f - g.uv.y - g.uv.height) * atlas.height));
+  const int w = static_cast<int>(g.width), h = static_cast<int>(g.height);
+  int inside = 0, full = 0;
+  for (int y = 0; y < atlas.height; ++y)
+    for (int x = 0; x < atlas.width; ++x) {
+      const std::uint8_t v = atlas.data()[static_cast<std::size_t>(y) * atlas.width + x];
+      const bool in_box = x >= x0 && x < x0 + w && y >= y0 && y < y0 + h;
+      if (!in_box) {
+        ASSERT_EQ(v, 0) << x << "," << y;
+        continue;
+      }
+      inside += v > 0;
+      full += v == 255;
+    }
+  EXPECT_GT(inside, w * h / 8);
+  EXPECT_GT(full, 0);
 }
 
 TEST_F(TextMeshTest, AnchorMovesTheBox) {

@@ -48,6 +48,25 @@ TEST_F(UIAtlasTest, LoadsRectanglesWithUvsUpward) {
   EXPECT_EQ(atlas->material()->shader->name(), "UI/Default");
 }
 
+// An atlas whose picture has a packed twin reads the twin, and decodes it when first drawn.
+TEST_F(UIAtlasTest, APackedPictureIsDecodedWhenFirstWanted) {
+  std::vector<std::uint8_t> px(64 * 32 * 4);
+  for (std::size_t i = 0; i < px.size(); ++i) px[i] = static_cast<std::uint8_t>(i * 13);
+  ASSERT_TRUE(Texture::SavePng(dir + "/packed.png", 64, 32, px));
+  std::ifstream in(dir + "/packed.png", std::ios::binary);
+  const std::string png{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string packed, error;
+  ASSERT_TRUE(Texture::EncodePacked(64, 32, px, png, &packed, &error)) << error;
+  std::ofstream(dir + "/packed.tex", std::ios::binary) << packed;
+  auto atlas = UIAtlas::Load(
+      Write("packed.json", R"({"texture": "packed.png", "sprites": {"b_yes": [0, 0, 32, 8]}})"));
+  ASSERT_TRUE(atlas);
+  ASSERT_TRUE(atlas->GetSprite("b_yes"));
+  EXPECT_TRUE(atlas->texture()->pixelsPending());
+  ASSERT_TRUE(atlas->texture()->EnsurePixels());
+  EXPECT_EQ(atlas->texture()->pixels, px);
+}
+
 TEST_F(UIAtlasTest, BadFilesAreOneClearError) {
   struct Case {
     const char* what;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
@@ -12,6 +13,7 @@
 #include "app/main_scene.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_clip_loader.h"
+#include "engine/render/texture.h"
 #include "engine/resources/resources.h"
 #include "engine/ui/ui_atlas.h"
 #include "engine/ui/ui_atlas_loader.h"
@@ -83,6 +85,28 @@ TEST_F(GameAssets, EveryListedResourceLoads) {
 }
 
 // The names the main scene loads its art by are the names the art is made under.
+// Every picture the game loads ships with its packed twin, which the loaders read in its
+// place and which decodes to the very RGBA bytes of the PNG.
+TEST_F(GameAssets, EveryPictureHasAPackedTwinOfTheSamePixels) {
+  int pictures = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(ARTGEN_ASSET_DIR)) {
+    if (entry.path().extension() != ".png") continue;
+    const std::string png = entry.path().string();
+    SCOPED_TRACE(png);
+    auto picture = engine::Texture::ReadPicture(png);
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(picture->packed);
+    auto packed = engine::Texture::DecodePicture(*picture);
+    auto decoded = engine::Texture::LoadPng(png);
+    ASSERT_TRUE(packed && decoded);
+    EXPECT_EQ(packed->width, decoded->width);
+    EXPECT_EQ(packed->height, decoded->height);
+    EXPECT_TRUE(packed->pixels == decoded->pixels);
+    ++pictures;
+  }
+  EXPECT_GE(pictures, 16) << "the UI atlas and the animations' sheets";
+}
+
 TEST_F(GameAssets, TheMainSceneFindsItsArt) {
   EXPECT_TRUE(engine::Resources::Load<KfAnimation>(main_scene::kGaugeAnimation));
   auto atlas = engine::Resources::Load<engine::UIAtlas>(main_scene::kAtlas);
@@ -193,6 +217,7 @@ TEST_F(GameAssets, ButtonsAreLargeEnoughAndSpeakTheirLanguage) {
   }
   EXPECT_GT(buttons, 30);
   // The words differ between the variants, so the pictures do.
+  ASSERT_TRUE(atlas->texture()->EnsurePixels());
   const auto& tex = *atlas->texture();
   auto pixels = [&](const std::string& name) {
     const engine::UIAtlasSprite* s = atlas->GetSprite(name);

@@ -226,6 +226,50 @@ TEST_F(GlRendererTest, PngAlphaAndOrientationSurvive) {
   std::remove(file.c_str());
 }
 
+// A coverage texture (a glyph atlas) draws white with its one byte as alpha, under the text
+// shader and an animation shader alike; pictures taller than one band of the upload keep
+// their rows in order (the top row at the top).
+TEST_F(GlRendererTest, CoverageAndTallPicturesDrawTheirRowsInPlace) {
+  struct Case {
+    const char* shader;
+    TextureFormat format;
+    int width, height;
+    Color top, bottom;
+  };
+  // Coverage 255 over the top half and 128 over the bottom half: white, half blended there.
+  const Color half = Mix(background, Color::White(), 128.0f / 255);
+  const Case cases[] = {
+      {"Text/Default", TextureFormat::kCoverage8, 64, 9000, Color::White(), half},
+      {"Kf/NonColorMixAlpha", TextureFormat::kCoverage8, 8, 4, Color::White(), half},
+      // Opaque red over the top half, opaque blue below: 300 rows of 4 KB, several bands.
+      {"UI/Default", TextureFormat::kRgba8, 1024, 300, {1, 0, 0, 1}, {0, 0, 1, 1}},
+  };
+  MeshRenderer* quad = Quad("UI/Default", nullptr, Color::White());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shader);
+    auto tex = std::make_shared<Texture>("t", c.width, c.height, c.format);
+    const std::size_t row = static_cast<std::size_t>(c.width) * Texture::BytesPerPixel(c.format);
+    for (int y = 0; y < c.height; ++y) {
+      std::uint8_t* p = tex->pixels.data() + row * static_cast<std::size_t>(y);
+      const bool top = y < c.height / 2;
+      if (c.format == TextureFormat::kCoverage8) {
+        std::fill(p, p + row, std::uint8_t{top ? std::uint8_t{255} : std::uint8_t{128}});
+        continue;
+      }
+      for (std::size_t x = 0; x < row; x += 4) {
+        p[x] = top ? 255 : 0;
+        p[x + 1] = 0;
+        p[x + 2] = top ? 0 : 255;
+        p[x + 3] = 255;
+      }
+    }
+    quad->SetSharedMaterial(std::make_shared<Material>(Shader::Find(c.shader), tex));
+    Draw();
+    EXPECT_TRUE(Near(At(32, 60), c.top));
+    EXPECT_TRUE(Near(At(32, 3), c.bottom));
+  }
+}
+
 TEST_F(GlRendererTest, UnknownShaderDrawsAsUiDefaultWithOneWarning) {
   LogCapture log;
   MeshRenderer* r = Quad("UI/Default", SolidTexture({1, 1, 0, 1}), Color::White());
