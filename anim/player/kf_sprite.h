@@ -184,6 +184,9 @@ class KfSprite : public engine::Component, private KfPlayClock {
   }
   // The track of the part at index when it was built from res, else none.
   const KfPartTrack* TrackFor(PartKey, int32_t index, const KfPartRes* res) const;
+  // The record of the part at index in the sprite's array of records (sized for the parts
+  // before they are built).
+  KfPartHot& Hot(PartKey, int32_t index) { return _hot[static_cast<size_t>(index)]; }
   // The part at index while 0 <= index < the part count, else none (used while building).
   KfPart* Sprite(PartKey, int32_t index) const;
   // The animation's hvFlipForImageOnly, as of this update.
@@ -291,8 +294,12 @@ class KfSprite : public engine::Component, private KfPlayClock {
   std::vector<KfPart*> _sortBuffer;  // sized at build; reused by SortByPriority
   // Where released parts leave their storage for the next build.
   KfPartPool _partPool;
-  // Parts of an earlier build kept alive while a key callback rebuilt the sprite mid-loop.
+  // Parts of an earlier build kept alive while a key callback rebuilt the sprite mid-loop, and
+  // their records.
   std::vector<std::unique_ptr<KfPart>> _retiredParts;
+  std::vector<std::vector<KfPartHot>> _retiredHot;
+  // The parts' records, one per part at the part's index: what a step reads and writes.
+  std::vector<KfPartHot> _hot;
   uint32_t _buildGeneration = 0;
   uint64_t _normalsTrianglesVersion = ~0ull;  // the triangles the normals were computed for
   int32_t _partLoopDepth = 0;
