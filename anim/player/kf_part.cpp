@@ -688,8 +688,9 @@ void KfPart::UpdateUVs(bool imageOnly, KfPartOutput& out) {
   ComposeHot(*_h, _parent ? _parent->_h : nullptr, p, sc, _hasCorners && HasSlice(), out);
 }
 
-uint8_t KfPart::StepLane(KfSprite& s, KfPart& part, KfPartHot* hot, size_t i, const KfFrameRow& row,
-                         KfPartOutput& out) {
+[[gnu::always_inline]] inline uint8_t KfPart::StepLane(KfSprite& s, KfPart& part, KfPartHot* hot,
+                                                       size_t i, const KfFrameRow& row,
+                                                       KfPartOutput& out) {
   KfPartHot& h = hot[i];
   const KfFrameValues& v = row.records.values[h.valueColumn];
   const uint32_t serial = s.ComposeSerial(KfSprite::PartKey());
@@ -731,6 +732,17 @@ uint8_t KfPart::StepLane(KfSprite& s, KfPart& part, KfPartHot* hot, size_t i, co
   MatrixInputsHot(h, &P, s.ComposeSerial(KfSprite::PartKey()), h.lane, p, sc);
   ComposeHot(h, &P, p, sc, true, out);
   return h.stepBits;
+}
+
+size_t KfPart::StepLanes(KfSprite& s, const std::unique_ptr<KfPart>* parts, KfPartHot* hot,
+                         size_t i, size_t n, const KfFrameRow& row, KfPartOutput& out,
+                         uint8_t& bits) {
+  // Nothing a part on the lane does calls out or moves the frame: the row holds for the run.
+  uint8_t b = bits;
+  for (; i < n && (hot[i].lane & KfPartHot::kLane) && !out.uvChanged; ++i)
+    b |= StepLane(s, *parts[i], hot, i, row, out);
+  bits = b;
+  return i;
 }
 
 void KfPart::SetCorners(const std::array<Vector3, 4>& corners) {

@@ -144,6 +144,12 @@ class KfPart : public KfPartQuad {
   // RepeatBits gives after the step.
   static uint8_t StepLane(KfSprite& s, KfPart& part, KfPartHot* hot, size_t i,
                           const KfFrameRow& row, KfPartOutput& out);
+  // Steps parts i, i + 1, ... of s (of n) on the lane from row, while they are on it and the
+  // texture coordinates are not due anew; ors their RepeatBits into bits. Gives the index of
+  // the first part it did not step.
+  static size_t StepLanes(KfSprite& s, const std::unique_ptr<KfPart>* parts, KfPartHot* hot,
+                          size_t i, size_t n, const KfFrameRow& row, KfPartOutput& out,
+                          uint8_t& bits);
   // Puts the triangles into the part's sub-mesh (true) or empties it (false).
   void Show(bool v);
   // Moves the part's triangles (none while hidden) to sub-mesh index.

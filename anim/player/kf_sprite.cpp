@@ -404,19 +404,19 @@ void KfSprite::StepParts(uint32_t generation) {
   const size_t n = _parts.size();
   // Parts on the lane step from their records right here, unless the sprite's flips turn only
   // the images (then the parts flip their pictures) or the texture coordinates are due anew.
-  const bool lanes = !_flipsImageOnly;
+  const bool lanes = !_flipsImageOnly && !_partStepsOnly;
   KfPartHot* hot = _hot.data();
-  for (size_t i = 0; i < n && generation == _buildGeneration; ++i) {
-    KfPart& part = *_parts[i];
+  for (size_t i = 0; i < n && generation == _buildGeneration;) {
     const KfFrameRow& now = FrameShown();
     if (lanes && (hot[i].lane & KfPartHot::kLane) && now.records.values && !_out.uvChanged) {
-      if (i + 1 < n) __builtin_prefetch(&hot[i + 1].corners);
-      bits |= KfPart::StepLane(*this, part, hot, i, now, _out);
+      i = KfPart::StepLanes(*this, _parts.data(), hot, i, n, now, _out, bits);
       continue;
     }
+    KfPart& part = *_parts[i];
     if (i + 1 < n) _parts[i + 1]->Prefetch();
     part.Update(_out, false);
     if (generation == _buildGeneration) bits |= part.RepeatBits();
+    ++i;
   }
   --_partLoopDepth;
   if (_partLoopDepth == 0 && !_retiredParts.empty()) {

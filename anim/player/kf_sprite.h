@@ -201,6 +201,15 @@ class KfSprite : public engine::Component, private KfPlayClock {
   // the range.
   KfPassedFrames PassedFrames(PartKey) const { return KfPlayClock::PassedFrames(); }
 
+  // ---- The parts' own steps, for the tests that hold the loop's steps against them ----
+  // Only KfPartStepsOnly (defined by such a test) makes the key: with it, every part takes its
+  // own step (KfPart::Update) and none is stepped on the lane.
+  class PartStepsKey {
+    friend struct KfPartStepsOnly;
+    PartStepsKey() = default;
+  };
+  void StepPartsThemselves(PartStepsKey) { _partStepsOnly = true; }
+
  private:
   void EnsureMeshComponent();
   void DeleteTransformChildren();
@@ -268,6 +277,7 @@ class KfSprite : public engine::Component, private KfPlayClock {
   bool _stepHFlip = false, _stepVFlip = false;
   // Grows when every part must recompose its matrix even from unchanged inputs.
   uint32_t _composeSerial = 0;
+  bool _partStepsOnly = false;  // set by StepPartsThemselves
   // Per-frame records of the animation's parts, shared by every sprite playing it. Whoever
   // replaces it has every part take its resource again (their tracks come from it).
   std::shared_ptr<const KfAnimationTracks> _tracks;
