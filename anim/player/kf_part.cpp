@@ -726,7 +726,9 @@ void KfPart::UpdateUVs(bool imageOnly, KfPartOutput& out) {
   FlipScale(h, v, (v.flags & KfFrameValues::kFlipH) != 0, (v.flags & KfFrameValues::kFlipV) != 0);
   TurnHot(h, &P, s.hFlip != s.vFlip, v);
   // The position in the parent's space (a part but the root has no pivot to add).
-  h.pos = Vector3(static_cast<float>(v.posX), -static_cast<float>(v.posY), 0) + Vector3();
+  // The sums with a zero pivot, whose y is never -0 (written out: compilers may fold a sum with
+  // a constant zero away).
+  h.pos = Vector3(static_cast<float>(v.posX), v.posY == 0 ? 0.0f : -static_cast<float>(v.posY), 0);
   out.vertChanged = true;
   Vector3 p, sc;
   MatrixInputsHot(h, &P, s.ComposeSerial(KfSprite::PartKey()), h.lane, p, sc);

@@ -155,7 +155,28 @@ std::string Difference(const KfSprite& ref, const KfSprite& lane) {
                       x.turnsBack == y.turnsBack && x.normalSigns == y.normalSigns &&
                       x.colorBlendType == y.colorBlendType && x.stepBits == y.stepBits &&
                       x.matrixSerial == y.matrixSerial && x.hasMaterial == y.hasMaterial;
-    if (!same) return "state of part " + std::to_string(i);
+    if (!same) {
+      const std::pair<const char*, bool> fields[] = {
+          {"pivot", SameBits(x.pivot, y.pivot)},
+          {"position", SameBits(x.pos, y.pos)},
+          {"scale", SameBits(x.scale, y.scale)},
+          {"rotation", SameBits(x.quaternion, y.quaternion)},
+          {"opacity", SameBits(x.alpha, y.alpha)},
+          {"visibility", x.visible == y.visible},
+          {"flips", x.flipH == y.flipH && x.flipV == y.flipV},
+          {"priority", x.priority == y.priority},
+          {"mirroring", x.turnsBack == y.turnsBack},
+          {"normals' sign", x.normalSigns == y.normalSigns},
+          {"blend", x.colorBlendType == y.colorBlendType},
+          {"announcements", x.stepBits == y.stepBits},
+          {"compositions", x.matrixSerial == y.matrixSerial},
+          {"material", x.hasMaterial == y.hasMaterial},
+      };
+      std::string what;
+      for (const auto& [name, ok] : fields)
+        if (!ok) what += std::string(what.empty() ? "" : ", ") + name;
+      return what + " of part " + std::to_string(i);
+    }
     if (pa[i]->_subMeshIndex != pb[i]->_subMeshIndex)
       return "sub-mesh of part " + std::to_string(i);
   }
