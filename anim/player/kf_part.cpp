@@ -688,14 +688,17 @@ void KfPart::UpdateUVs(bool imageOnly, KfPartOutput& out) {
   ComposeHot(*_h, _parent ? _parent->_h : nullptr, p, sc, _hasCorners && HasSlice(), out);
 }
 
-[[gnu::always_inline]] inline uint8_t KfPart::StepLane(KfSprite& s, KfPart& part, KfPartHot* hot,
-                                                       size_t i, const KfFrameRow& row,
+[[gnu::always_inline]] inline uint8_t KfPart::StepLane(KfSprite& s,
+                                                       const std::unique_ptr<KfPart>* parts,
+                                                       KfPartHot* hot, size_t i,
+                                                       const KfFrameRow& row, bool mirrors,
                                                        KfPartOutput& out) {
   KfPartHot& h = hot[i];
   const KfFrameValues& v = row.records.values[h.valueColumn];
   const uint32_t serial = s.ComposeSerial(KfSprite::PartKey());
   if (&v == h.shownValues && serial == h.shownSerial) {
     // The same records under the same serial: the part's own step repeats its announcements.
+    KfPart& part = *parts[i];
     part.Update(out, false);
     return part.RepeatBits();
   }
@@ -713,9 +716,9 @@ void KfPart::UpdateUVs(bool imageOnly, KfPartOutput& out) {
     want = hot[h.parent].visible;
   else
     want = !(v.flags & KfFrameValues::kHide);
-  if (want != h.visible) part.ShowTriangles(want);
+  if (want != h.visible) parts[i]->ShowTriangles(want);
   if (h.lane & KfPartHot::kLaneColor)
-    BlendStep(part, h, h.colorColumn >= 0 ? row.records.colors + h.colorColumn : nullptr, out);
+    BlendStep(*parts[i], h, h.colorColumn >= 0 ? row.records.colors + h.colorColumn : nullptr, out);
   const KfPartHot& P = hot[h.parent];
   if (h.lane & KfPartHot::kLaneOpacity) {
     float a = v.trans;
@@ -724,7 +727,7 @@ void KfPart::UpdateUVs(bool imageOnly, KfPartOutput& out) {
     if (a != h.alpha) WriteAlphaHot(h, a, out);
   }
   FlipScale(h, v, (v.flags & KfFrameValues::kFlipH) != 0, (v.flags & KfFrameValues::kFlipV) != 0);
-  TurnHot(h, &P, s.hFlip != s.vFlip, v);
+  TurnHot(h, &P, mirrors, v);
   // The position in the parent's space (a part but the root has no pivot to add).
   // The sums with a zero pivot, whose y is never -0 (written out: compilers may fold a sum with
   // a constant zero away).
@@ -740,9 +743,10 @@ size_t KfPart::StepLanes(KfSprite& s, const std::unique_ptr<KfPart>* parts, KfPa
                          size_t i, size_t n, const KfFrameRow& row, KfPartOutput& out,
                          uint8_t& bits) {
   // Nothing a part on the lane does calls out or moves the frame: the row holds for the run.
+  const bool mirrors = s.hFlip != s.vFlip;
   uint8_t b = bits;
   for (; i < n && (hot[i].lane & KfPartHot::kLane) && !out.uvChanged; ++i)
-    b |= StepLane(s, *parts[i], hot, i, row, out);
+    b |= StepLane(s, parts, hot, i, row, mirrors, out);
   bits = b;
   return i;
 }

@@ -142,8 +142,9 @@ class KfPart : public KfPartQuad {
   // record, its parent's record and row alone; the part object is read only when something
   // rarely changes (its visibility, its shader) or when the step repeats the last. Gives what
   // RepeatBits gives after the step.
-  static uint8_t StepLane(KfSprite& s, KfPart& part, KfPartHot* hot, size_t i,
-                          const KfFrameRow& row, KfPartOutput& out);
+  // (parts: the sprite's parts; mirrors: the sprite's flips mirror it.)
+  static uint8_t StepLane(KfSprite& s, const std::unique_ptr<KfPart>* parts, KfPartHot* hot,
+                          size_t i, const KfFrameRow& row, bool mirrors, KfPartOutput& out);
   // Steps parts i, i + 1, ... of s (of n) on the lane from row, while they are on it and the
   // texture coordinates are not due anew; ors their RepeatBits into bits. Gives the index of
   // the first part it did not step.

@@ -40,9 +40,9 @@ struct alignas(64) KfPartHot {
   bool hasMaterial = false;  // whether the part has a material, for the children's opacity
   bool poseChanged = true;   // position, scale, rotation or corners changed since composing
   bool useCgShader = false;
-  int8_t normalSigns = 0;  // sign of the matrix's determinant, for the normals
+  int16_t normalSigns = 0;  // sign of the matrix's determinant, for the normals
   // What a step announces even when nothing changed (KfPart::kRepeat*, kEventKeys).
-  uint8_t stepBits = 0;
+  uint16_t stepBits = 0;
   KfColorBlendOperation colorBlendType = KfColorBlendOperation::Non;
   int32_t priority = 0;
   float alpha = 0;
