@@ -719,7 +719,10 @@ void KfPart::UpdateUVs(bool imageOnly, KfPartOutput& out) {
   if (want != h.visible) parts[i]->ShowTriangles(want);
   if (h.lane & KfPartHot::kLaneColor)
     BlendStep(*parts[i], h, h.colorColumn >= 0 ? row.records.colors + h.colorColumn : nullptr, out);
-  const KfPartHot& P = hot[h.parent];
+  // A part on the lane has a parent: the helpers' checks for none go.
+  const KfPartHot* parent = hot + h.parent;
+  if (!parent) __builtin_unreachable();
+  const KfPartHot& P = *parent;
   if (h.lane & KfPartHot::kLaneOpacity) {
     float a = v.trans;
     if (h.lane & KfPartHot::kLaneInheritsTrans)
