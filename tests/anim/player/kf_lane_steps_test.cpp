@@ -192,12 +192,27 @@ class KfLaneStepsTest : public kf_test::SpriteTest {
         engine::Shader::Register(std::make_shared<engine::Shader>(name));
   }
 
-  // Plays anim under every play on a sprite stepping its parts itself and on one using the
-  // lane; adds a failure at the first difference. Gives the parts stepped on the lane.
-  size_t Compare(const std::shared_ptr<const KfAnimation>& anim, const std::string& label) {
+  // Plays anim under every play, with opacity in the second uv set (blend shaders) and in the
+  // vertex colours (older graphics), on a sprite stepping its parts itself and on one using
+  // the lane; adds a failure at the first difference. With a replacement (of as many parts)
+  // both sprites swap to it and back while they play. Gives the parts stepped on the lane.
+  size_t Compare(const std::shared_ptr<const KfAnimation>& anim, const std::string& label,
+                 const std::shared_ptr<const KfAnimation>& replacement = nullptr) {
     size_t onLane = 0;
-    for (const Play& play : Plays()) {
-      SCOPED_TRACE(label + ", " + play.name);
+    for (const int shaderLevel : {30, 10})
+      for (const Play& play : Plays())
+        onLane += Compare(anim, label, replacement, shaderLevel, play);
+    engine::Device::SetGraphicsShaderLevel(30);
+    return onLane;
+  }
+
+  size_t Compare(const std::shared_ptr<const KfAnimation>& anim, const std::string& label,
+                 const std::shared_ptr<const KfAnimation>& replacement, int shaderLevel,
+                 const Play& play) {
+    size_t onLane = 0;
+    engine::Device::SetGraphicsShaderLevel(shaderLevel);
+    {
+      SCOPED_TRACE(label + ", " + play.name + ", shader level " + std::to_string(shaderLevel));
       KfSprite* sprites[2];
       std::vector<Event> events[2];
       for (int k = 0; k < 2; ++k) {
@@ -229,6 +244,8 @@ class KfLaneStepsTest : public kf_test::SpriteTest {
       for (int n = 0; n < steps; ++n) {
         for (KfSprite* s : sprites) {
           if (play.poke) play.poke(*s, n);
+          if (replacement && n == 17) s->ReplaceAnimation(replacement);
+          if (replacement && n == 29) s->ReplaceAnimation(anim);
           Step(*s, play.dt);
         }
         if (n == 1)
@@ -334,7 +351,9 @@ std::shared_ptr<KfAnimation> Inheritance(bool imageOnly) {
 
 TEST_F(KfLaneStepsTest, FixturesBuiltHereDrawTheSameOnTheLane) {
   size_t onLane = 0;
-  for (bool imageOnly : {false, true}) onLane += Compare(Inheritance(imageOnly), "inheritance");
+  const auto plain = Inheritance(false), imageFlips = Inheritance(true);
+  onLane += Compare(plain, "inheritance", imageFlips);
+  onLane += Compare(imageFlips, "inheritance, image flips", plain);
   EXPECT_GT(onLane, 20u) << "the fixture's moving parts should step on the lane";
 }
 
