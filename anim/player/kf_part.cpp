@@ -170,7 +170,18 @@ KfPart::KfPart(KfSprite& manager, int32_t index, std::shared_ptr<const KfPartRes
     : _mgr(&manager),
       _h(&manager.Hot(KfSprite::PartKey(), index)),
       _res(std::move(partRes)),
-      _imageFile(std::move(imageFile)) {
+      _imageFile(std::move(imageFile)),
+      _priority(_h->priority),
+      _visible(_h->visible),
+      _pos(_h->pos),
+      _quaternion(_h->quaternion),
+      _scale(_h->scale),
+      _flipH(_h->flipH),
+      _flipV(_h->flipV),
+      _colorBlendKeyValue(_h->colorBlendKeyValue),
+      _alpha(_h->alpha),
+      _useCgShader(_h->useCgShader),
+      _colorBlendType(_h->colorBlendType) {
   *_h = KfPartHot{};
   _originOffset = Vector3(0, 0, 0);
   _subMeshIndex = index - 1;

@@ -266,4 +266,19 @@ class KfPart : public KfPartQuad {
   KfColorFrame _scratchColor;
   KfOffsetFrame _scratchOffsets;
   int32_t _triCount = 0;  // 6 once the triangles are made, else 0
+
+ public:
+  // The state kept in the part's record under the part's own names, for the game, the tools
+  // and the tests (the steps use the record).
+  int32_t& _priority;
+  bool& _visible;
+  engine::Vector3& _pos;
+  engine::Quaternion& _quaternion;
+  engine::Vector3& _scale;
+  bool& _flipH;
+  bool& _flipV;
+  const KfColorBlendKeyValue*& _colorBlendKeyValue;
+  float& _alpha;
+  bool& _useCgShader;
+  KfColorBlendOperation& _colorBlendType;
 };

@@ -66,7 +66,7 @@ TEST_F(KfPartTest, InheritedHideFollowsANonRootParentOnly) {
   ShowFrame(*s, 6);
   EXPECT_FALSE(Drawn(*s, *s->GetPart(p)));
   EXPECT_FALSE(Drawn(*s, *s->GetPart(c)));
-  EXPECT_FALSE(s->GetPart(0)->Hot().visible);
+  EXPECT_FALSE(s->GetPart(0)->_visible);
   EXPECT_TRUE(Drawn(*s, *s->GetPart(d)));
   EXPECT_TRUE(Drawn(*s, *s->GetPart(e)));
 }
@@ -83,9 +83,9 @@ TEST_F(KfPartTest, InheritedOpacityTakesKeysOfPartsWithoutMaterial) {
   b.Key<KfFloatKeyFrame>(d, A::Trans, 0, 0.8f);
   KfSprite* s = MakeSprite(b.Build());
   ShowFrame(*s, 1);
-  EXPECT_FLOAT_EQ(s->GetPart(p)->Hot().alpha, 0.5f);  // its own 1 x the Null parent's key
-  EXPECT_FLOAT_EQ(s->GetPart(c)->Hot().alpha, 0.4f);  // 0.8 x the parent's composed opacity
-  EXPECT_FLOAT_EQ(s->GetPart(d)->Hot().alpha, 0.4f);  // 0.8 x the Null parent's key
+  EXPECT_FLOAT_EQ(s->GetPart(p)->_alpha, 0.5f);  // its own 1 x the Null parent's key
+  EXPECT_FLOAT_EQ(s->GetPart(c)->_alpha, 0.4f);  // 0.8 x the parent's composed opacity
+  EXPECT_FLOAT_EQ(s->GetPart(d)->_alpha, 0.4f);  // 0.8 x the Null parent's key
   EXPECT_FLOAT_EQ(s->mesh()->colors()[s->GetPart(c)->_vIndex].a, 0.4f);
 }
 
@@ -104,10 +104,9 @@ TEST_F(KfPartTest, SpriteFlipMirrorsThroughTheRootAndKeepsChildAngles) {
   flipped->hFlip = true;
   Step(*plain, 0);
   Step(*flipped, 0);
-  EXPECT_LT(flipped->GetPart(0)->Hot().scale.x, 0);
+  EXPECT_LT(flipped->GetPart(0)->_scale.x, 0);
   const KfPart& arm = *flipped->GetPart(1);
-  EXPECT_EQ(arm.Hot().quaternion,
-            plain->GetPart(1)->Hot().quaternion);  // the key angle, 30 degrees
+  EXPECT_EQ(arm._quaternion, plain->GetPart(1)->_quaternion);  // the key angle, 30 degrees
   for (int i = 0; i < 4; ++i) {
     const Vector3 a = Quad(*plain, *plain->GetPart(1))[i];
     const Vector3 m = Quad(*flipped, arm)[i];
@@ -116,7 +115,7 @@ TEST_F(KfPartTest, SpriteFlipMirrorsThroughTheRootAndKeepsChildAngles) {
   }
   flipped->hFlip = false;
   Step(*flipped, 0);
-  EXPECT_GT(flipped->GetPart(0)->Hot().scale.x, 0);
+  EXPECT_GT(flipped->GetPart(0)->_scale.x, 0);
   EXPECT_NEAR(Quad(*flipped, arm)[1].x, Quad(*plain, *plain->GetPart(1))[1].x, 1e-4f);
 }
 
@@ -133,7 +132,7 @@ TEST_F(KfPartTest, FlipKeyForImageOnlySwapsTextureCoordinates) {
   // Without the image-only switch the same key mirrors the geometry instead.
   KfSprite* mirrored = MakeSprite(ArmAnimation(false, true), "mirrored");
   EXPECT_EQ(mirrored->mesh()->uv()[0], u0[0]);
-  EXPECT_LT(mirrored->GetPart(1)->Hot().scale.x, 0);
+  EXPECT_LT(mirrored->GetPart(1)->_scale.x, 0);
 }
 
 TEST_F(KfPartTest, VertexColourBlendAndBackBeforeTheFirstKey) {
@@ -304,11 +303,10 @@ TEST_F(KfPartTest, AMovingPoseShowsWhatTheSamePoseHeldStillShows) {
     for (int i = 0; i < 3; ++i) {
       const KfPart& a = *sprites[0]->GetPart(i);
       const KfPart& m = *sprites[1]->GetPart(i);
-      EXPECT_EQ(std::memcmp(&a.Hot().scale, &m.Hot().scale, sizeof a.Hot().scale), 0) << i;
-      EXPECT_EQ(std::memcmp(&a.Hot().quaternion, &m.Hot().quaternion, sizeof a.Hot().quaternion), 0)
-          << i;
-      EXPECT_EQ(std::memcmp(&a.Hot().pos, &m.Hot().pos, sizeof a.Hot().pos), 0) << i;
-      EXPECT_EQ(a.Hot().flipH, m.Hot().flipH) << i;
+      EXPECT_EQ(std::memcmp(&a._scale, &m._scale, sizeof a._scale), 0) << i;
+      EXPECT_EQ(std::memcmp(&a._quaternion, &m._quaternion, sizeof a._quaternion), 0) << i;
+      EXPECT_EQ(std::memcmp(&a._pos, &m._pos, sizeof a._pos), 0) << i;
+      EXPECT_EQ(a._flipH, m._flipH) << i;
     }
   }
 }

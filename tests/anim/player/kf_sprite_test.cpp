@@ -208,7 +208,7 @@ TEST_F(KfSpriteTest, FrameSettersIgnoreOutOfRangeValuesAndFieldsDoNot) {
   s->_animeFrame = 12;
   Step(*s, 0.1f);
   EXPECT_FLOAT_EQ(s->_animeFrame, 12);
-  EXPECT_EQ(s->GetPart(1)->Hot().pos.x, 100);
+  EXPECT_EQ(s->GetPart(1)->_pos.x, 100);
 }
 
 TEST_F(KfSpriteTest, SetPlayDirectionKeepsTheFrameButResetsTheStatus) {
@@ -284,7 +284,7 @@ TEST_F(KfSpriteTest, ReplaceAnimationKeepsPartsOrRefusesAnotherPartCount) {
   EXPECT_FLOAT_EQ(s->_animeFrame, 0);
   EXPECT_EQ(s->_endAnimeFrame, 4);
   EXPECT_TRUE(s->IsPlaying());
-  EXPECT_EQ(part->Hot().pos.x, 7);  // the new pose was composed at once
+  EXPECT_EQ(part->_pos.x, 7);  // the new pose was composed at once
 }
 
 TEST_F(KfSpriteTest, PositionAtFindsPartNodesOrLogs) {
