@@ -28,6 +28,132 @@ bool SameBits(const T& a, const T& b) {
   return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
+// Opacity into the second uv set's y when a blend shader takes it there, else into the vertex
+// colours' alpha (of a part with a mesh slice).
+[[gnu::always_inline]] inline void WriteAlphaHot(KfPartHot& h, float value, KfPartOutput& out) {
+  h.alpha = value;
+  if (h.useCgShader && h.colorBlendType != KfColorBlendOperation::Non) {
+    Vector2* e = &out.extras[h.vIndex];
+    e[0].y = e[1].y = e[2].y = e[3].y = value;
+    out.extraChanged = true;
+  } else {
+    Color* c = &out.colors[h.vIndex];
+    c[0].a = c[1].a = c[2].a = c[3].a = value;
+    out.colorChanged = true;
+  }
+}
+
+// v's scale with the flips as its signs.
+[[gnu::always_inline]] inline void FlipScale(KfPartHot& h, const KfFrameValues& v, bool fh,
+                                             bool fv) {
+  float sx = v.scaleX, sy = v.scaleY;
+  if (fh ? sx > 0 : sx < 0) sx = -sx;
+  if (fv ? sy > 0 : sy < 0) sy = -sy;
+  h.scale = Vector3(sx, sy, 1);
+  h.flipH = fh;
+  h.flipV = fv;
+}
+
+// The rotation of v's angle, turned back where the parent or the sprite mirrors; false when
+// the rotation stays.
+[[gnu::always_inline]] inline bool TurnHot(KfPartHot& h, const KfPartHot* parent,
+                                           bool spriteMirrors, const KfFrameValues& v) {
+  // The angle turns the other way under a mirroring parent or sprite: a negated angle has the
+  // negated half sine and the same half cosine.
+  const bool negate = parent && (parent->turnsBack != spriteMirrors);
+  // Only z and w vary: the part turns about z alone. Compared, so that an unkeyed or zero angle
+  // keeps the sign of its zero.
+  const float z = negate ? -v.halfSin : v.halfSin;
+  if (z == h.quaternion.z && v.halfCos == h.quaternion.w) return false;
+  h.quaternion = Quaternion(0, 0, z, v.halfCos);
+  return true;
+}
+
+// Notes a composition and gives its inputs: the position and scale with the parent's scale
+// divided out on the axes the part keeps its own size on (own: kLaneOwnScale* bits).
+[[gnu::always_inline]] inline void MatrixInputsHot(KfPartHot& h, const KfPartHot* parent,
+                                                   uint32_t spriteSerial, uint8_t own, Vector3& p,
+                                                   Vector3& sc) {
+  h.poseChanged = false;
+  h.composedParentSerial = parent ? parent->matrixSerial : 0;
+  h.composedSpriteSerial = spriteSerial;
+  ++h.matrixSerial;
+  p = h.pos;
+  sc = h.scale;
+  if (parent) {
+    if (own & KfPartHot::kLaneOwnScaleX) {
+      p.x /= parent->scale.x;
+      sc.x /= parent->scale.x;
+    }
+    if (own & KfPartHot::kLaneOwnScaleY) {
+      p.y /= parent->scale.y;
+      sc.y /= parent->scale.y;
+    }
+  }
+}
+
+// The corners through a 2D matrix (its six varying entries), and the normals' sign.
+[[gnu::always_inline]] inline void WriteCorners2D(KfPartHot& h, KfPartOutput& out, float m0,
+                                                  float m1, float m4, float m5, float m12,
+                                                  float m13) {
+  // The four corners at once, lane by lane the same sums as one corner at a time:
+  // x' = m0 x + m4 y + m12, y' = m1 x + m5 y + m13, z kept.
+  using F4 = float __attribute__((vector_size(16)));
+  F4 x, y, z;
+  std::memcpy(&x, h.corners.x, sizeof x);
+  std::memcpy(&y, h.corners.y, sizeof y);
+  std::memcpy(&z, h.corners.z, sizeof z);
+  const F4 xs = x * m0 + y * m4 + m12;
+  const F4 ys = x * m1 + y * m5 + m13;
+  // Into four points of three floats: x0 y0 z0 x1 | y1 z1 x2 y2 | z2 x3 y3 z3.
+  const F4 lo = __builtin_shufflevector(xs, ys, 0, 4, 1, 5);  // x0 y0 x1 y1
+  const F4 hi = __builtin_shufflevector(xs, ys, 2, 6, 3, 7);  // x2 y2 x3 y3
+  const F4 yz = __builtin_shufflevector(lo, z, 3, 5, 3, 5);   // y1 z1
+  const F4 out0 = __builtin_shufflevector(lo, z, 0, 1, 4, 2);
+  const F4 out1 = __builtin_shufflevector(yz, hi, 0, 1, 4, 5);
+  const F4 out2 = __builtin_shufflevector(z, hi, 2, 6, 7, 3);
+  float* corner = &out.vertices[h.vIndex].x;
+  std::memcpy(corner, &out0, sizeof out0);
+  std::memcpy(corner + 4, &out1, sizeof out1);
+  std::memcpy(corner + 8, &out2, sizeof out2);
+  // The normals of a flat quad follow only the turning of its triangles, which a matrix keeps
+  // or reverses by the sign of its determinant: they need recomputing when that sign changes
+  // (or the corners do).
+  const float det = m0 * m5 - m1 * m4;
+  const int8_t sign = det > 0 ? 1 : det < 0 ? -1 : 0;
+  if (sign != h.normalSigns) {
+    h.normalSigns = sign;
+    out.normalsChanged = true;
+  }
+}
+
+// The part's matrix from p and sc composed with the parent's, and its corners when it draws
+// them (corners).
+[[gnu::always_inline]] inline void ComposeHot(KfPartHot& h, const KfPartHot* parent, Vector3 p,
+                                              Vector3 sc, bool corners, KfPartOutput& out) {
+  const Quaternion& q = h.quaternion;
+  // A part's pose is a turn about z, a scale in x and y and a move in x and y, and so is every
+  // parent's: the matrix keeps z, and only six entries vary (those of the general product
+  // without its zero terms). The entries stay in locals for the corners (reading them back
+  // from the matrix would wait on the stores).
+  const float zz = q.z * q.z, wz = q.w * q.z;
+  const float a = (1 - 2 * zz) * sc.x, c = (2 * wz) * sc.x;
+  const float b = (-2 * wz) * sc.y, d = (1 - 2 * zz) * sc.y;
+  float m0 = a, m1 = c, m4 = b, m5 = d, m12 = p.x, m13 = p.y;
+  if (parent) {
+    const KfPartHot::Pivot& P = parent->pivot;
+    m0 = P.m0 * a + P.m4 * c;
+    m1 = P.m1 * a + P.m5 * c;
+    m4 = P.m0 * b + P.m4 * d;
+    m5 = P.m1 * b + P.m5 * d;
+    m12 = P.m0 * p.x + P.m4 * p.y + P.m12;
+    m13 = P.m1 * p.x + P.m5 * p.y + P.m13;
+  }
+  h.pivot = KfPartHot::Pivot{m0, m1, m4, m5, m12, m13};
+  h.turnsBack = m0 * m5 < 0;
+  if (corners) WriteCorners2D(h, out, m0, m1, m4, m5, m12, m13);
+}
+
 }  // namespace
 
 // The fields an update reads lie in the first kHotBytes of a part, which Prefetch loads.
@@ -41,11 +167,27 @@ static_assert(offsetof(KfPart, _mgr) == 0, "the quad a part derives from holds n
 
 KfPart::KfPart(KfSprite& manager, int32_t index, std::shared_ptr<const KfPartRes> partRes,
                std::shared_ptr<const KfImageFile> imageFile)
-    : _mgr(&manager), _res(std::move(partRes)), _imageFile(std::move(imageFile)) {
+    : _mgr(&manager),
+      _h(&manager.Hot(KfSprite::PartKey(), index)),
+      _res(std::move(partRes)),
+      _imageFile(std::move(imageFile)),
+      _priority(_h->priority),
+      _visible(_h->visible),
+      _pos(_h->pos),
+      _quaternion(_h->quaternion),
+      _scale(_h->scale),
+      _flipH(_h->flipH),
+      _flipV(_h->flipV),
+      _colorBlendKeyValue(_h->colorBlendKeyValue),
+      _alpha(_h->alpha),
+      _useCgShader(_h->useCgShader),
+      _colorBlendType(_h->colorBlendType) {
+  *_h = KfPartHot{};
   _originOffset = Vector3(0, 0, 0);
   _subMeshIndex = index - 1;
   _index = index;
   _vIndex = (index - 1) * 4;
+  _h->vIndex = _vIndex;
   TakeResource();
   const KfPartRes& r = *_res;
   if (r.ParentId >= 0) {
@@ -55,8 +197,9 @@ KfPart::KfPart(KfSprite& manager, int32_t index, std::shared_ptr<const KfPartRes
       _broken = true;
       return;
     }
+    _h->parent = r.ParentId;
   }
-  _pivot = Pivot{};
+  _h->pivot = Pivot{};
   switch (r.Type) {
     case KfPartType::Normal:
     case KfPartType::Bound:
@@ -73,14 +216,14 @@ KfPart::KfPart(KfSprite& manager, int32_t index, std::shared_ptr<const KfPartRes
     default:
       break;
   }
-  _visible = !r.Hide(0);
-  _flipH = _flipV = false;
-  _pos = Vector3(0, 0, 0);
-  _quaternion = Quaternion::Identity();
-  _scale = Vector3(1, 1, 1);
+  _h->visible = !r.Hide(0);
+  _h->flipH = _h->flipV = false;
+  _h->pos = Vector3(0, 0, 0);
+  _h->quaternion = Quaternion::Identity();
+  _h->scale = Vector3(1, 1, 1);
   if (!_hasCorners) return;
 
-  _useCgShader = engine::Device::graphicsShaderLevel() >= 20;
+  _h->useCgShader = engine::Device::graphicsShaderLevel() >= 20;
   KfPartOutput& out = manager.PartOutput(KfSprite::PartKey());
   const bool bound = r.Type == KfPartType::Bound;
   _vertexColor = bound ? Color(1, 0, 0, 1) : Color(1, 1, 1, 1);
@@ -89,7 +232,7 @@ KfPart::KfPart(KfSprite& manager, int32_t index, std::shared_ptr<const KfPartRes
     out.colors[_vIndex + i] = _vertexColor;
   }
   if (bound) {
-    _visible = false;
+    _h->visible = false;
     _hasTransparency = true;
     SetAlphaValue(0.5f);
   } else {
@@ -97,23 +240,24 @@ KfPart::KfPart(KfSprite& manager, int32_t index, std::shared_ptr<const KfPartRes
     _hasTransparency = r.HasTrancparency || (_parent && r.Inherits(KfKeyAttr::Trans));
     SetAlphaValue(r.Trans(0));
     _material = _imageFile ? _imageFile->GetMaterial(_shaderType) : nullptr;
-    _hasMaterial = _material != nullptr;
+    _h->hasMaterial = _material != nullptr;
   }
   Update(out, true);
   const int32_t v = _vIndex;
   _triIndices = {v, v + 1, v + 2, v + 2, v + 3, v};
   _triCount = 6;
   SetToSubmeshArray(index - 1);
+  PlanLane();
 }
 
 Matrix4x4 KfPart::RootToPartMatrix() const {
   Matrix4x4 m = Matrix4x4::Identity();
-  m.m[0] = _pivot.m0;
-  m.m[1] = _pivot.m1;
-  m.m[4] = _pivot.m4;
-  m.m[5] = _pivot.m5;
-  m.m[12] = _pivot.m12;
-  m.m[13] = _pivot.m13;
+  m.m[0] = _h->pivot.m0;
+  m.m[1] = _h->pivot.m1;
+  m.m[4] = _h->pivot.m4;
+  m.m[5] = _h->pivot.m5;
+  m.m[12] = _h->pivot.m12;
+  m.m[13] = _h->pivot.m13;
   return m;
 }
 
@@ -124,14 +268,14 @@ const KfImageFile* KfPart::Image() const {
 
 void KfPart::SetMaterialSlot() {
   KfPartOutput& out = _mgr->PartOutput(KfSprite::PartKey());
-  _hasMaterial = _material != nullptr;
+  _h->hasMaterial = _material != nullptr;
   if (_subMeshIndex < 0 || static_cast<size_t>(_subMeshIndex) >= out.materials.size()) return;
   out.materials[_subMeshIndex] = _material;
   out.matChanged = true;
 }
 
 void KfPart::SetColorBlendType(KfColorBlendOperation value) {
-  _colorBlendType = value;
+  _h->colorBlendType = value;
   _shaderType = static_cast<KfShaderType>(static_cast<int32_t>(value) |
                                           (static_cast<int32_t>(_res->AlphaBlendType) << 4));
   const KfImageFile* image = Image();
@@ -141,17 +285,11 @@ void KfPart::SetColorBlendType(KfColorBlendOperation value) {
 }
 
 void KfPart::WriteAlpha(float value, KfPartOutput& out) {
-  _alpha = value;
-  if (!HasSlice()) return;
-  if (_useCgShader && _colorBlendType != KfColorBlendOperation::Non) {
-    Vector2* e = &out.extras[_vIndex];
-    e[0].y = e[1].y = e[2].y = e[3].y = value;
-    out.extraChanged = true;
-  } else {
-    Color* c = &out.colors[_vIndex];
-    c[0].a = c[1].a = c[2].a = c[3].a = value;
-    out.colorChanged = true;
+  if (!HasSlice()) {
+    _h->alpha = value;
+    return;
   }
+  WriteAlphaHot(*_h, value, out);
 }
 
 void KfPart::SetAlphaValue(float value) {
@@ -169,7 +307,7 @@ void KfPart::Show(bool v) {
 }
 
 void KfPart::ShowTriangles(bool v) {
-  _visible = v;
+  _h->visible = v;
   engine::Mesh* mesh = _mgr->PartOutput(KfSprite::PartKey()).mesh;
   if (!mesh || _subMeshIndex < 0) return;
   const int32_t n = v ? _triCount : 0;
@@ -179,11 +317,11 @@ void KfPart::ShowTriangles(bool v) {
 
 void KfPart::SetToSubmeshArray(int32_t index) {
   _subMeshIndex = index;
-  ShowTriangles(_visible);
+  ShowTriangles(_h->visible);
 }
 
 int32_t KfPart::CompareTo(const KfPart& other) const {
-  if (_priority != other._priority) return _priority < other._priority ? -1 : 1;
+  if (_h->priority != other._h->priority) return _h->priority < other._h->priority ? -1 : 1;
   if (_index != other._index) return _index < other._index ? -1 : 1;
   return 0;
 }
@@ -202,20 +340,45 @@ void KfPart::TakeResource() {
   _valueColumn = _track ? _track->column() : 0;
   _offsetColumn = _track ? _track->offsetColumn() : -1;
   _colorColumn = _track ? _track->colorColumn() : -1;
-  _shownValues = nullptr;
+  _h->shownValues = nullptr;
   _movingPose = _track && _track->poseVaries() &&
                 !KfAny(_keyed & (KfKeyAttrFlags::ImageOffset | KfKeyAttrFlags::OriginOffset |
                                  KfKeyAttrFlags::Vertex));
   const bool cornersKeyed = _hasCorners && KfAny(_keyed & KfKeyAttrFlags::Vertex);
-  _stepBits = (KfAny(_keyed & KfKeyAttrFlags::Pos) || cornersKeyed ? kRepeatVert : 0) |
-              (cornersKeyed ? kRepeatNormals : 0) |
-              (KfAny(_keyed & (KfKeyAttrFlags::User | KfKeyAttrFlags::Sound)) ? kEventKeys : 0);
+  _h->stepBits = (KfAny(_keyed & KfKeyAttrFlags::Pos) || cornersKeyed ? kRepeatVert : 0) |
+                 (cornersKeyed ? kRepeatNormals : 0) |
+                 (KfAny(_keyed & (KfKeyAttrFlags::User | KfKeyAttrFlags::Sound)) ? kEventKeys : 0);
   _inherit = (r.Inherits(KfKeyAttr::Trans) ? kInheritsTrans : 0) |
              (r.Inherits(KfKeyAttr::ScaleX) ? kInheritsScaleX : 0) |
              (r.Inherits(KfKeyAttr::ScaleY) ? kInheritsScaleY : 0) |
              (r.Inherits(KfKeyAttr::FlipH) ? kInheritsFlipH : 0) |
              (r.Inherits(KfKeyAttr::FlipV) ? kInheritsFlipV : 0) |
              (r.InheritRate(KfKeyAttr::Hide) > 0.5f ? kFollowsHide : 0);
+  _h->valueColumn = _valueColumn;
+  _h->colorColumn = _colorColumn;
+  PlanLane();
+}
+
+void KfPart::PlanLane() {
+  KfPartHot& h = *_h;
+  h.lane = 0;
+  // The sprite's loop steps a part whose pose moves from its records, with a mesh slice and
+  // corners, under a parent, with nothing to call or keep in step; the rest of its path is
+  // fixed by its resource and settings until it takes a resource or a scene node again.
+  const bool tracked = _track && _takenRes == _res.get();
+  if (!tracked || !_movingPose || _broken || _isRoot || _type != KfPartType::Normal ||
+      !_hasCorners || !HasSlice() || _hasTransform || !_parent || (h.stepBits & kEventKeys))
+    return;
+  const bool inheritsTrans = _hasTransparency && (_inherit & kInheritsTrans);
+  // The parent's own opacity key is then read from its column of the same row.
+  if (inheritsTrans && !(_parent->_track && _parent->_takenRes == _parent->_res.get())) return;
+  h.lane = KfPartHot::kLane |
+           (KfAny(_keyed & KfKeyAttrFlags::PartsCol) ? KfPartHot::kLaneColor : 0) |
+           (_hasTransparency ? KfPartHot::kLaneOpacity : 0) |
+           (inheritsTrans ? KfPartHot::kLaneInheritsTrans : 0) |
+           (!_parent->_isRoot && (_inherit & kFollowsHide) ? KfPartHot::kLaneFollowsHide : 0) |
+           (!(_inherit & kInheritsScaleX) ? KfPartHot::kLaneOwnScaleX : 0) |
+           (!(_inherit & kInheritsScaleY) ? KfPartHot::kLaneOwnScaleY : 0);
 }
 
 float KfPart::KeyTrans(int32_t f) const {
@@ -251,16 +414,16 @@ void KfPart::Update(KfPartOutput& out, bool initialize) {
   // The records are the animation's and never change: the same records under the same
   // serial give the same pose (a 30 fps animation on a 60 Hz display shows each frame twice).
   const uint32_t serial = s.ComposeSerial(KfSprite::PartKey());
-  if (v == _shownValues && serial == _shownSerial && !out.uvChanged) {
+  if (v == _h->shownValues && serial == _h->shownSerial && !out.uvChanged) {
     RepeatStep(out, initialize);
     return;
   }
   // A step from evaluated values (or the one made while building) is never repeated.
-  _shownValues = v != &_scratchFrame && !initialize ? v : nullptr;
-  _shownSerial = serial;
+  _h->shownValues = v != &_scratchFrame && !initialize ? v : nullptr;
+  _h->shownSerial = serial;
 
-  if (v->prio != _priority) {
-    _priority = v->prio;
+  if (v->prio != _h->priority) {
+    _h->priority = v->prio;
     out.prioChanged = true;
   }
   UpdateVisibility(*v);
@@ -271,22 +434,22 @@ void KfPart::Update(KfPartOutput& out, bool initialize) {
   if (_hasTransparency) UpdateOpacity(f, *v, out);
   if (_movingPose && (_isRoot || !s.FlipsImageOnly(KfSprite::PartKey()))) {
     MovePose(*v, out);
-    if (!initialize && (_stepBits & kEventKeys)) FireListenedKeys();
+    if (!initialize && (_h->stepBits & kEventKeys)) FireListenedKeys();
     return;
   }
   if (KfAny(keyed & KfKeyAttrFlags::Scale)) {
-    if (v->scaleX != _scale.x || v->scaleY != _scale.y || _scale.z != 1) {
-      _scale = Vector3(v->scaleX, v->scaleY, 1);
-      out.vertChanged = _poseChanged = true;
+    if (v->scaleX != _h->scale.x || v->scaleY != _h->scale.y || _h->scale.z != 1) {
+      _h->scale = Vector3(v->scaleX, v->scaleY, 1);
+      out.vertChanged = _h->poseChanged = true;
     }
   }
   if (KfAny(keyed & KfKeyAttrFlags::Angle)) UpdateRotation(*v, out);
   if (KfAny(keyed & KfKeyAttrFlags::Pos)) {
     // Written every frame, changed or not: the root stays at the sprite's origin at frame 0.
     const Vector3 pos = KeyPosition(*v);
-    if (!SameBits(pos, _pos)) {
-      _pos = pos;
-      _poseChanged = true;
+    if (!SameBits(pos, _h->pos)) {
+      _h->pos = pos;
+      _h->poseChanged = true;
     }
     out.vertChanged = true;
   }
@@ -301,16 +464,16 @@ void KfPart::Update(KfPartOutput& out, bool initialize) {
     UpdateMatrix(out);
     if (_hasTransform) SyncTransform();
   }
-  if (!initialize && (_stepBits & kEventKeys)) FireListenedKeys();
+  if (!initialize && (_h->stepBits & kEventKeys)) FireListenedKeys();
 }
 
 [[gnu::always_inline]] inline void KfPart::RepeatStep(KfPartOutput& out, bool initialize) {
-  const uint8_t bits = _stepBits;
+  const uint8_t bits = _h->stepBits;
   if (bits & kRepeatVert) out.vertChanged = true;
   if (bits & kRepeatNormals) out.normalsChanged = true;
   if (bits & kRepeatColor) out.colorChanged = true;
   if (out.vertChanged && _hasTransform) SyncTransform();
-  if (!initialize && (_stepBits & kEventKeys)) FireListenedKeys();
+  if (!initialize && (_h->stepBits & kEventKeys)) FireListenedKeys();
 }
 
 void KfPart::FireListenedKeys() {
@@ -321,7 +484,7 @@ void KfPart::FireListenedKeys() {
 
 [[gnu::always_inline]] inline void KfPart::UpdateVisibility(const KfFrameValues& v) {
   if (_isRoot) {
-    _visible = !(v.flags & KfFrameValues::kHide);
+    _h->visible = !(v.flags & KfFrameValues::kHide);
     return;
   }
   if (_type != KfPartType::Normal) return;
@@ -329,34 +492,40 @@ void KfPart::FireListenedKeys() {
   if (v.flags & KfFrameValues::kBeforeFirstHide)
     want = false;
   else if (_parent && !_parent->_isRoot && (_inherit & kFollowsHide))
-    want = _parent->_visible;
+    want = _parent->_h->visible;
   else
     want = !(v.flags & KfFrameValues::kHide);
-  if (want != _visible) ShowTriangles(want);
+  if (want != _h->visible) ShowTriangles(want);
 }
 
 [[gnu::always_inline]] inline void KfPart::UpdateColorBlend(const KfColorFrame* c,
                                                             KfPartOutput& out) {
+  BlendStep(*this, *_h, c, out);
+}
+
+[[gnu::always_inline]] inline void KfPart::BlendStep(KfPart& part, KfPartHot& h,
+                                                     const KfColorFrame* c, KfPartOutput& out) {
   const KfColorBlendKeyValue* v = c ? c->value : nullptr;
+  const bool slice = h.vIndex >= 0;
   KfColorBlendOperation op;
   if (v) {
     op = c->op;
-    if (HasSlice() && c->hasColors) std::memcpy(&out.colors[_vIndex], c->colors, sizeof c->colors);
+    if (slice && c->hasColors) std::memcpy(&out.colors[h.vIndex], c->colors, sizeof c->colors);
     out.colorChanged = true;
-  } else if (_colorBlendKeyValue) {
-    if (HasSlice())
-      for (int i = 0; i < 4; ++i) out.colors[_vIndex + i] = _vertexColor;
+  } else if (h.colorBlendKeyValue) {
+    if (slice)
+      for (int i = 0; i < 4; ++i) out.colors[h.vIndex + i] = part._vertexColor;
     out.colorChanged = true;
     op = KfColorBlendOperation::Non;
   } else {
-    op = _colorBlendType;
+    op = h.colorBlendType;
   }
-  _colorBlendKeyValue = v;
-  _stepBits = v ? _stepBits | kRepeatColor : _stepBits & ~kRepeatColor;
-  if (op != _colorBlendType) {
-    SetColorBlendType(op);
+  h.colorBlendKeyValue = v;
+  h.stepBits = v ? h.stepBits | kRepeatColor : h.stepBits & ~kRepeatColor;
+  if (op != h.colorBlendType) {
+    part.SetColorBlendType(op);
     // The new shader takes opacity from another place.
-    SetAlphaValue(_alpha);
+    part.SetAlphaValue(h.alpha);
   }
 }
 
@@ -364,26 +533,19 @@ void KfPart::FireListenedKeys() {
                                                          KfPartOutput& out) {
   float a = v.trans;
   const bool inherits = _inherit & kInheritsTrans;
-  if (_parent && inherits) a *= _parent->_hasMaterial ? _parent->_alpha : _parent->KeyTrans(f);
-  if (a != _alpha) WriteAlpha(a, out);
+  if (_parent && inherits)
+    a *= _parent->_h->hasMaterial ? _parent->_h->alpha : _parent->KeyTrans(f);
+  if (a != _h->alpha) WriteAlpha(a, out);
 }
 
 [[gnu::always_inline]] inline void KfPart::UpdateRotation(const KfFrameValues& v,
                                                           KfPartOutput& out) {
-  if (TurnTo(v)) out.vertChanged = _poseChanged = true;
+  if (TurnTo(v)) out.vertChanged = _h->poseChanged = true;
 }
 
 [[gnu::always_inline]] inline bool KfPart::TurnTo(const KfFrameValues& v) {
   const KfSprite& s = *_mgr;
-  // The angle turns the other way under a mirroring parent or sprite: a negated angle has the
-  // negated half sine and the same half cosine.
-  const bool negate = _parent && (_parent->_turnsBack != (s.hFlip != s.vFlip));
-  // Only z and w vary: the part turns about z alone. Compared, so that an unkeyed or zero angle
-  // keeps the sign of its zero.
-  const float z = negate ? -v.halfSin : v.halfSin;
-  if (z == _quaternion.z && v.halfCos == _quaternion.w) return false;
-  _quaternion = Quaternion(0, 0, z, v.halfCos);
-  return true;
+  return TurnHot(*_h, _parent ? _parent->_h : nullptr, s.hFlip != s.vFlip, v);
 }
 
 [[gnu::always_inline]] inline Vector3 KfPart::KeyPosition(const KfFrameValues& v) const {
@@ -444,7 +606,7 @@ void KfPart::UpdateCorners(int32_t f, KfPartOutput& out) {
     corners[i] = p;
   }
   SetCorners(corners);
-  _poseChanged = true;
+  _h->poseChanged = true;
   out.vertChanged = true;
   out.normalsChanged = true;
 }
@@ -462,23 +624,23 @@ void KfPart::UpdateCorners(int32_t f, KfPartOutput& out) {
     if (imageOnly && _parent && !_parent->_isRoot) {
       const bool inhH = _inherit & kInheritsFlipH;
       const bool inhV = _inherit & kInheritsFlipV;
-      h = h != (inhH && _parent->_flipH);
-      v = v != (inhV && _parent->_flipV);
+      h = h != (inhH && _parent->_h->flipH);
+      v = v != (inhV && _parent->_h->flipV);
     }
   }
   if (!imageOnly) {
-    if ((h && _scale.x > 0) || (!h && _scale.x < 0)) {
-      _scale.x = -_scale.x;
-      out.vertChanged = _poseChanged = true;
+    if ((h && _h->scale.x > 0) || (!h && _h->scale.x < 0)) {
+      _h->scale.x = -_h->scale.x;
+      out.vertChanged = _h->poseChanged = true;
     }
-    if ((v && _scale.y > 0) || (!v && _scale.y < 0)) {
-      _scale.y = -_scale.y;
-      out.vertChanged = _poseChanged = true;
+    if ((v && _h->scale.y > 0) || (!v && _h->scale.y < 0)) {
+      _h->scale.y = -_h->scale.y;
+      out.vertChanged = _h->poseChanged = true;
     }
   }
-  if (h != _flipH || v != _flipV) {
-    _flipH = h;
-    _flipV = v;
+  if (h != _h->flipH || v != _h->flipV) {
+    _h->flipH = h;
+    _h->flipV = v;
     if (imageOnly) out.uvChanged = true;
   }
 }
@@ -496,7 +658,7 @@ void KfPart::UpdateUVs(bool imageOnly, KfPartOutput& out) {
     std::copy(r.UVs.begin(), r.UVs.end(), uvs.begin());
   }
   Vector2* uv = &out.uvs[_vIndex];
-  const int row = !imageOnly ? -1 : _flipH && _flipV ? 2 : _flipV ? 1 : _flipH ? 0 : -1;
+  const int row = !imageOnly ? -1 : _h->flipH && _h->flipV ? 2 : _h->flipV ? 1 : _h->flipH ? 0 : -1;
   for (int i = 0; i < 4; ++i) uv[i] = uvs[row < 0 ? i : _flippedUvIndices[row][i]];
 }
 
@@ -506,16 +668,11 @@ void KfPart::UpdateUVs(bool imageOnly, KfPartOutput& out) {
   // flips are the signs of the scale (the root's are the sprite's).
   const bool h = _isRoot ? s.hFlip : (v.flags & KfFrameValues::kFlipH) != 0;
   const bool vf = _isRoot ? s.vFlip : (v.flags & KfFrameValues::kFlipV) != 0;
-  float sx = v.scaleX, sy = v.scaleY;
-  if (h ? sx > 0 : sx < 0) sx = -sx;
-  if (vf ? sy > 0 : sy < 0) sy = -sy;
-  _scale = Vector3(sx, sy, 1);
-  _flipH = h;
-  _flipV = vf;
+  FlipScale(*_h, v, h, vf);
   TurnTo(v);
-  _pos = KeyPosition(v);
+  _h->pos = KeyPosition(v);
   out.vertChanged = true;
-  _poseChanged = true;
+  _h->poseChanged = true;
   UpdateMatrix(out);
   if (_hasTransform) SyncTransform();
   if (out.uvChanged) UpdateUVs(false, out);
@@ -524,96 +681,96 @@ void KfPart::UpdateUVs(bool imageOnly, KfPartOutput& out) {
 [[gnu::always_inline]] inline bool KfPart::MatrixInputs(Vector3& p, Vector3& sc) {
   // A parent recomposes whenever its own pose changes, its scale included, so its serial
   // covers the scale divided out below.
-  const uint32_t parentSerial = _parent ? _parent->_matrixSerial : 0;
-  if (!_poseChanged && parentSerial == _composedParentSerial &&
-      _mgr->ComposeSerial(KfSprite::PartKey()) == _composedSpriteSerial)
+  const uint32_t parentSerial = _parent ? _parent->_h->matrixSerial : 0;
+  const uint32_t spriteSerial = _mgr->ComposeSerial(KfSprite::PartKey());
+  if (!_h->poseChanged && parentSerial == _h->composedParentSerial &&
+      spriteSerial == _h->composedSpriteSerial)
     return false;
-  _poseChanged = false;
-  _composedParentSerial = parentSerial;
-  _composedSpriteSerial = _mgr->ComposeSerial(KfSprite::PartKey());
-  ++_matrixSerial;
-  p = _pos;
-  sc = _scale;
-  if (_parent) {
-    // A part that does not inherit a scale axis keeps its own size on it.
-    if (!(_inherit & kInheritsScaleX)) {
-      p.x /= _parent->_scale.x;
-      sc.x /= _parent->_scale.x;
-    }
-    if (!(_inherit & kInheritsScaleY)) {
-      p.y /= _parent->_scale.y;
-      sc.y /= _parent->_scale.y;
-    }
-  }
+  const KfPartHot* parent = _parent ? _parent->_h : nullptr;
+  const uint8_t own = (_inherit & kInheritsScaleX ? 0 : KfPartHot::kLaneOwnScaleX) |
+                      (_inherit & kInheritsScaleY ? 0 : KfPartHot::kLaneOwnScaleY);
+  MatrixInputsHot(*_h, parent, spriteSerial, own, p, sc);
   return true;
 }
 
 [[gnu::always_inline]] inline void KfPart::UpdateMatrix(KfPartOutput& out) {
   Vector3 p, sc;
   if (!MatrixInputs(p, sc)) return;
-  const Quaternion& q = _quaternion;
-  // A part's pose is a turn about z, a scale in x and y and a move in x and y, and so is every
-  // parent's: the matrix keeps z, and only six entries vary (those of the general product
-  // without its zero terms). The entries stay in locals for the corners (reading them back
-  // from the matrix would wait on the stores).
-  const float zz = q.z * q.z, wz = q.w * q.z;
-  const float a = (1 - 2 * zz) * sc.x, c = (2 * wz) * sc.x;
-  const float b = (-2 * wz) * sc.y, d = (1 - 2 * zz) * sc.y;
-  float m0 = a, m1 = c, m4 = b, m5 = d, m12 = p.x, m13 = p.y;
-  if (_parent) {
-    const Pivot& P = _parent->_pivot;
-    m0 = P.m0 * a + P.m4 * c;
-    m1 = P.m1 * a + P.m5 * c;
-    m4 = P.m0 * b + P.m4 * d;
-    m5 = P.m1 * b + P.m5 * d;
-    m12 = P.m0 * p.x + P.m4 * p.y + P.m12;
-    m13 = P.m1 * p.x + P.m5 * p.y + P.m13;
-  }
-  _pivot = Pivot{m0, m1, m4, m5, m12, m13};
-  _turnsBack = m0 * m5 < 0;
-  if (_hasCorners && HasSlice()) WriteCorners2D(out, m0, m1, m4, m5, m12, m13);
+  ComposeHot(*_h, _parent ? _parent->_h : nullptr, p, sc, _hasCorners && HasSlice(), out);
 }
 
-[[gnu::always_inline]] inline void KfPart::WriteCorners2D(KfPartOutput& out, float m0, float m1,
-                                                          float m4, float m5, float m12,
-                                                          float m13) {
-  // The four corners at once, lane by lane the same sums as one corner at a time:
-  // x' = m0 x + m4 y + m12, y' = m1 x + m5 y + m13, z kept.
-  using F4 = float __attribute__((vector_size(16)));
-  F4 x, y, z;
-  std::memcpy(&x, _corners.x, sizeof x);
-  std::memcpy(&y, _corners.y, sizeof y);
-  std::memcpy(&z, _corners.z, sizeof z);
-  const F4 xs = x * m0 + y * m4 + m12;
-  const F4 ys = x * m1 + y * m5 + m13;
-  // Into four points of three floats: x0 y0 z0 x1 | y1 z1 x2 y2 | z2 x3 y3 z3.
-  const F4 lo = __builtin_shufflevector(xs, ys, 0, 4, 1, 5);  // x0 y0 x1 y1
-  const F4 hi = __builtin_shufflevector(xs, ys, 2, 6, 3, 7);  // x2 y2 x3 y3
-  const F4 yz = __builtin_shufflevector(lo, z, 3, 5, 3, 5);   // y1 z1
-  const F4 out0 = __builtin_shufflevector(lo, z, 0, 1, 4, 2);
-  const F4 out1 = __builtin_shufflevector(yz, hi, 0, 1, 4, 5);
-  const F4 out2 = __builtin_shufflevector(z, hi, 2, 6, 7, 3);
-  float* corner = &out.vertices[_vIndex].x;
-  std::memcpy(corner, &out0, sizeof out0);
-  std::memcpy(corner + 4, &out1, sizeof out1);
-  std::memcpy(corner + 8, &out2, sizeof out2);
-  // The normals of a flat quad follow only the turning of its triangles, which a matrix keeps
-  // or reverses by the sign of its determinant: they need recomputing when that sign changes
-  // (or the corners do).
-  const float det = m0 * m5 - m1 * m4;
-  const int8_t sign = det > 0 ? 1 : det < 0 ? -1 : 0;
-  if (sign != _normalSigns) {
-    _normalSigns = sign;
-    out.normalsChanged = true;
+[[gnu::always_inline]] inline uint8_t KfPart::StepLane(KfSprite& s,
+                                                       const std::unique_ptr<KfPart>* parts,
+                                                       KfPartHot* hot, size_t i,
+                                                       const KfFrameRow& row, bool mirrors,
+                                                       KfPartOutput& out) {
+  KfPartHot& h = hot[i];
+  const KfFrameValues& v = row.records.values[h.valueColumn];
+  const uint32_t serial = s.ComposeSerial(KfSprite::PartKey());
+  if (&v == h.shownValues && serial == h.shownSerial) {
+    // The same records under the same serial: the part's own step repeats its announcements.
+    KfPart& part = *parts[i];
+    part.Update(out, false);
+    return part.RepeatBits();
   }
+  // The steps of Update for such a part, in its order, on the records alone.
+  h.shownValues = &v;
+  h.shownSerial = serial;
+  if (v.prio != h.priority) {
+    h.priority = v.prio;
+    out.prioChanged = true;
+  }
+  bool want;
+  if (v.flags & KfFrameValues::kBeforeFirstHide)
+    want = false;
+  else if (h.lane & KfPartHot::kLaneFollowsHide)
+    want = hot[h.parent].visible;
+  else
+    want = !(v.flags & KfFrameValues::kHide);
+  if (want != h.visible) parts[i]->ShowTriangles(want);
+  if (h.lane & KfPartHot::kLaneColor)
+    BlendStep(*parts[i], h, h.colorColumn >= 0 ? row.records.colors + h.colorColumn : nullptr, out);
+  // A part on the lane has a parent: the helpers' checks for none go.
+  const KfPartHot* parent = hot + h.parent;
+  if (!parent) __builtin_unreachable();
+  const KfPartHot& P = *parent;
+  if (h.lane & KfPartHot::kLaneOpacity) {
+    float a = v.trans;
+    if (h.lane & KfPartHot::kLaneInheritsTrans)
+      a *= P.hasMaterial ? P.alpha : row.records.values[P.valueColumn].trans;
+    if (a != h.alpha) WriteAlphaHot(h, a, out);
+  }
+  FlipScale(h, v, (v.flags & KfFrameValues::kFlipH) != 0, (v.flags & KfFrameValues::kFlipV) != 0);
+  TurnHot(h, &P, mirrors, v);
+  // The position in the parent's space (a part but the root has no pivot to add).
+  // The sums with a zero pivot, whose y is never -0 (written out: compilers may fold a sum with
+  // a constant zero away).
+  h.pos = Vector3(static_cast<float>(v.posX), v.posY == 0 ? 0.0f : -static_cast<float>(v.posY), 0);
+  out.vertChanged = true;
+  Vector3 p, sc;
+  MatrixInputsHot(h, &P, s.ComposeSerial(KfSprite::PartKey()), h.lane, p, sc);
+  ComposeHot(h, &P, p, sc, true, out);
+  return h.stepBits;
+}
+
+size_t KfPart::StepLanes(KfSprite& s, const std::unique_ptr<KfPart>* parts, KfPartHot* hot,
+                         size_t i, size_t n, const KfFrameRow& row, KfPartOutput& out,
+                         uint8_t& bits) {
+  // Nothing a part on the lane does calls out or moves the frame: the row holds for the run.
+  const bool mirrors = s.hFlip != s.vFlip;
+  uint8_t b = bits;
+  for (; i < n && (hot[i].lane & KfPartHot::kLane) && !out.uvChanged; ++i)
+    b |= StepLane(s, parts, hot, i, row, mirrors, out);
+  bits = b;
+  return i;
 }
 
 void KfPart::SetCorners(const std::array<Vector3, 4>& corners) {
   _vertPositions = corners;
   for (int i = 0; i < 4; ++i) {
-    _corners.x[i] = corners[i].x;
-    _corners.y[i] = corners[i].y;
-    _corners.z[i] = corners[i].z;
+    _h->corners.x[i] = corners[i].x;
+    _h->corners.y[i] = corners[i].y;
+    _h->corners.z[i] = corners[i].z;
   }
 }
 
@@ -621,9 +778,9 @@ void KfPart::SyncTransform() {
   engine::GameObject* node = _transform.get();
   if (!node) return;
   engine::Transform& t = node->transform();
-  t.localPosition = _pos;
-  t.localRotation = _quaternion;
-  t.localScale = _scale;
+  t.localPosition = _h->pos;
+  t.localRotation = _h->quaternion;
+  t.localScale = _h->scale;
 }
 
 engine::Transform* KfPart::CreateTransform() {
@@ -633,6 +790,7 @@ engine::Transform* KfPart::CreateTransform() {
   engine::GameObject* node = world.CreateObject(_res->Name, &parentNode->gameObject());
   _transform = node->SelfRef();
   _hasTransform = true;
+  PlanLane();
   SyncTransform();
   Touched();
   return &node->transform();
@@ -645,7 +803,7 @@ std::shared_ptr<engine::Material> KfPart::IndividualizeMaterial(bool mulMatColor
   if (!_originalMaterial) _originalMaterial = _material;
   _material = _individualMaterial;
   if (mulMatColor) {
-    const int32_t t = static_cast<int32_t>(_colorBlendType) |
+    const int32_t t = static_cast<int32_t>(_h->colorBlendType) |
                       (static_cast<int32_t>(_res->AlphaBlendType) << 4) | 0x100;
     _individualMaterial->shader = KfShaderManager::Get(static_cast<KfShaderType>(t), false);
   }

@@ -19,6 +19,8 @@
 #include "anim/model/kf_part_track.h"
 #include "anim/model/kf_value.h"
 #include "anim/player/kf_callback_list.h"
+#include "anim/player/kf_frame_row.h"
+#include "anim/player/kf_part_hot.h"
 #include "anim/player/kf_part_output.h"
 #include "anim/player/kf_part_quad.h"
 #include "engine/core/game_object.h"
@@ -38,11 +40,12 @@ class KfPart : public KfPartQuad {
   using KeyframeCallback = std::function<void(KfPart& part, const KfAttrValueInterface& value)>;
   using KeyframeCallbackList = KfCallbackList<KfPart&, const KfAttrValueInterface&>;
 
-  // The part's state. The sprite and the hit tests read it; only the part writes it. The
-  // fields an update reads come first, in 256 bytes, so that the parts of many sprites stay
-  // cheap to walk.
+  // The part's state. The sprite and the hit tests read it; only the part (or the sprite's
+  // loop stepping it) writes it. What a step reads and writes every frame lies in the part's
+  // record in its sprite (Hot()); the fields here that an update reads come first.
   KfSprite* _mgr = nullptr;   // owner; outlives the part
   KfPart* _parent = nullptr;  // a part of the same sprite, or none
+  KfPartHot* _h = nullptr;    // the part's record in its sprite's array
 
  private:
   const KfPartTrack* _track = nullptr;   // owned by the sprite's tracks
@@ -50,26 +53,7 @@ class KfPart : public KfPartQuad {
 
  public:
   std::shared_ptr<const KfPartRes> _res;  // replaced by KfSprite::ReplaceAnimation
-
- private:
-  // The records the last step showed and the sprite's compose serial then: a step showing the
-  // same records under the same serial would change nothing (null: the next step runs whole).
-  const KfFrameValues* _shownValues = nullptr;
-
- public:
-  int32_t _priority = 0;
-  int32_t _vIndex = 0;  // (index - 1) * 4; -4 for the root
-  float _alpha = 0;
-
- private:
-  uint32_t _shownSerial = 0;
-  // Grows each time the matrix is composed; the serials the matrix was composed with.
-  uint32_t _matrixSerial = 0;
-  uint32_t _composedParentSerial = 0;
-  uint32_t _composedSpriteSerial = 0;
-
- public:
-  KfColorBlendOperation _colorBlendType = KfColorBlendOperation::Non;
+  int32_t _vIndex = 0;                    // (index - 1) * 4; -4 for the root
 
  private:
   KfPartType _type = KfPartType::Normal;
@@ -78,20 +62,14 @@ class KfPart : public KfPartQuad {
   int32_t _valueColumn = 0, _offsetColumn = -1, _colorColumn = -1;
 
  public:
-  bool _visible = false;
   bool _hasTransparency = false;
-  bool _flipH = false, _flipV = false;
-  bool _useCgShader = false;
 
  private:
   bool _isRoot = false;
-  int8_t _normalSigns = 0;   // sign of the matrix's determinant, for the normals
   bool _hasCorners = false;  // Normal and Bound parts
   bool _broken = false;      // the parent was missing at construction
   bool _hasTransform = false;
-  bool _hasMaterial = false;  // whether _material is set, for the children's opacity
-  bool _movingPose = false;   // its track's pose moves: composed every frame (MovePose)
-  bool _turnsBack = false;    // _pivot.m0 * _pivot.m5 < 0: the children's angles turn back
+  bool _movingPose = false;  // its track's pose moves: composed every frame (MovePose)
   // Inheritance switches of _res read every frame.
   enum : uint8_t {
     kInheritsTrans = 1,
@@ -102,29 +80,10 @@ class KfPart : public KfPartQuad {
     kFollowsHide = 32,  // InheritRate(Hide) > 0.5
   };
   uint8_t _inherit = 0;
-  // The position, scale, rotation or corners changed since the matrix was composed.
-  bool _poseChanged = true;
-  // What a step announces even when nothing changed: the positions (a keyed position or
-  // corner), the normals (keyed corners) and the colours (a colour blend key in force); and
-  // whether the part has user-data or sound keys, whose listeners a step calls.
-  uint8_t _stepBits = 0;  // of kRepeatVert, kRepeatNormals, kRepeatColor, kEventKeys
 
  public:
-  engine::Vector3 _pos;
-  engine::Vector3 _scale{1, 1, 1};  // a negative x or y carries a flip
   engine::Vector3 _rootPivot;
-  engine::Quaternion _quaternion;
-  // The blend key applied last frame; only whether it is present is read.
-  const KfColorBlendKeyValue* _colorBlendKeyValue = nullptr;
-  // Part space to sprite space. The matrix turns about z and keeps z, so six entries say it
-  // all: x' = m0 x + m4 y + m12, y' = m1 x + m5 y + m13.
-  struct Pivot {
-    float m0 = 1, m1 = 0, m4 = 0, m5 = 1, m12 = 0, m13 = 0;
-  } _pivot;
-  // The corners in part space (_vertPositions) by axis, for the per-frame transform.
-  struct alignas(16) CornerAxes {
-    float x[4] = {}, y[4] = {}, z[4] = {};
-  } _corners;
+  using Pivot = KfPartHot::Pivot;
   // End of the fields an update reads.
 
   int32_t _index = 0;
@@ -163,14 +122,12 @@ class KfPart : public KfPartQuad {
   void Update(KfPartOutput& out, bool initialize);
   // Asks the processor to start loading the state an update reads, so that the next part's
   // loads overlap the current part's work.
-  static constexpr size_t kHotBytes = 256;  // the fields up to _index
+  static constexpr size_t kHotBytes = 128;  // the fields up to _index
   void Prefetch() const {
     const char* p = reinterpret_cast<const char*>(this);
-    static_assert(kHotBytes == 4 * 64);
+    static_assert(kHotBytes == 2 * 64);
     __builtin_prefetch(p);
     __builtin_prefetch(p + 64);
-    __builtin_prefetch(p + 128);
-    __builtin_prefetch(p + 192);
   }
   // What repeating the last step would announce (kRepeat*), or kMustStep when the next step
   // must run whatever it shows: it evaluated its values, or has a scene node to keep in step
@@ -178,9 +135,22 @@ class KfPart : public KfPartQuad {
   enum : uint8_t { kRepeatVert = 1, kRepeatNormals = 2, kRepeatColor = 4, kEventKeys = 8 };
   static constexpr uint8_t kMustStep = 16;
   uint8_t RepeatBits() const {
-    const bool must = !_shownValues || _hasTransform || (_stepBits & kEventKeys);
-    return must ? kMustStep : _stepBits;
+    const bool must = !_h->shownValues || _hasTransform || (_h->stepBits & kEventKeys);
+    return must ? kMustStep : _h->stepBits;
   }
+  // The step of Update for a part on the sprite's lane (hot[i].lane has kLane), made from its
+  // record, its parent's record and row alone; the part object is read only when something
+  // rarely changes (its visibility, its shader) or when the step repeats the last. Gives what
+  // RepeatBits gives after the step.
+  // (parts: the sprite's parts; mirrors: the sprite's flips mirror it.)
+  static uint8_t StepLane(KfSprite& s, const std::unique_ptr<KfPart>* parts, KfPartHot* hot,
+                          size_t i, const KfFrameRow& row, bool mirrors, KfPartOutput& out);
+  // Steps parts i, i + 1, ... of s (of n) on the lane from row, while they are on it and the
+  // texture coordinates are not due anew; ors their RepeatBits into bits. Gives the index of
+  // the first part it did not step.
+  static size_t StepLanes(KfSprite& s, const std::unique_ptr<KfPart>* parts, KfPartHot* hot,
+                          size_t i, size_t n, const KfFrameRow& row, KfPartOutput& out,
+                          uint8_t& bits);
   // Puts the triangles into the part's sub-mesh (true) or empties it (false).
   void Show(bool v);
   // Moves the part's triangles (none while hidden) to sub-mesh index.
@@ -188,16 +158,19 @@ class KfPart : public KfPartQuad {
   // -1, 0 or 1: ascending priority, ties by ascending part index.
   int32_t CompareTo(const KfPart& other) const;
 
-  KfColorBlendOperation ColorBlendType() const { return _colorBlendType; }
+  KfColorBlendOperation ColorBlendType() const { return _h->colorBlendType; }
   // Switches the shader type and takes the image's shared material for it (replacing any
   // changed or individual material).
   void SetColorBlendType(KfColorBlendOperation value);
-  float AlphaValue() const { return _alpha; }
+  float AlphaValue() const { return _h->alpha; }
   // Opacity into the second uv set's y when a blend shader takes it there, else into the
   // vertex colours' alpha.
   void SetAlphaValue(float value);
 
   KfSprite& Sprite() const { return *_mgr; }
+  // The part's record in its sprite: its pose, opacity, visibility and what its steps read.
+  KfPartHot& Hot() { return *_h; }
+  const KfPartHot& Hot() const { return *_h; }
   const std::shared_ptr<engine::Material>& GetMaterial() const { return _material; }
   engine::Matrix4x4 RootToPartMatrix() const;
   bool IsBroken() const { return _broken; }
@@ -248,6 +221,9 @@ class KfPart : public KfPartQuad {
   void FireListenedKeys();
   void UpdateVisibility(const KfFrameValues& v);
   void UpdateColorBlend(const KfColorFrame* c, KfPartOutput& out);
+  static void BlendStep(KfPart& part, KfPartHot& h, const KfColorFrame* c, KfPartOutput& out);
+  // Chooses whether and how the sprite's loop steps the part (its record's lane bits).
+  void PlanLane();
   void UpdateOpacity(int32_t f, const KfFrameValues& v, KfPartOutput& out);
   void UpdateRotation(const KfFrameValues& v, KfPartOutput& out);
   // The rotation of v's angle, turned back where a parent or the sprite mirrors; false when
@@ -266,9 +242,6 @@ class KfPart : public KfPartQuad {
   void UpdateMatrix(KfPartOutput& out);
   // The pose of a part whose pose moves, written without comparing, and its matrix.
   void MovePose(const KfFrameValues& v, KfPartOutput& out);
-  // The corners through a 2D matrix (its six varying entries), and the normals' sign.
-  void WriteCorners2D(KfPartOutput& out, float m0, float m1, float m4, float m5, float m12,
-                      float m13);
   // SetAlphaValue, kept inline for the per-frame path.
   [[gnu::always_inline]] inline void WriteAlpha(float value, KfPartOutput& out);
   // The part's own Trans key value at frame f.
@@ -293,4 +266,19 @@ class KfPart : public KfPartQuad {
   KfColorFrame _scratchColor;
   KfOffsetFrame _scratchOffsets;
   int32_t _triCount = 0;  // 6 once the triangles are made, else 0
+
+ public:
+  // The state kept in the part's record under the part's own names, for the game, the tools
+  // and the tests (the steps use the record).
+  int32_t& _priority;
+  bool& _visible;
+  engine::Vector3& _pos;
+  engine::Quaternion& _quaternion;
+  engine::Vector3& _scale;
+  bool& _flipH;
+  bool& _flipV;
+  const KfColorBlendKeyValue*& _colorBlendKeyValue;
+  float& _alpha;
+  bool& _useCgShader;
+  KfColorBlendOperation& _colorBlendType;
 };

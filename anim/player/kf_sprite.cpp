@@ -55,8 +55,11 @@ void KfSprite::ReleaseParts() {
   _shownLoop = KfShownLoop{};
   // A key callback may rebuild or destroy the sprite while its parts are updating: those
   // stay alive until the loop has ended.
-  if (_partLoopDepth > 0)
+  if (_partLoopDepth > 0) {
     for (auto& p : _parts) _retiredParts.push_back(std::move(p));
+    if (!_hot.empty()) _retiredHot.push_back(std::move(_hot));
+    _hot.clear();
+  }
   for (auto& p : _parts) _partPool.Release(std::move(p));
   _parts.clear();
   _boundPartList.clear();
@@ -230,6 +233,7 @@ void KfSprite::BuildParts() {
   _boundPartList.clear();
   _parts.clear();
   _parts.resize(static_cast<size_t>(_partsNum));  // no part yet: parents come first
+  _hot.assign(static_cast<size_t>(_partsNum), KfPartHot{});
   _rootPart = nullptr;
   for (int32_t i = 0; i < _partsNum; ++i) {
     const std::shared_ptr<const KfPartRes>& res = _partResList[i];
@@ -398,16 +402,27 @@ void KfSprite::StepParts(uint32_t generation) {
   // A key callback may rebuild the sprite; the loop then stops (the rebuild showed its pose).
   // The count as the loop began: a callback that changes it rebuilds, which ends the loop.
   const size_t n = _parts.size();
-  for (size_t i = 0; i < n && generation == _buildGeneration; ++i) {
-    if (i + 1 < n) _parts[i + 1]->Prefetch();
+  // Parts on the lane step from their records right here, unless the sprite's flips turn only
+  // the images (then the parts flip their pictures) or the texture coordinates are due anew.
+  const bool lanes = !_flipsImageOnly && !_partStepsOnly;
+  KfPartHot* hot = _hot.data();
+  for (size_t i = 0; i < n && generation == _buildGeneration;) {
+    const KfFrameRow& now = FrameShown();
+    if (lanes && (hot[i].lane & KfPartHot::kLane) && now.records.values && !_out.uvChanged) {
+      i = KfPart::StepLanes(*this, _parts.data(), hot, i, n, now, _out, bits);
+      continue;
+    }
     KfPart& part = *_parts[i];
+    if (i + 1 < n) _parts[i + 1]->Prefetch();
     part.Update(_out, false);
     if (generation == _buildGeneration) bits |= part.RepeatBits();
+    ++i;
   }
   --_partLoopDepth;
   if (_partLoopDepth == 0 && !_retiredParts.empty()) {
     for (auto& p : _retiredParts) _partPool.Release(std::move(p));
     _retiredParts.clear();
+    _retiredHot.clear();
   }
   // The loop can be repeated when every part can, and nothing a callback did changed the
   // frame shown or the serial.

@@ -184,6 +184,9 @@ class KfSprite : public engine::Component, private KfPlayClock {
   }
   // The track of the part at index when it was built from res, else none.
   const KfPartTrack* TrackFor(PartKey, int32_t index, const KfPartRes* res) const;
+  // The record of the part at index in the sprite's array of records (sized for the parts
+  // before they are built).
+  KfPartHot& Hot(PartKey, int32_t index) { return _hot[static_cast<size_t>(index)]; }
   // The part at index while 0 <= index < the part count, else none (used while building).
   KfPart* Sprite(PartKey, int32_t index) const;
   // The animation's hvFlipForImageOnly, as of this update.
@@ -197,6 +200,15 @@ class KfSprite : public engine::Component, private KfPlayClock {
   // frame shown after a reset, else the frames the last advance passed, at most one length of
   // the range.
   KfPassedFrames PassedFrames(PartKey) const { return KfPlayClock::PassedFrames(); }
+
+  // ---- The parts' own steps, for the tests that hold the loop's steps against them ----
+  // Only KfPartStepsOnly (defined by such a test) makes the key: with it, every part takes its
+  // own step (KfPart::Update) and none is stepped on the lane.
+  class PartStepsKey {
+    friend struct KfPartStepsOnly;
+    PartStepsKey() = default;
+  };
+  void StepPartsThemselves(PartStepsKey) { _partStepsOnly = true; }
 
  private:
   void EnsureMeshComponent();
@@ -265,6 +277,7 @@ class KfSprite : public engine::Component, private KfPlayClock {
   bool _stepHFlip = false, _stepVFlip = false;
   // Grows when every part must recompose its matrix even from unchanged inputs.
   uint32_t _composeSerial = 0;
+  bool _partStepsOnly = false;  // set by StepPartsThemselves
   // Per-frame records of the animation's parts, shared by every sprite playing it. Whoever
   // replaces it has every part take its resource again (their tracks come from it).
   std::shared_ptr<const KfAnimationTracks> _tracks;
@@ -291,8 +304,12 @@ class KfSprite : public engine::Component, private KfPlayClock {
   std::vector<KfPart*> _sortBuffer;  // sized at build; reused by SortByPriority
   // Where released parts leave their storage for the next build.
   KfPartPool _partPool;
-  // Parts of an earlier build kept alive while a key callback rebuilt the sprite mid-loop.
+  // Parts of an earlier build kept alive while a key callback rebuilt the sprite mid-loop, and
+  // their records.
   std::vector<std::unique_ptr<KfPart>> _retiredParts;
+  std::vector<std::vector<KfPartHot>> _retiredHot;
+  // The parts' records, one per part at the part's index: what a step reads and writes.
+  std::vector<KfPartHot> _hot;
   uint32_t _buildGeneration = 0;
   uint64_t _normalsTrianglesVersion = ~0ull;  // the triangles the normals were computed for
   int32_t _partLoopDepth = 0;
