@@ -36,7 +36,8 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   World& world() const { return *world_; }
 
   bool activeSelf() const { return active_self_; }
-  bool activeInHierarchy() const;
+  // Kept up to date by SetActive and reparenting, so reading it costs nothing.
+  bool activeInHierarchy() const { return ancestors_active_ && !destroyed_; }
   void SetActive(bool active);
   bool IsAlive() const { return !destroyed_; }
   // Destroyed and its components told so; its memory goes at the end of the frame.
@@ -103,12 +104,16 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
       child->gameObject().CollectInChildren<T>(out, include_inactive);
   }
   void Attach(std::shared_ptr<Component> c);
+  friend class Transform;
+  // Sets ancestors_active_ of this object and its descendants from the flags up the tree.
+  void RefreshHierarchyActive();
 
   World* world_;
   std::string name_;
   std::uint64_t serial_ = 0;  // creation order
   int layer_ = 0;
   bool active_self_ = true;
+  bool ancestors_active_ = true;  // this object's and every ancestor's active_self_
   bool destroyed_ = false;
   bool torn_down_ = false;      // OnDisable and OnDestroy delivered to its components
   bool persistent_ = false;     // kept across scene loads

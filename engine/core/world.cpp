@@ -97,6 +97,7 @@ void World::OnAttach(GameObject* obj, std::shared_ptr<Component> c) {
   }
   obj->components_.push_back(c);
   components_.push_back(c);
+  OnUsableChanged(true);
   if (build_depth_ > 0) {
     c->awake_pending_ = true;
     pending_awake_.push_back(std::move(c));
@@ -162,6 +163,7 @@ void World::MarkDestroyed(GameObject* o) {
   // Every object of the subtree is listed: a child moved away before its teardown (refused
   // now, but any) is still torn down and freed.
   pending_destroy_.push_back(o);
+  usable_stale_ = true;
   for (auto& c : o->components_) {
     if (c->destroyed_) continue;
     c->destroyed_ = true;
@@ -182,6 +184,7 @@ void World::Destroy(GameObject* obj) {
 void World::Destroy(Component* c) {
   if (!c || c->destroyed_) return;
   c->destroyed_ = true;
+  usable_stale_ = true;
   ++dead_components_;
   StopSequences(c);
   // Dropped from its object's list at the end of the frame: a loop over the list (a message
@@ -265,6 +268,7 @@ void World::Release() {
   if (dead_components_ > 0) {
     std::erase_if(components_, [](const auto& c) { return c->destroyed_; });
     dead_components_ = 0;
+    usable_stale_ = true;  // the positions moved
   }
   if (torn_down_objects_ > 0) {
     for (auto& o : objects_)
@@ -389,6 +393,8 @@ void World::Clear() {
   for (auto& o : objects_) ReleaseObject(*o);
   objects_.clear();
   components_.clear();
+  usable_.clear();
+  usable_stale_ = true;
   pending_awake_.clear();
   pending_destroy_.clear();
   pending_component_destroy_.clear();
@@ -405,14 +411,40 @@ void World::Clear() {
 
 // ---- the frame ----
 
-template <class F>
-void World::ForEachUsable(const char* callback, F&& call) {
-  // A callback may add components: re-read the size. Pointers stay valid until the release
-  // at the end of the frame.
+void World::RefreshUsable() {
+  if (!usable_stale_ && usable_listed_at_ == usable_joins_) return;
+  usable_.clear();
   for (size_t i = 0; i < components_.size(); ++i) {
+    const Component* c = components_[i].get();
+    if (!c->destroyed_ && c->enabled_ && c->owner_->activeInHierarchy())
+      usable_.push_back(static_cast<std::uint32_t>(i));
+  }
+  usable_stale_ = false;
+  usable_listed_at_ = usable_joins_;
+}
+
+template <class Skip, class F>
+void World::ForEachUsable(const Skip& skip, F&& call) {
+  // The same components, in the same order, as a walk over every component testing each as
+  // it is reached: the listed ones are tested when reached; one a callback made usable (added,
+  // enabled, activated) may sit anywhere after, so from there on every component is walked,
+  // re-reading the size (a callback may add). Positions stay valid until the release at the
+  // end of the frame.
+  RefreshUsable();
+  const std::uint64_t joins = usable_joins_;
+  size_t next = 0;
+  for (size_t k = 0; k < usable_.size(); ++k) {
+    const size_t i = usable_[k];
     Component* c = components_[i].get();
-    if (c->destroyed_ || !c->started_ || !c->enabled_ || !c->owner_->activeInHierarchy()) continue;
-    GuardedCall(callback, *c->owner_, [&] { call(c); });
+    next = i + 1;
+    if (!skip(c)) call(c);
+    if (usable_joins_ != joins) {
+      for (size_t j = next; j < components_.size(); ++j) {
+        Component* d = components_[j].get();
+        if (!skip(d)) call(d);
+      }
+      return;
+    }
   }
 }
 
@@ -432,18 +464,23 @@ void World::RunFrame(float dt) {
     }
 
   step_ = FrameStep::Start;
-  for (size_t i = 0; i < components_.size(); ++i) {  // Start may add components
-    Component* c = components_[i].get();
-    if (c->destroyed_ || !c->awoken_ || c->started_ || !c->enabled_ ||
-        !c->owner_->activeInHierarchy())
-      continue;
-    c->started_ = true;
-    GuardedCall("Start", *c->owner_, [c] { c->Start(); });
-  }
+  ForEachUsable(
+      [](const Component* c) {
+        return c->destroyed_ || !c->awoken_ || c->started_ || !c->enabled_ ||
+               !c->owner_->activeInHierarchy();
+      },
+      [](Component* c) {
+        c->started_ = true;
+        GuardedCall("Start", *c->owner_, [c] { c->Start(); });
+      });
 
-  step_ = FrameStep::Update;
   // Components added during Update start next frame, so they are skipped by the started test.
-  ForEachUsable("Update", [](Component* c) { c->Update(); });
+  const auto not_running = [](const Component* c) {
+    return c->destroyed_ || !c->started_ || !c->enabled_ || !c->owner_->activeInHierarchy();
+  };
+  step_ = FrameStep::Update;
+  ForEachUsable(not_running,
+                [](Component* c) { GuardedCall("Update", *c->owner_, [c] { c->Update(); }); });
 
   step_ = FrameStep::Sequences;
   ResumeDue(SequenceWait::Seconds);
@@ -454,7 +491,8 @@ void World::RunFrame(float dt) {
     } catch (...) {
       ReportFrameException("rendering");
     }
-  ForEachUsable("OnGUI", [](Component* c) { c->OnGUI(); });
+  ForEachUsable(not_running,
+                [](Component* c) { GuardedCall("OnGUI", *c->owner_, [c] { c->OnGUI(); }); });
 
   step_ = FrameStep::EndOfFrame;
   ResumeDue(SequenceWait::EndOfFrame);
