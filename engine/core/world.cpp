@@ -393,7 +393,9 @@ void World::Clear() {
   for (auto& o : objects_) ReleaseObject(*o);
   objects_.clear();
   components_.clear();
-  usable_.clear();
+  usable_start_.clear();
+  usable_update_.clear();
+  usable_gui_.clear();
   usable_stale_ = true;
   pending_awake_.clear();
   pending_destroy_.clear();
@@ -413,33 +415,35 @@ void World::Clear() {
 
 void World::RefreshUsable() {
   if (!usable_stale_ && usable_listed_at_ == usable_joins_) return;
-  usable_.clear();
+  usable_start_.clear();
+  usable_update_.clear();
+  usable_gui_.clear();
   for (size_t i = 0; i < components_.size(); ++i) {
     const Component* c = components_[i].get();
-    if (!c->destroyed_ && c->enabled_ && c->owner_->activeInHierarchy())
-      usable_.push_back(static_cast<std::uint32_t>(i));
+    if (c->destroyed_ || !c->enabled_ || !c->owner_->activeInHierarchy()) continue;
+    const auto at = static_cast<std::uint32_t>(i);
+    if (!c->started_) usable_start_.push_back(at);
+    if (!c->default_update_) usable_update_.push_back(at);
+    if (!c->default_gui_) usable_gui_.push_back(at);
   }
   usable_stale_ = false;
   usable_listed_at_ = usable_joins_;
 }
 
 template <class Skip, class F>
-void World::ForEachUsable(const Skip& skip, F&& call) {
-  // The same components, in the same order, as a walk over every component testing each as
-  // it is reached: the listed ones are tested when reached; one a callback made usable (added,
-  // enabled, activated) may sit anywhere after, so from there on every component is walked,
-  // re-reading the size (a callback may add). Positions stay valid until the release at the
-  // end of the frame.
-  RefreshUsable();
+void World::ForEachUsable(const std::vector<std::uint32_t>& listed, const Skip& skip, F&& call) {
+  // The same calls, in the same order, as a walk over every component testing each as it is
+  // reached: the listed ones are tested when reached, and the others would not pass (or would
+  // call an empty default). One a callback made usable (added, enabled, activated) may sit
+  // anywhere after, so from there on every component is walked, re-reading the size (a
+  // callback may add). Positions stay valid until the release at the end of the frame.
   const std::uint64_t joins = usable_joins_;
-  size_t next = 0;
-  for (size_t k = 0; k < usable_.size(); ++k) {
-    const size_t i = usable_[k];
+  for (size_t k = 0; k < listed.size(); ++k) {
+    const size_t i = listed[k];
     Component* c = components_[i].get();
-    next = i + 1;
     if (!skip(c)) call(c);
     if (usable_joins_ != joins) {
-      for (size_t j = next; j < components_.size(); ++j) {
+      for (size_t j = i + 1; j < components_.size(); ++j) {
         Component* d = components_[j].get();
         if (!skip(d)) call(d);
       }
@@ -464,13 +468,16 @@ void World::RunFrame(float dt) {
     }
 
   step_ = FrameStep::Start;
+  RefreshUsable();
   ForEachUsable(
+      usable_start_,
       [](const Component* c) {
         return c->destroyed_ || !c->awoken_ || c->started_ || !c->enabled_ ||
                !c->owner_->activeInHierarchy();
       },
-      [](Component* c) {
+      [this](Component* c) {
         c->started_ = true;
+        usable_stale_ = true;  // no longer waiting for its Start
         GuardedCall("Start", *c->owner_, [c] { c->Start(); });
       });
 
@@ -479,8 +486,11 @@ void World::RunFrame(float dt) {
     return c->destroyed_ || !c->started_ || !c->enabled_ || !c->owner_->activeInHierarchy();
   };
   step_ = FrameStep::Update;
-  ForEachUsable(not_running,
-                [](Component* c) { GuardedCall("Update", *c->owner_, [c] { c->Update(); }); });
+  RefreshUsable();
+  ForEachUsable(usable_update_, not_running, [this](Component* c) {
+    GuardedCall("Update", *c->owner_, [c] { c->Update(); });
+    if (c->default_update_) usable_stale_ = true;  // listed no more
+  });
 
   step_ = FrameStep::Sequences;
   ResumeDue(SequenceWait::Seconds);
@@ -491,8 +501,11 @@ void World::RunFrame(float dt) {
     } catch (...) {
       ReportFrameException("rendering");
     }
-  ForEachUsable(not_running,
-                [](Component* c) { GuardedCall("OnGUI", *c->owner_, [c] { c->OnGUI(); }); });
+  RefreshUsable();
+  ForEachUsable(usable_gui_, not_running, [this](Component* c) {
+    GuardedCall("OnGUI", *c->owner_, [c] { c->OnGUI(); });
+    if (c->default_gui_) usable_stale_ = true;
+  });
 
   step_ = FrameStep::EndOfFrame;
   ResumeDue(SequenceWait::EndOfFrame);

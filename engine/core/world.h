@@ -164,7 +164,7 @@ class World {
   void DoLoadScene();
   void RefreshUsable();
   template <class Skip, class F>
-  void ForEachUsable(const Skip& skip, F&& call);
+  void ForEachUsable(const std::vector<std::uint32_t>& listed, const Skip& skip, F&& call);
 
   FrameHooks* hooks_ = nullptr;
   // Creation order. Destroyed objects and components stay listed (skipped) until released
@@ -173,9 +173,13 @@ class World {
   std::vector<std::shared_ptr<Component>> components_;
   std::vector<std::shared_ptr<Component>> pending_awake_;
   // Positions in components_ of those alive, enabled and active in the hierarchy when last
-  // listed, so the per-frame passes skip the rest without looking. Listed again before a pass
-  // when any may have joined (usable_joins_ moved) or left, or when components_ shrank.
-  std::vector<std::uint32_t> usable_;
+  // listed, so the per-frame passes skip the rest without looking: those not yet started, and
+  // those with an Update, an OnGUI of their own (or not yet known to have none). Listed again
+  // before a pass when any may have joined (usable_joins_ moved) or left, or when components_
+  // shrank.
+  std::vector<std::uint32_t> usable_start_;
+  std::vector<std::uint32_t> usable_update_;
+  std::vector<std::uint32_t> usable_gui_;
   std::uint64_t usable_joins_ = 0;
   std::uint64_t usable_listed_at_ = 0;
   bool usable_stale_ = true;
