@@ -172,6 +172,7 @@ void KfSprite::BindMeshArrays() {
     _out.uvs = {};
     _out.colors = {};
     _out.extras = {};
+    _out.boxes = {};
     return;
   }
   const size_t n = _vertexCount;
@@ -199,6 +200,16 @@ void KfSprite::BindMeshArrays() {
   _out.uvs = mesh->uvStorage();
   _out.colors = mesh->colorStorage();
   _out.extras = mesh->uv2Storage();
+  RemakeSliceBoxes();
+}
+
+void KfSprite::RemakeSliceBoxes() {
+  const engine::Mesh* mesh = _mesh.get();
+  const std::vector<engine::Vector3>& v = mesh->vertices();
+  _sliceBoxes.resize(v.size() / 4);
+  for (size_t i = 0; i < _sliceBoxes.size(); ++i) MakeSliceBox(_sliceBoxes[i], &v[i * 4]);
+  _out.boxes = _sliceBoxes;
+  _sliceBoxesVersion = mesh->verticesVersion();
 }
 
 void KfSprite::EnsureMeshArrays() {
@@ -422,7 +433,14 @@ void KfSprite::Upload() {
   engine::Mesh* mesh = _mesh.get();
   if (_out.vertChanged) {
     if (mesh) {
-      mesh->VerticesChanged();
+      // The parts kept the box of what they wrote; vertices set from outside are boxed anew.
+      if (mesh->verticesVersion() != _sliceBoxesVersion) RemakeSliceBoxes();
+      engine::Vector3 lo, hi;
+      if (_sliceBoxes.size() * 4 == mesh->vertices().size() && FoldSliceBoxes(_sliceBoxes, lo, hi))
+        mesh->VerticesChanged(lo, hi);
+      else
+        mesh->VerticesChanged();
+      _sliceBoxesVersion = mesh->verticesVersion();
       UpdateBounds(false);
     }
     _out.vertChanged = false;

@@ -54,6 +54,18 @@ class Mesh {
     ++vertices_version_;
     bounds_dirty_ = true;
   }
+  // The same, for an owner that kept track of the box while writing: lo and hi are the
+  // smallest and largest coordinates of every vertex, as RecalculateBounds would find them
+  // (where several are equal, the value of the last such vertex, which tells -0 from 0). The
+  // bounds are then taken from them instead of a scan of the vertices.
+  void VerticesChanged(Vector3 lo, Vector3 hi) {
+    ++vertices_version_;
+    bounds_dirty_ = false;
+    if (vertices_.empty())
+      bounds_ = Bounds{};
+    else
+      bounds_.SetMinMax(lo, hi);
+  }
   void UVChanged() { ++uv_version_; }
   void UV2Changed() { ++uv2_version_; }
   void ColorsChanged() { ++colors_version_; }
