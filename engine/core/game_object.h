@@ -86,6 +86,9 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     return out;
   }
   const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
+  // Moves whenever a component is added or destroyed, so that what was looked up among the
+  // components can be kept until then.
+  std::uint64_t componentsVersion() const { return components_version_; }
 
   // Calls every handler of that name on this object's components at once. False when none
   // (warned once per name: a mistyped name must not pass silently).
@@ -111,6 +114,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   World* world_;
   std::string name_;
   std::uint64_t serial_ = 0;  // creation order
+  std::uint64_t components_version_ = 0;
   int layer_ = 0;
   bool active_self_ = true;
   bool ancestors_active_ = true;  // this object's and every ancestor's active_self_

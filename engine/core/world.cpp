@@ -96,6 +96,7 @@ void World::OnAttach(GameObject* obj, std::shared_ptr<Component> c) {
     return;
   }
   obj->components_.push_back(c);
+  ++obj->components_version_;
   components_.push_back(c);
   OnUsableChanged(true);
   if (build_depth_ > 0) {
@@ -164,6 +165,7 @@ void World::MarkDestroyed(GameObject* o) {
   // now, but any) is still torn down and freed.
   pending_destroy_.push_back(o);
   usable_stale_ = true;
+  ++o->components_version_;
   for (auto& c : o->components_) {
     if (c->destroyed_) continue;
     c->destroyed_ = true;
@@ -190,6 +192,7 @@ void World::Destroy(Component* c) {
   // Dropped from its object's list at the end of the frame: a loop over the list (a message
   // being sent) may be walking it now.
   GameObject* o = c->owner_;
+  ++o->components_version_;
   if (!o->lists_dead_) {
     o->lists_dead_ = true;
     lists_dead_.push_back(o);

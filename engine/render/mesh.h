@@ -79,7 +79,10 @@ class Mesh {
   // index is outside the vertex array; the sub-mesh is then unchanged.
   bool SetTriangles(std::span<const int> indices, int submesh);
   // Empty for a sub-mesh that does not exist.
-  const std::vector<int>& GetTriangles(int submesh) const;
+  const std::vector<int>& GetTriangles(int submesh) const {
+    if (submesh < 0 || submesh >= submesh_count_) return EmptyIndices();
+    return submeshes_[static_cast<std::size_t>(submesh)].indices;
+  }
   // Sum of the sub-meshes' index counts.
   int indexCount() const;
 
@@ -123,6 +126,7 @@ class Mesh {
   bool SetArray(std::vector<T>& dst, std::span<const T> src, std::uint64_t& version,
                 const char* what);
   void MatchVertexCount();
+  static const std::vector<int>& EmptyIndices();
   void ComputeBounds() const;
 
   std::vector<Vector3> vertices_;
