@@ -46,7 +46,7 @@ using I4 = int __attribute__((vector_size(16)));
   const F4 second = __builtin_shufflevector(lo, hi, 1, 3, 5, 7);  // of corners 2 and 3
   const F4 xy = __builtin_shufflevector(Lower(first, second), Higher(first, second), 0, 1, 6, 7);
   std::memcpy(box.xy, &xy, sizeof xy);
-  const F4 zodd = __builtin_shufflevector(zs, zs, 1, 3, 1, 3);
+  const F4 zodd = __builtin_shufflevector(zs, zs, 1, 1, 3, 3);  // z1 z1 z3 z3
   const F4 zlo = Lower(zs, zodd), zhi = Higher(zs, zodd);  // lanes 0 and 2: pairs 01 and 23
   box.z[0] = zlo[0] < zlo[2] ? zlo[0] : zlo[2];
   box.z[1] = zhi[0] > zhi[2] ? zhi[0] : zhi[2];
