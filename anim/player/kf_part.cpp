@@ -598,6 +598,7 @@ void KfPart::UpdateUVs(bool imageOnly, KfPartOutput& out) {
   std::memcpy(corner + 4, &out1, sizeof out1);
   std::memcpy(corner + 8, &out2, sizeof out2);
   MakeSliceBox(out.boxes[static_cast<size_t>(_vIndex) / 4], xs, ys, z);
+  out.boxesChanged = true;
   // The normals of a flat quad follow only the turning of its triangles, which a matrix keeps
   // or reverses by the sign of its determinant: they need recomputing when that sign changes
   // (or the corners do).

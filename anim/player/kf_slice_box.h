@@ -2,7 +2,7 @@
 // hands its mesh the bounds of every vertex without scanning them again. Each box and the fold
 // of all of them give what a scan of the vertices in order gives: the smallest and largest
 // value per axis, and among equal ones the last (which tells -0 from 0). A value that is not a
-// number makes the box unordered: a scan in order must then decide.
+// number leaves the fold undecided: a scan in order must then decide.
 #pragma once
 
 #include <cstring>
@@ -13,13 +13,12 @@
 struct KfSliceBox {
   float xy[4] = {0, 0, 0, 0};  // smallest x, smallest y, largest x, largest y
   float z[2] = {0, 0};         // smallest z, largest z
-  bool unordered = false;      // a coordinate was not a number
+  float sum = 0;               // of every coordinate: not a number when one was not
 };
 
 namespace kf_slice_box {
 
 using F4 = float __attribute__((vector_size(16)));
-using I4 = int __attribute__((vector_size(16)));
 
 // a < b ? a : b and a > b ? a : b lane by lane: on a tie the second (the later vertex) wins,
 // as in Vector3::Min and Max.
@@ -50,9 +49,11 @@ using I4 = int __attribute__((vector_size(16)));
   const F4 zlo = Lower(zs, zodd), zhi = Higher(zs, zodd);  // lanes 0 and 2: pairs 01 and 23
   box.z[0] = zlo[0] < zlo[2] ? zlo[0] : zlo[2];
   box.z[1] = zhi[0] > zhi[2] ? zhi[0] : zhi[2];
-  const F4 sum = xs + ys + zs;  // not a number when any lane holds one (or infinities meet)
-  const kf_slice_box::I4 nan = sum != sum;
-  box.unordered = (nan[0] | nan[1] | nan[2] | nan[3]) != 0;
+  // Not a number when any coordinate is one (or when infinities meet, which costs only a scan).
+  F4 sum = xs + ys + zs;
+  sum += __builtin_shufflevector(sum, sum, 2, 3, 0, 1);
+  sum += __builtin_shufflevector(sum, sum, 1, 0, 3, 2);
+  box.sum = sum[0];
 }
 
 // The box of four vertices as they stand.
@@ -83,7 +84,7 @@ inline bool FoldSliceBoxes(std::span<const KfSliceBox> boxes, engine::Vector3& l
                                  0, 1, 6, 7);
     zlo = zlo < b.z[0] ? zlo : b.z[0];
     zhi = zhi > b.z[1] ? zhi : b.z[1];
-    unordered |= b.unordered;
+    unordered |= b.sum != b.sum;
   }
   if (unordered) return false;
   lo = engine::Vector3{xy[0], xy[1], zlo};

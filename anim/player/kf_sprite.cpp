@@ -209,6 +209,7 @@ void KfSprite::RemakeSliceBoxes() {
   _sliceBoxes.resize(v.size() / 4);
   for (size_t i = 0; i < _sliceBoxes.size(); ++i) MakeSliceBox(_sliceBoxes[i], &v[i * 4]);
   _out.boxes = _sliceBoxes;
+  _out.boxesChanged = true;
   _sliceBoxesVersion = mesh->verticesVersion();
 }
 
@@ -434,10 +435,15 @@ void KfSprite::Upload() {
   if (_out.vertChanged) {
     if (mesh) {
       // The parts kept the box of what they wrote; vertices set from outside are boxed anew.
+      // Unless a box changed (a loop merely repeated), the last fold still holds.
       if (mesh->verticesVersion() != _sliceBoxesVersion) RemakeSliceBoxes();
-      engine::Vector3 lo, hi;
-      if (_sliceBoxes.size() * 4 == mesh->vertices().size() && FoldSliceBoxes(_sliceBoxes, lo, hi))
-        mesh->VerticesChanged(lo, hi);
+      if (_out.boxesChanged) {
+        _boxesFolded = _sliceBoxes.size() * 4 == mesh->vertices().size() &&
+                       FoldSliceBoxes(_sliceBoxes, _foldedLo, _foldedHi);
+        _out.boxesChanged = false;
+      }
+      if (_boxesFolded)
+        mesh->VerticesChanged(_foldedLo, _foldedHi);
       else
         mesh->VerticesChanged();
       _sliceBoxesVersion = mesh->verticesVersion();

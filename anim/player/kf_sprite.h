@@ -266,6 +266,9 @@ class KfSprite : public engine::Component, private KfPlayClock {
   // else has set them).
   std::vector<KfSliceBox> _sliceBoxes;
   uint64_t _sliceBoxesVersion = 0;
+  // Their last fold, when it decided the box.
+  bool _boxesFolded = false;
+  engine::Vector3 _foldedLo, _foldedHi;
   // The animation's hvFlipForImageOnly, as of this update.
   bool _flipsImageOnly = false;
   // The flips of the last update; a change has every part take a whole step.

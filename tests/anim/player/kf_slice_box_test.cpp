@@ -54,7 +54,9 @@ TEST(KfSliceBox, FoldsAsAScanInOrder) {
        true},
       {"equal values at the ends of the box", {{2, 2, 2}, {2, 2, 2}, {-2, -2, -2}, {-2, -2, -2}},
        true},
-      {"infinities", {{-inf, 0, 0}, {inf, 1, 0}, {0, -inf, 0}, {1, inf, 0}}, true},
+      {"infinities of one sign", {{inf, 0, 0}, {1, inf, 0}, {0, 1, inf}, {-2, 3, 0}}, true},
+      {"infinities of the other sign",
+       {{-inf, 0, 0}, {1, -inf, 0}, {0, 1, -inf}, {-2, 3, 0}}, true},
       {"not a number", {{0, 0, 0}, {nan, 1, 0}, {1, 1, 0}, {2, 2, 0}}, false},
       {"not a number in depth, second slice",
        {{0, 0, 0}, {1, 1, 0}, {2, 2, 0}, {3, 3, 0}, {0, 0, nan}, {1, 1, 0}, {2, 2, 0}, {3, 3, 0}},
@@ -130,6 +132,12 @@ TEST_F(KfSpriteBoundsTest, MeshBoundsFollowTheWrittenCornersAndOutsideWrites) {
   ExpectScannedBounds(*mesh, "set from outside");
   Step(*s, 0.1f);
   ExpectScannedBounds(*mesh, "after setting from outside");
+  // A vertex that is not a number: the scan in order decides.
+  moved = mesh->vertices();
+  moved.back().y = std::nanf("");
+  writable.SetVertices(moved);
+  Step(*s, 0.1f);
+  ExpectScannedBounds(*mesh, "with a vertex that is not a number");
 }
 
 }  // namespace
