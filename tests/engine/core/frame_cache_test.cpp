@@ -147,6 +147,25 @@ TEST(FrameCache, WorldMatricesFollowEveryChange) {
   }
 }
 
+// Deeper than one walk up the tree takes: the matrices still follow a move near the root.
+TEST(FrameCache, DeepChainsFollowAMoveNearTheRoot) {
+  World w;
+  std::vector<GameObject*> chain{w.CreateObject("0")};
+  for (int i = 1; i < 40; ++i) {
+    chain.push_back(w.CreateObject(std::to_string(i), chain.back()));
+    chain.back()->transform().localPosition = {0.5f * static_cast<float>(i), 1, 0};
+    chain.back()->transform().localRotation = Quaternion::Euler(0, 0, 7.0f * static_cast<float>(i));
+  }
+  const Transform& leaf = chain.back()->transform();
+  ExpectSameBits(leaf.localToWorldMatrix(), FreshWorld(leaf), "before");
+  for (int at : {1, 20, 23, 38}) {
+    chain[at]->transform().localScale.x += 0.25f;
+    ExpectSameBits(leaf.localToWorldMatrix(), FreshWorld(leaf), "moved " + std::to_string(at));
+    ExpectSameBits(chain[30]->transform().localToWorldMatrix(), FreshWorld(chain[30]->transform()),
+                   "middle, moved " + std::to_string(at));
+  }
+}
+
 TEST(FrameCache, ActivityInTheHierarchyMatchesTheWalk) {
   struct Case {
     const char* name;
