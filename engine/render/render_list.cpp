@@ -64,7 +64,8 @@ void RenderList::Build(const World& world) {
     }
     pass.count = items_.size() - pass.first;
     auto first = items_.begin() + static_cast<std::ptrdiff_t>(pass.first);
-    std::sort(first, items_.end(), DrawsBefore);
+    std::sort(first, items_.end(),
+              [](const RenderItem& a, const RenderItem& b) { return DrawsBefore(a, b); });
     passes_.push_back(pass);
   }
 }
