@@ -16,32 +16,19 @@ bool SameBits(const T& a, const T& b) {
   return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
-// Objects nested deeper than this are brought up to date in more than one walk.
-constexpr int kChainLength = 16;
-
 }  // namespace
 
-inline void Transform::Refresh(const Transform* p) const {
-  const std::uint64_t parent_stamp = p ? p->stamp_ : 0;
-  if (world_dirty_ || p != made_parent_ || parent_stamp != made_parent_stamp_ ||
-      !SameBits(localPosition, made_position_) || !SameBits(localRotation, made_rotation_) ||
-      !SameBits(localScale, made_scale_))
-    Remake(p, parent_stamp);
-}
-
 const Matrix4x4& Transform::WorldMatrix() const {
-  // The chain up to the root, then each matrix from the top down: a parent's is up to date
-  // before its child's is checked against it.
-  const Transform* chain[kChainLength];
-  int n = 0;
-  const Transform* above = this;
-  for (; above && n < kChainLength; above = above->parent()) chain[n++] = above;
-  if (above) above->WorldMatrix();
-  for (int i = n - 1; i >= 0; --i) chain[i]->Refresh(i + 1 < n ? chain[i + 1] : above);
-  return world_;
-}
-
-void Transform::Remake(const Transform* p, std::uint64_t parent_stamp) const {
+  const Transform* p = parent();
+  std::uint64_t parent_stamp = 0;
+  if (p) {
+    p->WorldMatrix();
+    parent_stamp = p->stamp_;
+  }
+  if (!world_dirty_ && p == made_parent_ && parent_stamp == made_parent_stamp_ &&
+      SameBits(localPosition, made_position_) && SameBits(localRotation, made_rotation_) &&
+      SameBits(localScale, made_scale_))
+    return world_;
   Matrix4x4 local = Matrix4x4::TRS(localPosition, localRotation, localScale);
   world_ = p ? p->world_ * local : local;
   made_position_ = localPosition;
@@ -51,6 +38,7 @@ void Transform::Remake(const Transform* p, std::uint64_t parent_stamp) const {
   made_parent_stamp_ = parent_stamp;
   ++stamp_;
   world_dirty_ = false;
+  return world_;
 }
 
 Vector3 Transform::position() const {

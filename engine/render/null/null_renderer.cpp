@@ -1,7 +1,5 @@
 #include "engine/render/null/null_renderer.h"
 
-#include <algorithm>
-
 #include "engine/core/time.h"
 #include "engine/render/debug_draw.h"
 #include "engine/render/gui.h"
@@ -16,13 +14,11 @@ void NullRenderer::Render(World& world) {
     ++s.cameras;
     for (const RenderItem& item : list_.items(pass)) {
       ++s.renderers;
-      // Sub-meshes past the material list draw nothing.
       const auto& materials = item.renderer->sharedMaterials();
-      const int drawable = std::min(item.mesh->subMeshCount(), static_cast<int>(materials.size()));
-      for (int i = 0; i < drawable; ++i) {
-        if (!materials[static_cast<std::size_t>(i)]) continue;
+      for (int i = 0; i < item.mesh->subMeshCount(); ++i) {
         const auto& tris = item.mesh->GetTriangles(i);
-        if (tris.empty()) continue;
+        if (tris.empty() || static_cast<std::size_t>(i) >= materials.size() || !materials[i])
+          continue;
         ++s.drawCalls;
         s.triangles += static_cast<int>(tris.size() / 3);
       }
