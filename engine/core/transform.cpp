@@ -25,10 +25,15 @@ const Matrix4x4& Transform::WorldMatrix() const {
     p->WorldMatrix();
     parent_stamp = p->stamp_;
   }
-  if (!world_dirty_ && p == made_parent_ && parent_stamp == made_parent_stamp_ &&
-      SameBits(localPosition, made_position_) && SameBits(localRotation, made_rotation_) &&
-      SameBits(localScale, made_scale_))
-    return world_;
+  if (world_dirty_ || p != made_parent_ || parent_stamp != made_parent_stamp_ ||
+      !SameBits(localPosition, made_position_) || !SameBits(localRotation, made_rotation_) ||
+      !SameBits(localScale, made_scale_))
+    Remake(p, parent_stamp);
+  return world_;
+}
+
+// Out of line, so that the check above stays small.
+[[gnu::noinline]] void Transform::Remake(const Transform* p, std::uint64_t parent_stamp) const {
   Matrix4x4 local = Matrix4x4::TRS(localPosition, localRotation, localScale);
   world_ = p ? p->world_ * local : local;
   made_position_ = localPosition;
@@ -38,7 +43,6 @@ const Matrix4x4& Transform::WorldMatrix() const {
   made_parent_stamp_ = parent_stamp;
   ++stamp_;
   world_dirty_ = false;
-  return world_;
 }
 
 Vector3 Transform::position() const {

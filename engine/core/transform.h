@@ -68,6 +68,8 @@ class Transform {
   // from: the local values (bit for bit), the parent and the parent's stamp; a change of
   // parent marks the matrix out of date at once.
   const Matrix4x4& WorldMatrix() const;
+  // Makes the kept matrix anew under parent p (whose own is up to date).
+  void Remake(const Transform* p, std::uint64_t parent_stamp) const;
   GameObject* owner_;
   Transform* parent_ = nullptr;  // read only while parent_alive has not expired
   std::weak_ptr<GameObject> parent_alive_;
