@@ -41,12 +41,12 @@ using F4 = float __attribute__((vector_size(16)));
   const F4 even = __builtin_shufflevector(xs, ys, 0, 2, 4, 6);  // x0 x2 y0 y2
   const F4 odd = __builtin_shufflevector(xs, ys, 1, 3, 5, 7);   // x1 x3 y1 y3
   const F4 lo = Lower(even, odd), hi = Higher(even, odd);
-  const F4 first = __builtin_shufflevector(lo, hi, 0, 2, 4, 6);  // of corners 0 and 1
+  const F4 first = __builtin_shufflevector(lo, hi, 0, 2, 4, 6);   // of corners 0 and 1
   const F4 second = __builtin_shufflevector(lo, hi, 1, 3, 5, 7);  // of corners 2 and 3
   const F4 xy = __builtin_shufflevector(Lower(first, second), Higher(first, second), 0, 1, 6, 7);
   std::memcpy(box.xy, &xy, sizeof xy);
   const F4 zodd = __builtin_shufflevector(zs, zs, 1, 1, 3, 3);  // z1 z1 z3 z3
-  const F4 zlo = Lower(zs, zodd), zhi = Higher(zs, zodd);  // lanes 0 and 2: pairs 01 and 23
+  const F4 zlo = Lower(zs, zodd), zhi = Higher(zs, zodd);       // lanes 0 and 2: pairs 01 and 23
   box.z[0] = zlo[0] < zlo[2] ? zlo[0] : zlo[2];
   box.z[1] = zhi[0] > zhi[2] ? zhi[0] : zhi[2];
   // Not a number when any coordinate is one (or when infinities meet, which costs only a scan).
@@ -80,8 +80,8 @@ inline bool FoldSliceBoxes(std::span<const KfSliceBox> boxes, engine::Vector3& l
   for (const KfSliceBox& b : boxes) {
     F4 next;
     std::memcpy(&next, b.xy, sizeof next);
-    xy = __builtin_shufflevector(kf_slice_box::Lower(xy, next), kf_slice_box::Higher(xy, next),
-                                 0, 1, 6, 7);
+    xy = __builtin_shufflevector(kf_slice_box::Lower(xy, next), kf_slice_box::Higher(xy, next), 0,
+                                 1, 6, 7);
     zlo = zlo < b.z[0] ? zlo : b.z[0];
     zhi = zhi > b.z[1] ? zhi : b.z[1];
     unordered |= b.sum != b.sum;

@@ -426,8 +426,8 @@ void World::RefreshUsable() {
     if (c->destroyed_ || !c->enabled_ || !c->owner_->activeInHierarchy()) continue;
     const auto at = static_cast<std::uint32_t>(i);
     if (!c->started_) usable_start_.push_back(at);
-    if (!c->default_update_) usable_update_.push_back(at);
-    if (!c->default_gui_) usable_gui_.push_back(at);
+    if (!c->no_update_) usable_update_.push_back(at);
+    if (!c->no_gui_) usable_gui_.push_back(at);
   }
   usable_stale_ = false;
   usable_listed_at_ = usable_joins_;
@@ -492,7 +492,7 @@ void World::RunFrame(float dt) {
   RefreshUsable();
   ForEachUsable(usable_update_, not_running, [this](Component* c) {
     GuardedCall("Update", *c->owner_, [c] { c->Update(); });
-    if (c->default_update_) usable_stale_ = true;  // listed no more
+    if (c->no_update_) usable_stale_ = true;  // listed no more
   });
 
   step_ = FrameStep::Sequences;
@@ -507,7 +507,7 @@ void World::RunFrame(float dt) {
   RefreshUsable();
   ForEachUsable(usable_gui_, not_running, [this](Component* c) {
     GuardedCall("OnGUI", *c->owner_, [c] { c->OnGUI(); });
-    if (c->default_gui_) usable_stale_ = true;
+    if (c->no_gui_) usable_stale_ = true;
   });
 
   step_ = FrameStep::EndOfFrame;

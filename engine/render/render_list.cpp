@@ -55,8 +55,8 @@ void RenderList::Build(const World& world) {
       if (!InMask(camera->cullingMask, c.layer)) continue;
       if (!c.centred) {
         // The centre of Renderer::bounds() for a mesh with vertices, without the extents.
-        c.centre = c.renderer->transform().localToWorldMatrix().MultiplyPoint3x4(
-            c.mesh->bounds().center);
+        c.centre =
+            c.renderer->transform().localToWorldMatrix().MultiplyPoint3x4(c.mesh->bounds().center);
         c.centred = true;
       }
       float d = Vector3::Dot(c.centre - eye, fwd);

@@ -1,5 +1,7 @@
 // The boxes the parts keep while writing their corners give the mesh the same bounds as a
 // scan of its vertices in order, bit for bit.
+#include "anim/player/kf_slice_box.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 #include <limits>
 #include <vector>
 
-#include "anim/player/kf_slice_box.h"
 #include "tests/anim/player/kf_sprite_fixture.h"
 
 using engine::Vector3;
@@ -40,23 +41,42 @@ TEST(KfSliceBox, FoldsAsAScanInOrder) {
   const Case cases[] = {
       {"one quad", {{-8, -8, 0}, {8, -8, 0}, {-8, 8, 0}, {8, 8, 0}}, true},
       {"turned quads",
-       {{1.5f, -2, 0.25f}, {-3, 4, 0}, {2, 2.5f, -1}, {0.5f, -7, 0},
-        {10, 10, 2}, {9, -1, 2}, {-0.5f, 3, 2}, {4, 4, 3}},
+       {{1.5f, -2, 0.25f},
+        {-3, 4, 0},
+        {2, 2.5f, -1},
+        {0.5f, -7, 0},
+        {10, 10, 2},
+        {9, -1, 2},
+        {-0.5f, 3, 2},
+        {4, 4, 3}},
        true},
       {"zeros of both signs, the last one negative",
-       {{0, 1, 0}, {-0.0f, 2, -0.0f}, {0, 3, 0}, {-0.0f, 4, -0.0f}}, true},
-      {"zeros of both signs, the last one positive",
-       {{-0.0f, -0.0f, -0.0f}, {0, 0, 0}, {-0.0f, 0, -0.0f}, {0, -0.0f, 0}}, true},
-      {"zeros across slices",
-       {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0},
-        {-0.0f, -0.0f, -0.0f}, {5, 5, 0}, {-0.0f, 1, -0.0f}, {2, -0.0f, 0},
-        {0, 0, 0}, {0, -0.0f, 1}, {3, 0, -0.0f}, {1, 1, 1}},
+       {{0, 1, 0}, {-0.0f, 2, -0.0f}, {0, 3, 0}, {-0.0f, 4, -0.0f}},
        true},
-      {"equal values at the ends of the box", {{2, 2, 2}, {2, 2, 2}, {-2, -2, -2}, {-2, -2, -2}},
+      {"zeros of both signs, the last one positive",
+       {{-0.0f, -0.0f, -0.0f}, {0, 0, 0}, {-0.0f, 0, -0.0f}, {0, -0.0f, 0}},
+       true},
+      {"zeros across slices",
+       {{0, 0, 0},
+        {0, 0, 0},
+        {0, 0, 0},
+        {0, 0, 0},
+        {-0.0f, -0.0f, -0.0f},
+        {5, 5, 0},
+        {-0.0f, 1, -0.0f},
+        {2, -0.0f, 0},
+        {0, 0, 0},
+        {0, -0.0f, 1},
+        {3, 0, -0.0f},
+        {1, 1, 1}},
+       true},
+      {"equal values at the ends of the box",
+       {{2, 2, 2}, {2, 2, 2}, {-2, -2, -2}, {-2, -2, -2}},
        true},
       {"infinities of one sign", {{inf, 0, 0}, {1, inf, 0}, {0, 1, inf}, {-2, 3, 0}}, true},
       {"infinities of the other sign",
-       {{-inf, 0, 0}, {1, -inf, 0}, {0, 1, -inf}, {-2, 3, 0}}, true},
+       {{-inf, 0, 0}, {1, -inf, 0}, {0, 1, -inf}, {-2, 3, 0}},
+       true},
       {"not a number", {{0, 0, 0}, {nan, 1, 0}, {1, 1, 0}, {2, 2, 0}}, false},
       {"not a number in depth, second slice",
        {{0, 0, 0}, {1, 1, 0}, {2, 2, 0}, {3, 3, 0}, {0, 0, nan}, {1, 1, 0}, {2, 2, 0}, {3, 3, 0}},

@@ -82,9 +82,12 @@ TEST(FrameCache, WorldMatricesFollowEveryChange) {
     std::function<void(World&, const Tree&)> change;
   };
   const Case cases[] = {
-      {"moving an ancestor", [](World&, const Tree& t) { t.root->transform().localPosition.x = 9; }},
+      {"moving an ancestor",
+       [](World&, const Tree& t) { t.root->transform().localPosition.x = 9; }},
       {"turning the middle",
-       [](World&, const Tree& t) { t.mid->transform().localRotation = Quaternion::Euler(0, 0, 5); }},
+       [](World&, const Tree& t) {
+         t.mid->transform().localRotation = Quaternion::Euler(0, 0, 5);
+       }},
       {"scaling through a reference",
        [](World&, const Tree& t) {
          Vector3& s = t.mid->transform().localScale;
@@ -106,8 +109,7 @@ TEST(FrameCache, WorldMatricesFollowEveryChange) {
        [](World&, const Tree& t) { t.leaf->transform().SetParent(&t.other->transform(), true); }},
       {"reparenting, local placement kept",
        [](World&, const Tree& t) { t.mid->transform().SetParent(&t.other->transform(), false); }},
-      {"to the root",
-       [](World&, const Tree& t) { t.leaf->transform().SetParent(nullptr, false); }},
+      {"to the root", [](World&, const Tree& t) { t.leaf->transform().SetParent(nullptr, false); }},
       {"reparenting then moving the old parent",
        [](World&, const Tree& t) {
          t.leaf->transform().SetParent(&t.root->transform(), false);
@@ -173,33 +175,40 @@ TEST(FrameCache, ActivityInTheHierarchyMatchesTheWalk) {
   };
   const Case cases[] = {
       {"ancestor hidden", [](World&, const Tree& t) { t.root->SetActive(false); }},
-      {"ancestor hidden and shown", [](World&, const Tree& t) {
+      {"ancestor hidden and shown",
+       [](World&, const Tree& t) {
          t.root->SetActive(false);
          t.root->SetActive(true);
        }},
-      {"inner and outer hidden, outer shown", [](World&, const Tree& t) {
+      {"inner and outer hidden, outer shown",
+       [](World&, const Tree& t) {
          t.mid->SetActive(false);
          t.root->SetActive(false);
          t.root->SetActive(true);
        }},
-      {"moved under a hidden object", [](World&, const Tree& t) {
+      {"moved under a hidden object",
+       [](World&, const Tree& t) {
          t.other->SetActive(false);
          t.mid->transform().SetParent(&t.other->transform());
        }},
-      {"moved out from under a hidden object", [](World&, const Tree& t) {
+      {"moved out from under a hidden object",
+       [](World&, const Tree& t) {
          t.root->SetActive(false);
          t.leaf->transform().SetParent(&t.other->transform());
        }},
-      {"hidden subtree moved to the root", [](World&, const Tree& t) {
+      {"hidden subtree moved to the root",
+       [](World&, const Tree& t) {
          t.root->SetActive(false);
          t.mid->transform().SetParent(nullptr);
        }},
       {"a destroyed parent", [](World& w, const Tree& t) { w.Destroy(t.mid); }},
-      {"a hidden parent destroyed at once", [](World& w, const Tree& t) {
+      {"a hidden parent destroyed at once",
+       [](World& w, const Tree& t) {
          t.mid->SetActive(false);
          w.DestroyImmediate(t.mid);
        }},
-      {"made under a hidden parent", [](World& w, const Tree& t) {
+      {"made under a hidden parent",
+       [](World& w, const Tree& t) {
          t.leaf->SetActive(false);
          w.CreateObject("late", t.leaf);
        }},
@@ -283,19 +292,19 @@ TEST(FrameCache, PassesCallInCreationOrderWhateverCallbacksChange) {
          s.comps[3]->SetEnabled(false);
          s.comps[1]->on_update = [&s] { s.comps[3]->SetEnabled(true); };
        },
-       {"a.Update", "b.Update", "c.Update", "d.Update", "e.Update", "a.OnGUI", "b.OnGUI",
-        "c.OnGUI", "d.OnGUI", "e.OnGUI"},
-       {"a.Update", "b.Update", "c.Update", "d.Update", "e.Update", "a.OnGUI", "b.OnGUI",
-        "c.OnGUI", "d.OnGUI", "e.OnGUI"}},
+       {"a.Update", "b.Update", "c.Update", "d.Update", "e.Update", "a.OnGUI", "b.OnGUI", "c.OnGUI",
+        "d.OnGUI", "e.OnGUI"},
+       {"a.Update", "b.Update", "c.Update", "d.Update", "e.Update", "a.OnGUI", "b.OnGUI", "c.OnGUI",
+        "d.OnGUI", "e.OnGUI"}},
       {"an earlier component enabled from an Update waits for the next frame",
        [](World&, Scene& s) {
          s.comps[0]->SetEnabled(false);
          s.comps[2]->on_update = [&s] { s.comps[0]->SetEnabled(true); };
        },
-       {"b.Update", "c.Update", "d.Update", "e.Update", "a.OnGUI", "b.OnGUI", "c.OnGUI",
-        "d.OnGUI", "e.OnGUI"},
-       {"a.Update", "b.Update", "c.Update", "d.Update", "e.Update", "a.OnGUI", "b.OnGUI",
-        "c.OnGUI", "d.OnGUI", "e.OnGUI"}},
+       {"b.Update", "c.Update", "d.Update", "e.Update", "a.OnGUI", "b.OnGUI", "c.OnGUI", "d.OnGUI",
+        "e.OnGUI"},
+       {"a.Update", "b.Update", "c.Update", "d.Update", "e.Update", "a.OnGUI", "b.OnGUI", "c.OnGUI",
+        "d.OnGUI", "e.OnGUI"}},
       {"later components disabled and destroyed from an Update are skipped",
        [](World& w, Scene& s) {
          s.comps[0]->on_update = [&w, &s] {
@@ -310,10 +319,10 @@ TEST(FrameCache, PassesCallInCreationOrderWhateverCallbacksChange) {
          s.objs[3]->SetActive(false);
          s.comps[0]->on_update = [&s] { s.objs[3]->SetActive(true); };
        },
-       {"a.Update", "b.Update", "c.Update", "d.Update", "e.Update", "a.OnGUI", "b.OnGUI",
-        "c.OnGUI", "d.OnGUI", "e.OnGUI"},
-       {"a.Update", "b.Update", "c.Update", "d.Update", "e.Update", "a.OnGUI", "b.OnGUI",
-        "c.OnGUI", "d.OnGUI", "e.OnGUI"}},
+       {"a.Update", "b.Update", "c.Update", "d.Update", "e.Update", "a.OnGUI", "b.OnGUI", "c.OnGUI",
+        "d.OnGUI", "e.OnGUI"},
+       {"a.Update", "b.Update", "c.Update", "d.Update", "e.Update", "a.OnGUI", "b.OnGUI", "c.OnGUI",
+        "d.OnGUI", "e.OnGUI"}},
       {"an ancestor hidden from an Update stops its subtree in that pass",
        [](World&, Scene& s) { s.comps[1]->on_update = [&s] { s.objs[3]->SetActive(false); }; },
        {"a.Update", "b.Update", "c.Update", "a.OnGUI", "b.OnGUI", "c.OnGUI"},
@@ -325,8 +334,8 @@ TEST(FrameCache, PassesCallInCreationOrderWhateverCallbacksChange) {
            s.objs[1]->AddComponent<StartOnly>(&s.j, "b2");
          };
        },
-       {"a.Update", "b.Update", "c.Update", "d.Update", "e.Update", "a.OnGUI", "b.OnGUI",
-        "c.OnGUI", "d.OnGUI", "e.OnGUI"},
+       {"a.Update", "b.Update", "c.Update", "d.Update", "e.Update", "a.OnGUI", "b.OnGUI", "c.OnGUI",
+        "d.OnGUI", "e.OnGUI"},
        {"a2.Start", "b2.Start", "a.Update", "b.Update", "c.Update", "d.Update", "e.Update",
         "a2.Update", "a.OnGUI", "b.OnGUI", "c.OnGUI", "d.OnGUI", "e.OnGUI", "a2.OnGUI"}},
       {"a component added from a Start starts in that same pass",
@@ -341,8 +350,8 @@ TEST(FrameCache, PassesCallInCreationOrderWhateverCallbacksChange) {
          };
        },
        {"e2.Start", "c2.Start", "a.Update", "b.Update", "c.Update", "d.Update", "e.Update",
-        "e2.Update", "c2.Update", "a.OnGUI", "b.OnGUI", "c.OnGUI", "d.OnGUI", "e.OnGUI",
-        "e2.OnGUI", "c2.OnGUI"},
+        "e2.Update", "c2.Update", "a.OnGUI", "b.OnGUI", "c.OnGUI", "d.OnGUI", "e.OnGUI", "e2.OnGUI",
+        "c2.OnGUI"},
        {"a.Update", "b.Update", "c.Update", "d.Update", "e.Update", "e2.Update", "c2.Update",
         "a.OnGUI", "b.OnGUI", "c.OnGUI", "d.OnGUI", "e.OnGUI", "e2.OnGUI", "c2.OnGUI"}},
       {"an object destroyed from an Update, one made in its place",
@@ -353,10 +362,9 @@ TEST(FrameCache, PassesCallInCreationOrderWhateverCallbacksChange) {
            s.comps.push_back(n->AddComponent<Scripted>(&s.j, "n"));
          };
        },
-       {"a.Update", "c.Update", "d.Update", "e.Update", "a.OnGUI", "c.OnGUI", "d.OnGUI",
-        "e.OnGUI"},
-       {"n.Start", "a.Update", "c.Update", "d.Update", "e.Update", "n.Update", "a.OnGUI",
-        "c.OnGUI", "d.OnGUI", "e.OnGUI", "n.OnGUI"}},
+       {"a.Update", "c.Update", "d.Update", "e.Update", "a.OnGUI", "c.OnGUI", "d.OnGUI", "e.OnGUI"},
+       {"n.Start", "a.Update", "c.Update", "d.Update", "e.Update", "n.Update", "a.OnGUI", "c.OnGUI",
+        "d.OnGUI", "e.OnGUI", "n.OnGUI"}},
   };
   for (const Case& c : cases) {
     World w;
