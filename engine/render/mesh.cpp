@@ -119,13 +119,6 @@ const std::vector<int>& Mesh::EmptyIndices() {
   return empty;
 }
 
-int Mesh::filledSubMeshCount() const {
-  int n = 0;
-  for (int i = 0; i < submesh_count_; ++i)
-    n += submeshes_[static_cast<std::size_t>(i)].indices.empty() ? 0 : 1;
-  return n;
-}
-
 int Mesh::indexCount() const {
   std::size_t n = 0;
   for (int i = 0; i < submesh_count_; ++i)

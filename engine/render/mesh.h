@@ -85,8 +85,6 @@ class Mesh {
   }
   // Sum of the sub-meshes' index counts.
   int indexCount() const;
-  // How many sub-meshes have triangles.
-  int filledSubMeshCount() const;
 
   // Local-space box around every vertex; centre 0 and size 0 without vertices. Recomputed
   // on the first read after the vertices changed, so per-frame vertex writes cost nothing

@@ -1,6 +1,5 @@
 #include "engine/render/renderer.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "engine/core/game_object.h"
@@ -22,8 +21,6 @@ void Renderer::OnDestroy() {
 void Renderer::SetSharedMaterials(std::span<const std::shared_ptr<Material>> materials) {
   materials_.assign(materials.begin(), materials.end());
   ++materials_version_;
-  every_material_present_ =
-      std::all_of(materials_.begin(), materials_.end(), [](const auto& m) { return m != nullptr; });
 }
 
 std::shared_ptr<Material> Renderer::sharedMaterial() const {
@@ -34,7 +31,6 @@ void Renderer::SetSharedMaterial(std::shared_ptr<Material> material) {
   materials_.resize(1);
   materials_[0] = std::move(material);
   ++materials_version_;
-  every_material_present_ = materials_[0] != nullptr;
 }
 
 Bounds Renderer::bounds() const {

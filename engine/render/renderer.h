@@ -34,8 +34,6 @@ class Renderer : public Component {
   void SetSharedMaterial(std::shared_ptr<Material> material);
   // Changes whenever the material list is set.
   std::uint64_t materialsVersion() const { return materials_version_; }
-  // No entry of the list is absent.
-  bool everyMaterialPresent() const { return every_material_present_; }
 
   // Within one camera, lower orders draw first (further back).
   int sortingOrder = 0;
@@ -57,7 +55,6 @@ class Renderer : public Component {
  private:
   std::vector<std::shared_ptr<Material>> materials_;
   std::uint64_t materials_version_ = 0;
-  bool every_material_present_ = true;
 };
 
 // World-space axis-aligned box around a local box moved by an affine matrix.

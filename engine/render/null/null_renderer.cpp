@@ -15,15 +15,7 @@ void NullRenderer::Render(World& world) {
     for (const RenderItem& item : list_.items(pass)) {
       ++s.renderers;
       const auto& materials = item.renderer->sharedMaterials();
-      const int subMeshes = item.mesh->subMeshCount();
-      if (item.renderer->everyMaterialPresent() &&
-          materials.size() >= static_cast<std::size_t>(subMeshes)) {
-        // Every sub-mesh with triangles draws (their index counts are multiples of 3).
-        s.drawCalls += item.mesh->filledSubMeshCount();
-        s.triangles += item.mesh->indexCount() / 3;
-        continue;
-      }
-      for (int i = 0; i < subMeshes; ++i) {
+      for (int i = 0; i < item.mesh->subMeshCount(); ++i) {
         const auto& tris = item.mesh->GetTriangles(i);
         if (tris.empty() || static_cast<std::size_t>(i) >= materials.size() || !materials[i])
           continue;
