@@ -416,8 +416,8 @@ void World::Clear() {
 
 // ---- the frame ----
 
-void World::RefreshUsable() {
-  if (!usable_stale_ && usable_listed_at_ == usable_joins_) return;
+void World::RefreshUsable(bool leavers_too) {
+  if ((!leavers_too || !usable_stale_) && usable_listed_at_ == usable_joins_) return;
   usable_start_.clear();
   usable_update_.clear();
   usable_gui_.clear();
@@ -471,7 +471,9 @@ void World::RunFrame(float dt) {
     }
 
   step_ = FrameStep::Start;
-  RefreshUsable();
+  // Listed anew once a frame for those that left; within the frame only for those that may
+  // have joined (the positions move only at the release, after the passes).
+  RefreshUsable(true);
   ForEachUsable(
       usable_start_,
       [](const Component* c) {
@@ -489,7 +491,7 @@ void World::RunFrame(float dt) {
     return c->destroyed_ || !c->started_ || !c->enabled_ || !c->owner_->activeInHierarchy();
   };
   step_ = FrameStep::Update;
-  RefreshUsable();
+  RefreshUsable(false);
   ForEachUsable(usable_update_, not_running, [this](Component* c) {
     GuardedCall("Update", *c->owner_, [c] { c->Update(); });
     if (c->no_update_) usable_stale_ = true;  // listed no more
@@ -504,7 +506,7 @@ void World::RunFrame(float dt) {
     } catch (...) {
       ReportFrameException("rendering");
     }
-  RefreshUsable();
+  RefreshUsable(false);
   ForEachUsable(usable_gui_, not_running, [this](Component* c) {
     GuardedCall("OnGUI", *c->owner_, [c] { c->OnGUI(); });
     if (c->no_gui_) usable_stale_ = true;

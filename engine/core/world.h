@@ -162,7 +162,9 @@ class World {
   void ReleaseObject(GameObject& obj);
   void DeliverMessages();
   void DoLoadScene();
-  void RefreshUsable();
+  // Lists the usable components again when any may have joined, or (leavers_too) when any
+  // may have left or the positions moved.
+  void RefreshUsable(bool leavers_too);
   template <class Skip, class F>
   void ForEachUsable(const std::vector<std::uint32_t>& listed, const Skip& skip, F&& call);
 
