@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 
+#include "anim/player/kf_slice_box.h"
 #include "engine/math/color.h"
 #include "engine/math/vector.h"
 #include "engine/render/material.h"
@@ -17,6 +18,10 @@ struct KfPartOutput {
   std::span<engine::Vector2> uvs;
   std::span<engine::Color> colors;
   std::span<engine::Vector2> extras;  // y carries opacity for blend shaders
+  // One box per 4 vertices, kept by whoever writes them (the mesh's bounds come from these),
+  // and whether any was written since the sprite last folded them.
+  std::span<KfSliceBox> boxes;
+  bool boxesChanged = false;
   // One material per sub-mesh, in drawing order.
   std::span<std::shared_ptr<engine::Material>> materials;
   // For the sub-meshes' triangles; absent without a mesh.

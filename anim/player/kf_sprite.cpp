@@ -175,6 +175,7 @@ void KfSprite::BindMeshArrays() {
     _out.uvs = {};
     _out.colors = {};
     _out.extras = {};
+    _out.boxes = {};
     return;
   }
   const size_t n = _vertexCount;
@@ -202,6 +203,17 @@ void KfSprite::BindMeshArrays() {
   _out.uvs = mesh->uvStorage();
   _out.colors = mesh->colorStorage();
   _out.extras = mesh->uv2Storage();
+  RemakeSliceBoxes();
+}
+
+void KfSprite::RemakeSliceBoxes() {
+  const engine::Mesh* mesh = _mesh.get();
+  const std::vector<engine::Vector3>& v = mesh->vertices();
+  _sliceBoxes.resize(v.size() / 4);
+  for (size_t i = 0; i < _sliceBoxes.size(); ++i) MakeSliceBox(_sliceBoxes[i], &v[i * 4]);
+  _out.boxes = _sliceBoxes;
+  _out.boxesChanged = true;
+  _sliceBoxesVersion = mesh->verticesVersion();
 }
 
 void KfSprite::EnsureMeshArrays() {
@@ -437,7 +449,19 @@ void KfSprite::Upload() {
   engine::Mesh* mesh = _mesh.get();
   if (_out.vertChanged) {
     if (mesh) {
-      mesh->VerticesChanged();
+      // The parts kept the box of what they wrote; vertices set from outside are boxed anew.
+      // Unless a box changed (a loop merely repeated), the last fold still holds.
+      if (mesh->verticesVersion() != _sliceBoxesVersion) RemakeSliceBoxes();
+      if (_out.boxesChanged) {
+        _boxesFolded = _sliceBoxes.size() * 4 == mesh->vertices().size() &&
+                       FoldSliceBoxes(_sliceBoxes, _foldedLo, _foldedHi);
+        _out.boxesChanged = false;
+      }
+      if (_boxesFolded)
+        mesh->VerticesChanged(_foldedLo, _foldedHi);
+      else
+        mesh->VerticesChanged();
+      _sliceBoxesVersion = mesh->verticesVersion();
       UpdateBounds(false);
     }
     _out.vertChanged = false;

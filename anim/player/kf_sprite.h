@@ -248,6 +248,8 @@ class KfSprite : public engine::Component, private KfPlayClock {
   // sprite's size (with a warning), and the next update rewrites the positions and texture
   // coordinates.
   void BindMeshArrays();
+  // The boxes of the mesh's vertices as they stand, four by four.
+  void RemakeSliceBoxes();
   // BindMeshArrays when the mesh's storage is no longer where the arrays point; called
   // before the parts write.
   void EnsureMeshArrays();
@@ -271,6 +273,14 @@ class KfSprite : public engine::Component, private KfPlayClock {
   // What the parts write: the mesh's own arrays (written in place; Upload only tells the
   // mesh which of them changed), the materials and the change flags.
   KfPartOutput _out;
+  // What the parts keep while they write: the box of each four vertices (the mesh's bounds
+  // are folded from these), and the vertices version they describe (another means someone
+  // else has set them).
+  std::vector<KfSliceBox> _sliceBoxes;
+  uint64_t _sliceBoxesVersion = 0;
+  // Their last fold, when it decided the box.
+  bool _boxesFolded = false;
+  engine::Vector3 _foldedLo, _foldedHi;
   // The animation's hvFlipForImageOnly, as of this update.
   bool _flipsImageOnly = false;
   // The flips of the last update; a change has every part take a whole step.

@@ -30,12 +30,13 @@ class Component : public std::enable_shared_from_this<Component> {
   virtual void OnDisable() {}
   // Before the first Update the component sees.
   virtual void Start() {}
-  // Per-frame step.
-  virtual void Update() {}
+  // Per-frame step. The default notes that the component has none, so the frame stops
+  // calling it; an override does not call it.
+  virtual void Update() { no_update_ = true; }
   // When the object or component is torn down.
   virtual void OnDestroy() {}
-  // Debug overlays; called after rendering.
-  virtual void OnGUI() {}
+  // Debug overlays; called after rendering. The default notes that there are none, as Update's.
+  virtual void OnGUI() { no_gui_ = true; }
 
   // The owning object. It stays allocated as long as the component is (even when a held
   // handle keeps the component past the object's teardown); it then reads as destroyed.
@@ -80,6 +81,8 @@ class Component : public std::enable_shared_from_this<Component> {
   bool torn_down_ = false;      // OnDestroy delivered (or never due)
   bool awake_pending_ = false;  // waiting in a build scope for its Awake
   bool enable_sent_ = false;    // OnEnable delivered without a matching OnDisable
+  bool no_update_ = false;      // Update is the empty default: the frame skips it
+  bool no_gui_ = false;         // the same for OnGUI
   std::vector<std::pair<std::string, MessageHandler>> handlers_;
   std::vector<SequenceRecord*> sequences_;  // this component's running sequences
 };

@@ -14,16 +14,20 @@ void GameObject::SetName(std::string n) {
   world_->OnRenamed(this);
 }
 
-bool GameObject::activeInHierarchy() const {
-  for (const Transform* t = &transform_; t; t = t->parent())
-    if (!t->gameObject().active_self_) return false;
-  return !destroyed_;
+void GameObject::RefreshHierarchyActive() {
+  const Transform* p = transform_.parent();
+  bool on = active_self_ && (!p || p->gameObject().ancestors_active_);
+  if (on == ancestors_active_) return;  // the subtree below already follows
+  ancestors_active_ = on;
+  world_->OnUsableChanged(on);
+  for (Transform* c : transform_.children()) c->gameObject().RefreshHierarchyActive();
 }
 
 void GameObject::SetActive(bool active) {
   if (active == active_self_ || destroyed_) return;
   bool was = activeInHierarchy();
   active_self_ = active;
+  RefreshHierarchyActive();
   if (was != activeInHierarchy()) world_->OnActiveChanged(this, was);
 }
 
@@ -63,7 +67,9 @@ World& Component::world() const {
 void Component::SetEnabled(bool on) {
   if (on == enabled_) return;
   enabled_ = on;
-  if (!destroyed_) owner_->world().OnEnabledChanged(this);
+  if (destroyed_) return;
+  owner_->world().OnUsableChanged(on);
+  owner_->world().OnEnabledChanged(this);
 }
 
 bool Component::isActiveAndEnabled() const {

@@ -36,7 +36,8 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   World& world() const { return *world_; }
 
   bool activeSelf() const { return active_self_; }
-  bool activeInHierarchy() const;
+  // Kept up to date by SetActive and reparenting, so reading it costs nothing.
+  bool activeInHierarchy() const { return ancestors_active_ && !destroyed_; }
   void SetActive(bool active);
   bool IsAlive() const { return !destroyed_; }
   // Destroyed and its components told so; its memory goes at the end of the frame.
@@ -85,6 +86,9 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     return out;
   }
   const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
+  // Moves whenever a component is added or destroyed, so that what was looked up among the
+  // components can be kept until then.
+  std::uint64_t componentsVersion() const { return components_version_; }
 
   // Calls every handler of that name on this object's components at once. False when none
   // (warned once per name: a mistyped name must not pass silently).
@@ -103,12 +107,17 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
       child->gameObject().CollectInChildren<T>(out, include_inactive);
   }
   void Attach(std::shared_ptr<Component> c);
+  friend class Transform;
+  // Sets ancestors_active_ of this object and its descendants from the flags up the tree.
+  void RefreshHierarchyActive();
 
   World* world_;
   std::string name_;
   std::uint64_t serial_ = 0;  // creation order
+  std::uint64_t components_version_ = 0;
   int layer_ = 0;
   bool active_self_ = true;
+  bool ancestors_active_ = true;  // this object's and every ancestor's active_self_
   bool destroyed_ = false;
   bool torn_down_ = false;      // OnDisable and OnDestroy delivered to its components
   bool persistent_ = false;     // kept across scene loads

@@ -1,6 +1,7 @@
 #include "engine/core/transform.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -8,15 +9,45 @@
 
 namespace engine {
 
-Matrix4x4 Transform::localToWorldMatrix() const {
-  Matrix4x4 local = Matrix4x4::TRS(localPosition, localRotation, localScale);
+namespace {
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+}  // namespace
+
+const Matrix4x4& Transform::WorldMatrix() const {
   const Transform* p = parent();
-  return p ? p->localToWorldMatrix() * local : local;
+  std::uint64_t parent_stamp = 0;
+  if (p) {
+    p->WorldMatrix();
+    parent_stamp = p->stamp_;
+  }
+  if (world_dirty_ || p != made_parent_ || parent_stamp != made_parent_stamp_ ||
+      !SameBits(localPosition, made_position_) || !SameBits(localRotation, made_rotation_) ||
+      !SameBits(localScale, made_scale_))
+    Remake(p, parent_stamp);
+  return world_;
+}
+
+// Out of line, so that the check above stays small.
+[[gnu::noinline]] void Transform::Remake(const Transform* p, std::uint64_t parent_stamp) const {
+  Matrix4x4 local = Matrix4x4::TRS(localPosition, localRotation, localScale);
+  world_ = p ? p->world_ * local : local;
+  made_position_ = localPosition;
+  made_rotation_ = localRotation;
+  made_scale_ = localScale;
+  made_parent_ = p;
+  made_parent_stamp_ = parent_stamp;
+  ++stamp_;
+  world_dirty_ = false;
 }
 
 Vector3 Transform::position() const {
   const Transform* p = parent();
-  return p ? p->localToWorldMatrix().MultiplyPoint3x4(localPosition) : localPosition;
+  return p ? p->WorldMatrix().MultiplyPoint3x4(localPosition) : localPosition;
 }
 
 void Transform::SetPosition(Vector3 world) {
@@ -46,6 +77,8 @@ void Transform::DetachFromParent() {
   }
   parent_ = nullptr;
   parent_alive_.reset();
+  world_dirty_ = true;
+  owner_->RefreshHierarchyActive();
 }
 
 void Transform::Sever() {
@@ -54,6 +87,8 @@ void Transform::Sever() {
     if (c->parent_ == this) {
       c->parent_ = nullptr;
       c->parent_alive_.reset();
+      c->world_dirty_ = true;
+      c->owner_->RefreshHierarchyActive();
     }
   children_.clear();
 }
@@ -80,6 +115,8 @@ void Transform::SetParent(Transform* parent, bool world_position_stays) {
     parent_alive_ = parent->owner_->weak_from_this();
     parent->children_.push_back(this);
   }
+  world_dirty_ = true;
+  owner_->RefreshHierarchyActive();
   if (world_position_stays) {
     SetPosition(wp);
     SetRotation(wr);

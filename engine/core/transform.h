@@ -1,6 +1,7 @@
 // Position, rotation and scale of a game object relative to its parent; the object tree.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -35,11 +36,11 @@ class Transform {
   // Product of the scales up the tree (ignores rotation skew).
   Vector3 lossyScale() const;
 
-  Matrix4x4 localToWorldMatrix() const;
-  Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().Inverse(); }
-  Vector3 TransformPoint(Vector3 local) const {
-    return localToWorldMatrix().MultiplyPoint3x4(local);
-  }
+  // Kept from call to call: made again only when a local value, the parent or the parent's
+  // own matrix has changed since (the same product as making it from scratch).
+  Matrix4x4 localToWorldMatrix() const { return WorldMatrix(); }
+  Matrix4x4 worldToLocalMatrix() const { return WorldMatrix().Inverse(); }
+  Vector3 TransformPoint(Vector3 local) const { return WorldMatrix().MultiplyPoint3x4(local); }
   Vector3 InverseTransformPoint(Vector3 world) const {
     return worldToLocalMatrix().MultiplyPoint3x4(world);
   }
@@ -62,12 +63,29 @@ class Transform {
   void DetachFromParent();
   // Forgets parent and children, for an object whose memory is about to go.
   void Sever();
+  // The kept world matrix, made again first when it is out of date. The local values are
+  // open fields written anywhere, so being out of date is read off what the matrix was made
+  // from: the local values (bit for bit), the parent and the parent's stamp; a change of
+  // parent marks the matrix out of date at once.
+  const Matrix4x4& WorldMatrix() const;
+  // Makes the kept matrix anew under parent p (whose own is up to date).
+  void Remake(const Transform* p, std::uint64_t parent_stamp) const;
   GameObject* owner_;
   Transform* parent_ = nullptr;  // read only while parent_alive has not expired
   std::weak_ptr<GameObject> parent_alive_;
   // A destroyed child leaves its live parent at once; destroyed descendants are freed with
   // their destroyed ancestor, so no entry outlives its child.
   std::vector<Transform*> children_;
+  mutable Matrix4x4 world_;
+  mutable Vector3 made_position_;
+  mutable Quaternion made_rotation_;
+  mutable Vector3 made_scale_;
+  mutable const Transform* made_parent_ = nullptr;
+  mutable std::uint64_t made_parent_stamp_ = 0;
+  // Moves with every new world matrix; 0 until the first. A child made under an older stamp
+  // of its parent is out of date.
+  mutable std::uint64_t stamp_ = 0;
+  mutable bool world_dirty_ = true;
 };
 
 }  // namespace engine

@@ -96,7 +96,9 @@ void World::OnAttach(GameObject* obj, std::shared_ptr<Component> c) {
     return;
   }
   obj->components_.push_back(c);
+  ++obj->components_version_;
   components_.push_back(c);
+  OnUsableChanged(true);
   if (build_depth_ > 0) {
     c->awake_pending_ = true;
     pending_awake_.push_back(std::move(c));
@@ -162,6 +164,8 @@ void World::MarkDestroyed(GameObject* o) {
   // Every object of the subtree is listed: a child moved away before its teardown (refused
   // now, but any) is still torn down and freed.
   pending_destroy_.push_back(o);
+  usable_stale_ = true;
+  ++o->components_version_;
   for (auto& c : o->components_) {
     if (c->destroyed_) continue;
     c->destroyed_ = true;
@@ -182,11 +186,13 @@ void World::Destroy(GameObject* obj) {
 void World::Destroy(Component* c) {
   if (!c || c->destroyed_) return;
   c->destroyed_ = true;
+  usable_stale_ = true;
   ++dead_components_;
   StopSequences(c);
   // Dropped from its object's list at the end of the frame: a loop over the list (a message
   // being sent) may be walking it now.
   GameObject* o = c->owner_;
+  ++o->components_version_;
   if (!o->lists_dead_) {
     o->lists_dead_ = true;
     lists_dead_.push_back(o);
@@ -265,6 +271,7 @@ void World::Release() {
   if (dead_components_ > 0) {
     std::erase_if(components_, [](const auto& c) { return c->destroyed_; });
     dead_components_ = 0;
+    usable_stale_ = true;  // the positions moved
   }
   if (torn_down_objects_ > 0) {
     for (auto& o : objects_)
@@ -389,6 +396,10 @@ void World::Clear() {
   for (auto& o : objects_) ReleaseObject(*o);
   objects_.clear();
   components_.clear();
+  usable_start_.clear();
+  usable_update_.clear();
+  usable_gui_.clear();
+  usable_stale_ = true;
   pending_awake_.clear();
   pending_destroy_.clear();
   pending_component_destroy_.clear();
@@ -405,14 +416,42 @@ void World::Clear() {
 
 // ---- the frame ----
 
-template <class F>
-void World::ForEachUsable(const char* callback, F&& call) {
-  // A callback may add components: re-read the size. Pointers stay valid until the release
-  // at the end of the frame.
+void World::RefreshUsable(bool leavers_too) {
+  if ((!leavers_too || !usable_stale_) && usable_listed_at_ == usable_joins_) return;
+  usable_start_.clear();
+  usable_update_.clear();
+  usable_gui_.clear();
   for (size_t i = 0; i < components_.size(); ++i) {
+    const Component* c = components_[i].get();
+    if (c->destroyed_ || !c->enabled_ || !c->owner_->activeInHierarchy()) continue;
+    const auto at = static_cast<std::uint32_t>(i);
+    if (!c->started_) usable_start_.push_back(at);
+    if (!c->no_update_) usable_update_.push_back(at);
+    if (!c->no_gui_) usable_gui_.push_back(at);
+  }
+  usable_stale_ = false;
+  usable_listed_at_ = usable_joins_;
+}
+
+template <class Skip, class F>
+void World::ForEachUsable(const std::vector<std::uint32_t>& listed, const Skip& skip, F&& call) {
+  // The same calls, in the same order, as a walk over every component testing each as it is
+  // reached: the listed ones are tested when reached, and the others would not pass (or would
+  // call an empty default). One a callback made usable (added, enabled, activated) may sit
+  // anywhere after, so from there on every component is walked, re-reading the size (a
+  // callback may add). Positions stay valid until the release at the end of the frame.
+  const std::uint64_t joins = usable_joins_;
+  for (size_t k = 0; k < listed.size(); ++k) {
+    const size_t i = listed[k];
     Component* c = components_[i].get();
-    if (c->destroyed_ || !c->started_ || !c->enabled_ || !c->owner_->activeInHierarchy()) continue;
-    GuardedCall(callback, *c->owner_, [&] { call(c); });
+    if (!skip(c)) call(c);
+    if (usable_joins_ != joins) {
+      for (size_t j = i + 1; j < components_.size(); ++j) {
+        Component* d = components_[j].get();
+        if (!skip(d)) call(d);
+      }
+      return;
+    }
   }
 }
 
@@ -432,18 +471,31 @@ void World::RunFrame(float dt) {
     }
 
   step_ = FrameStep::Start;
-  for (size_t i = 0; i < components_.size(); ++i) {  // Start may add components
-    Component* c = components_[i].get();
-    if (c->destroyed_ || !c->awoken_ || c->started_ || !c->enabled_ ||
-        !c->owner_->activeInHierarchy())
-      continue;
-    c->started_ = true;
-    GuardedCall("Start", *c->owner_, [c] { c->Start(); });
-  }
+  // Listed anew once a frame for those that left; within the frame only for those that may
+  // have joined (the positions move only at the release, after the passes).
+  RefreshUsable(true);
+  ForEachUsable(
+      usable_start_,
+      [](const Component* c) {
+        return c->destroyed_ || !c->awoken_ || c->started_ || !c->enabled_ ||
+               !c->owner_->activeInHierarchy();
+      },
+      [this](Component* c) {
+        c->started_ = true;
+        usable_stale_ = true;  // no longer waiting for its Start
+        GuardedCall("Start", *c->owner_, [c] { c->Start(); });
+      });
 
-  step_ = FrameStep::Update;
   // Components added during Update start next frame, so they are skipped by the started test.
-  ForEachUsable("Update", [](Component* c) { c->Update(); });
+  const auto not_running = [](const Component* c) {
+    return c->destroyed_ || !c->started_ || !c->enabled_ || !c->owner_->activeInHierarchy();
+  };
+  step_ = FrameStep::Update;
+  RefreshUsable(false);
+  ForEachUsable(usable_update_, not_running, [this](Component* c) {
+    GuardedCall("Update", *c->owner_, [c] { c->Update(); });
+    if (c->no_update_) usable_stale_ = true;  // listed no more
+  });
 
   step_ = FrameStep::Sequences;
   ResumeDue(SequenceWait::Seconds);
@@ -454,7 +506,11 @@ void World::RunFrame(float dt) {
     } catch (...) {
       ReportFrameException("rendering");
     }
-  ForEachUsable("OnGUI", [](Component* c) { c->OnGUI(); });
+  RefreshUsable(false);
+  ForEachUsable(usable_gui_, not_running, [this](Component* c) {
+    GuardedCall("OnGUI", *c->owner_, [c] { c->OnGUI(); });
+    if (c->no_gui_) usable_stale_ = true;
+  });
 
   step_ = FrameStep::EndOfFrame;
   ResumeDue(SequenceWait::EndOfFrame);

@@ -132,6 +132,14 @@ class World {
   void OnActiveChanged(GameObject* obj, bool was_active);
   void OnEnabledChanged(Component* c);
   void OnRenamed(GameObject* obj);
+  // A component may have become usable (enabled, alive, active in the hierarchy) when joined,
+  // or may have stopped being so.
+  void OnUsableChanged(bool joined) {
+    if (joined)
+      ++usable_joins_;
+    else
+      usable_stale_ = true;
+  }
   void OnUnhandledMessage(std::string_view name, const std::string& object_name);
 
  private:
@@ -154,8 +162,11 @@ class World {
   void ReleaseObject(GameObject& obj);
   void DeliverMessages();
   void DoLoadScene();
-  template <class F>
-  void ForEachUsable(const char* callback, F&& call);
+  // Lists the usable components again when any may have joined, or (leavers_too) when any
+  // may have left or the positions moved.
+  void RefreshUsable(bool leavers_too);
+  template <class Skip, class F>
+  void ForEachUsable(const std::vector<std::uint32_t>& listed, const Skip& skip, F&& call);
 
   FrameHooks* hooks_ = nullptr;
   // Creation order. Destroyed objects and components stay listed (skipped) until released
@@ -163,6 +174,17 @@ class World {
   std::vector<std::shared_ptr<GameObject>> objects_;
   std::vector<std::shared_ptr<Component>> components_;
   std::vector<std::shared_ptr<Component>> pending_awake_;
+  // Positions in components_ of those alive, enabled and active in the hierarchy when last
+  // listed, so the per-frame passes skip the rest without looking: those not yet started, and
+  // those with an Update, an OnGUI of their own (or not yet known to have none). Listed again
+  // before a pass when any may have joined (usable_joins_ moved) or left, or when components_
+  // shrank.
+  std::vector<std::uint32_t> usable_start_;
+  std::vector<std::uint32_t> usable_update_;
+  std::vector<std::uint32_t> usable_gui_;
+  std::uint64_t usable_joins_ = 0;
+  std::uint64_t usable_listed_at_ = 0;
+  bool usable_stale_ = true;
   int build_depth_ = 0;
   std::uint64_t next_serial_ = 0;
   NameIndex names_;

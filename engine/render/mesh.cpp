@@ -7,11 +7,6 @@
 namespace engine {
 namespace {
 
-const std::vector<int>& EmptyIndices() {
-  static const std::vector<int> empty;
-  return empty;
-}
-
 template <class T>
 void Resize(std::vector<T>& v, std::size_t n, const T& fill, std::uint64_t& version) {
   if (v.empty() || v.size() == n) return;
@@ -119,9 +114,9 @@ bool Mesh::SetTriangles(std::span<const int> indices, int submesh) {
   return true;
 }
 
-const std::vector<int>& Mesh::GetTriangles(int submesh) const {
-  if (submesh < 0 || submesh >= subMeshCount()) return EmptyIndices();
-  return submeshes_[static_cast<std::size_t>(submesh)].indices;
+const std::vector<int>& Mesh::EmptyIndices() {
+  static const std::vector<int> empty;
+  return empty;
 }
 
 int Mesh::indexCount() const {

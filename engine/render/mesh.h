@@ -54,6 +54,18 @@ class Mesh {
     ++vertices_version_;
     bounds_dirty_ = true;
   }
+  // The same, for an owner that kept track of the box while writing: lo and hi are the
+  // smallest and largest coordinates of every vertex, as RecalculateBounds would find them
+  // (where several are equal, the value of the last such vertex, which tells -0 from 0). The
+  // bounds are then taken from them instead of a scan of the vertices.
+  void VerticesChanged(Vector3 lo, Vector3 hi) {
+    ++vertices_version_;
+    bounds_dirty_ = false;
+    if (vertices_.empty())
+      bounds_ = Bounds{};
+    else
+      bounds_.SetMinMax(lo, hi);
+  }
   void UVChanged() { ++uv_version_; }
   void UV2Changed() { ++uv2_version_; }
   void ColorsChanged() { ++colors_version_; }
@@ -67,7 +79,10 @@ class Mesh {
   // index is outside the vertex array; the sub-mesh is then unchanged.
   bool SetTriangles(std::span<const int> indices, int submesh);
   // Empty for a sub-mesh that does not exist.
-  const std::vector<int>& GetTriangles(int submesh) const;
+  const std::vector<int>& GetTriangles(int submesh) const {
+    if (submesh < 0 || submesh >= submesh_count_) return EmptyIndices();
+    return submeshes_[static_cast<std::size_t>(submesh)].indices;
+  }
   // Sum of the sub-meshes' index counts.
   int indexCount() const;
 
@@ -111,6 +126,7 @@ class Mesh {
   bool SetArray(std::vector<T>& dst, std::span<const T> src, std::uint64_t& version,
                 const char* what);
   void MatchVertexCount();
+  static const std::vector<int>& EmptyIndices();
   void ComputeBounds() const;
 
   std::vector<Vector3> vertices_;

@@ -5,8 +5,13 @@
 namespace engine {
 
 const Mesh* MeshRenderer::drawMesh() const {
-  const MeshFilter* filter = gameObject().GetComponent<MeshFilter>();
-  return filter ? filter->mesh().get() : nullptr;
+  const GameObject& obj = gameObject();
+  if (!filter_known_ || filter_version_ != obj.componentsVersion()) {
+    filter_ = obj.GetComponent<MeshFilter>();
+    filter_version_ = obj.componentsVersion();
+    filter_known_ = true;
+  }
+  return filter_ ? filter_->mesh().get() : nullptr;
 }
 
 }  // namespace engine

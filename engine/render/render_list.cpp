@@ -43,7 +43,7 @@ void RenderList::Build(const World& world) {
     if (!ComponentRegistry<Renderer>::Usable(r, world)) continue;
     const Mesh* mesh = r->drawMesh();
     if (!mesh || mesh->vertexCount() == 0) continue;
-    renderers_.push_back({r, mesh, e.serial, r->gameObject().layer()});
+    renderers_.push_back({r, mesh, e.serial, r->gameObject().layer(), false, Vector3{}});
   }
 
   for (const auto& entry : cameras_) {
@@ -51,14 +51,21 @@ void RenderList::Build(const World& world) {
     CameraPass pass{camera, camera->pixelRect(), items_.size(), 0};
     Vector3 eye = camera->transform().position();
     Vector3 fwd = camera->forward();
-    for (const Candidate& c : renderers_) {
+    for (Candidate& c : renderers_) {
       if (!InMask(camera->cullingMask, c.layer)) continue;
-      float d = Vector3::Dot(c.renderer->bounds().center - eye, fwd);
+      if (!c.centred) {
+        // The centre of Renderer::bounds() for a mesh with vertices, without the extents.
+        c.centre =
+            c.renderer->transform().localToWorldMatrix().MultiplyPoint3x4(c.mesh->bounds().center);
+        c.centred = true;
+      }
+      float d = Vector3::Dot(c.centre - eye, fwd);
       items_.push_back({c.renderer, c.mesh, d, c.serial});
     }
     pass.count = items_.size() - pass.first;
     auto first = items_.begin() + static_cast<std::ptrdiff_t>(pass.first);
-    std::sort(first, items_.end(), DrawsBefore);
+    std::sort(first, items_.end(),
+              [](const RenderItem& a, const RenderItem& b) { return DrawsBefore(a, b); });
     passes_.push_back(pass);
   }
 }

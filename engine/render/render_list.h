@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/math/rect.h"
+#include "engine/math/vector.h"
 
 namespace engine {
 
@@ -52,6 +53,9 @@ class RenderList {
     const Mesh* mesh;
     std::uint64_t serial;
     int layer;
+    // The world centre of the renderer's bounds, made for the first camera that sees it.
+    bool centred = false;
+    Vector3 centre;
   };
   std::vector<CameraPass> passes_;
   std::vector<RenderItem> items_;

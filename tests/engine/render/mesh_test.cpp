@@ -142,6 +142,27 @@ TEST(Mesh, BoundsReadAfterUnreadWritesFollowTheLastOne) {
   EXPECT_EQ(view.bounds().max(), Vector3(7, 8, 9));
 }
 
+// An owner that boxed the vertices while writing them in place hands the box over: the bounds
+// are that box, the version moves, and a later plain change brings the scan back.
+TEST(Mesh, BoundsSuppliedWithTheChangeAreTaken) {
+  Mesh m;
+  m.SetVertices(Quads(2));
+  const std::uint64_t version = m.verticesVersion();
+  std::span<Vector3> v = m.vertexStorage();
+  v[0] = {-4, -1, 0};
+  m.VerticesChanged({-4, -1, 0}, {3, 1, 0});
+  EXPECT_EQ(m.verticesVersion(), version + 1);
+  EXPECT_EQ(m.bounds().min(), Vector3(-4, -1, 0));
+  EXPECT_EQ(m.bounds().max(), Vector3(3, 1, 0));
+  v[1] = {9, 9, 9};
+  m.VerticesChanged();
+  EXPECT_EQ(m.bounds().max(), Vector3(9, 9, 9));
+  Mesh empty;
+  empty.VerticesChanged({1, 1, 1}, {2, 2, 2});
+  EXPECT_EQ(empty.bounds().center, Vector3{});
+  EXPECT_EQ(empty.bounds().size(), Vector3{});
+}
+
 TEST(Mesh, ArraysOfAnotherLengthAreRefused) {
   Mesh m("m");
   m.SetVertices(Quads(1));

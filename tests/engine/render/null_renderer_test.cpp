@@ -71,6 +71,41 @@ TEST_F(NullRendererTest, CountsTheDrawsOfEveryCamera) {
   EXPECT_EQ(renderer.lastFrame().renderers, 0);
 }
 
+// Whatever the material list holds, only sub-meshes with triangles and a material count.
+TEST_F(NullRendererTest, CountsDrawsForEveryShapeOfMaterialList) {
+  world.CreateObject("Main Camera")->AddComponent<engine::Camera>();
+  auto* obj = world.CreateObject("sprite");
+  auto mesh = std::make_shared<engine::Mesh>();
+  mesh->SetVertices(std::vector<Vector3>(12));
+  mesh->SetSubMeshCount(3);
+  mesh->SetTriangles(std::vector<int>{0, 1, 2, 2, 3, 0}, 0);
+  mesh->SetTriangles(std::vector<int>{4, 5, 6}, 2);  // sub-mesh 1 stays empty
+  obj->AddComponent<engine::MeshFilter>()->SetMesh(mesh);
+  auto* r = obj->AddComponent<engine::MeshRenderer>();
+  auto m = std::make_shared<engine::Material>();
+  struct Case {
+    std::vector<std::shared_ptr<engine::Material>> materials;
+    int draws, triangles;
+  };
+  const Case cases[] = {
+      {{m, m, m}, 2, 3},       {{m, m, m, m}, 2, 3},    {{m, m}, 1, 2},
+      {{nullptr, m, m}, 1, 1}, {{m, m, nullptr}, 1, 2}, {{}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    r->SetSharedMaterials(c.materials);
+    world.RunFrame(1 / 60.0f);
+    EXPECT_EQ(renderer.lastFrame().drawCalls, c.draws) << c.materials.size();
+    EXPECT_EQ(renderer.lastFrame().triangles, c.triangles) << c.materials.size();
+  }
+  r->SetSharedMaterial(nullptr);
+  world.RunFrame(1 / 60.0f);
+  EXPECT_EQ(renderer.lastFrame().drawCalls, 0);
+  r->SetSharedMaterial(m);
+  world.RunFrame(1 / 60.0f);
+  EXPECT_EQ(renderer.lastFrame().drawCalls, 1);
+  EXPECT_EQ(renderer.lastFrame().triangles, 2);
+}
+
 TEST_F(NullRendererTest, DebugLinesLastTheirDuration) {
   DebugDraw::Line({0, 0, 0}, {1, 0, 0}, Color(1, 0, 0, 1));         // one frame
   DebugDraw::Line({0, 0, 0}, {0, 1, 0}, Color(0, 1, 0, 1), 0.04f);  // until 0.04 s

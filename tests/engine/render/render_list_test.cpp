@@ -117,6 +117,33 @@ TEST_F(RenderListTest, SkipsWhatCannotBeSeen) {
   EXPECT_EQ(Order(list, 0), (std::vector<std::string>{"shown"}));
 }
 
+// The renderer draws its object's first live mesh holder, whatever was added or destroyed
+// since the last frame.
+TEST_F(RenderListTest, TheMeshHolderFollowsTheObjectsComponents) {
+  MakeCamera("cam", 0);
+  MeshRenderer* r = MakeSprite("s", 0);
+  auto other = std::make_shared<Mesh>("other");
+  other->SetVertices(std::vector<Vector3>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+  RenderList list;
+  const auto drawn = [&]() -> const Mesh* {
+    list.Build(world);
+    auto items = list.items(list.passes()[0]);
+    return items.empty() ? nullptr : items[0].mesh;
+  };
+  EXPECT_EQ(drawn(), quad.get());
+  MeshFilter* first = r->gameObject().GetComponent<MeshFilter>();
+  r->gameObject().AddComponent<MeshFilter>()->SetMesh(other);
+  EXPECT_EQ(drawn(), quad.get());  // the first holder still comes first
+  world.Destroy(first);
+  EXPECT_EQ(drawn(), other.get());
+  world.RunFrame(0.1f);  // frees the destroyed holder
+  EXPECT_EQ(drawn(), other.get());
+  world.Destroy(r->gameObject().GetComponent<MeshFilter>());
+  EXPECT_EQ(drawn(), nullptr);
+  r->gameObject().AddComponent<MeshFilter>()->SetMesh(quad);
+  EXPECT_EQ(drawn(), quad.get());
+}
+
 TEST_F(RenderListTest, RebuildingEachFrameReusesItsStorage) {
   MakeCamera("cam", 0);
   for (int i = 0; i < 20; ++i) MakeSprite("s", static_cast<float>(i % 7));
