@@ -96,7 +96,7 @@ class ScreensTest : public ::testing::Test {
     Ending::ResetForNewProcess();
     Book::ResetForNewProcess();
     WebMediator::ResetForNewProcess();
-    engine::RenderSettings::ambientLight = {1, 1, 1, 1};
+    engine::RenderSettings::ambientLight() = {1, 1, 1, 1};
     root_ = OwnTempDir(std::string("screens_test_") +
                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(root_);
@@ -124,7 +124,7 @@ class ScreensTest : public ::testing::Test {
     TextTables::ResetForNewProcess();
     WebMediator::ResetForNewProcess();
     Data::ResetForNewProcess();
-    engine::RenderSettings::ambientLight = {1, 1, 1, 1};
+    engine::RenderSettings::ambientLight() = {1, 1, 1, 1};
     std::error_code ec;
     std::filesystem::remove_all(root_, ec);
     engine::Log::SetEchoToStderr(true);

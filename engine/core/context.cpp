@@ -1,0 +1,97 @@
+#include "engine/core/context.h"
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+Context::Context() : log(std::make_shared<LogState>()) {
+  const std::shared_ptr<LogState>& base = Base().log;
+  log->forward = base;
+  log->echo = base->echo;
+}
+
+Context::Context(BaseTag) : log(std::make_shared<LogState>()) {}
+
+Context::~Context() {
+  // The slots' teardown may reach the context's other state (a cache giving back textures
+  // through the renderer's registry): it runs with this context current.
+  Context* previous = current_ == this ? nullptr : current_;
+  bool was_current = IsCurrent(*this);
+  if (!was_current) SetCurrent(this);
+  // Latest first; a slot that a teardown makes again goes in its turn.
+  while (!made_order_.empty()) {
+    std::size_t id = made_order_.back();
+    made_order_.pop_back();
+    std::shared_ptr<void> value = std::move(slots_[id]);
+    value.reset();
+  }
+  world = nullptr;
+  if (this == &Base()) {
+    // Program end: nothing is current after the base.
+    return;
+  }
+  SetCurrent(was_current ? nullptr : previous);
+  // SetCurrent parked this context's bound values here: they go with it.
+  parked_.clear();
+}
+
+Context& Context::Base() {
+  static Context base{BaseTag{}};
+  return base;
+}
+
+std::size_t Context::NextId() {
+  static std::size_t next = 0;
+  return next++;
+}
+
+void* Context::MakeSlot(std::size_t id, std::shared_ptr<void> value) {
+  if (id >= slots_.size()) slots_.resize(id + 1);
+  slots_[id] = std::move(value);
+  made_order_.push_back(id);
+  return slots_[id].get();
+}
+
+std::vector<Context::Bound>& Context::BoundList() {
+  static std::vector<Bound> list;
+  return list;
+}
+
+void Context::RegisterBound(Bound b) {
+  BoundList().push_back(std::move(b));
+}
+
+void Context::ParkBound() {
+  const auto& list = BoundList();
+  parked_.resize(list.size());
+  for (std::size_t i = 0; i < list.size(); ++i) parked_[i] = list[i].park();
+}
+
+void Context::RestoreBound() {
+  const auto& list = BoundList();
+  parked_.resize(list.size());
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    std::shared_ptr<void> values = parked_[i] ? std::move(parked_[i]) : list[i].fresh();
+    list[i].restore(values);
+    parked_[i] = nullptr;
+  }
+}
+
+void Context::SetCurrent(Context* ctx) {
+  Context& from = Current();
+  Context& to = ctx ? *ctx : Base();
+  current_ = ctx;
+  if (&from == &to) return;
+  from.ParkBound();
+  to.RestoreBound();
+}
+
+Context::Scope::Scope(Context& ctx) : previous_(current_) {
+  SetCurrent(&ctx);
+}
+
+Context::Scope::~Scope() {
+  SetCurrent(previous_);
+}
+
+}  // namespace engine
