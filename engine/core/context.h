@@ -145,4 +145,15 @@ class Context {
   std::vector<std::shared_ptr<void>> parked_;  // by bound group; null: live or never used
 };
 
+// A fresh context, current while it lives: a test's or a tool's own.
+class OwnContext {
+ public:
+  OwnContext() : scope_(context_) {}
+  Context& context() { return context_; }
+
+ private:
+  Context context_;
+  Context::Scope scope_;
+};
+
 }  // namespace engine
