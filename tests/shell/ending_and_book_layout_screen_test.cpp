@@ -20,6 +20,7 @@
 #include "app/game_session.h"
 #include "app/main_scene.h"
 #include "app/templates/screen_templates.h"
+#include "engine/core/context.h"
 #include "engine/core/device.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -57,32 +58,14 @@ class EndingAndBookLayout : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Log::SetEchoToStderr(false);
-    engine::Resources::Reset();
     engine::Resources::SetRoot(DefaultAssetRoot());
     RegisterKfaLoader();
     engine::RegisterUiAtlasLoader();
-    engine::Templates::Reset();
     RegisterScreenTemplates();
     engine::Templates::Register("WebMediator", WebMediator::BuildTemplate);
-    engine::World::SetCurrent(&world);
     engine::Store::SetCurrent(std::make_shared<engine::MemoryStore>());
-    engine::Time::Reset();
-    Data::ResetForNewProcess();
-    TextTables::ResetForNewProcess();
-    Ending::ResetForNewProcess();
-    Book::ResetForNewProcess();
   }
-  void TearDown() override {
-    world.Clear();
-    engine::World::SetCurrent(nullptr);
-    engine::Store::SetCurrent(nullptr);
-    engine::Device::SetLanguage("en");
-    engine::Device::SetScreenSize(540, 960);
-    engine::Resources::Reset();
-    Data::ResetForNewProcess();
-    TextTables::ResetForNewProcess();
-    engine::Log::SetEchoToStderr(true);
-  }
+  void TearDown() override { world.Clear(); }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) world.RunFrame(1.0f / 60);
   }
@@ -101,6 +84,7 @@ class EndingAndBookLayout : public ::testing::Test {
     Vector3 p = UiCamera().WorldToScreenPoint(o.transform().position());
     return {p.x, p.y};
   }
+  engine::OwnContext context;  // the test's own, as a new process has
   engine::World world;
 };
 
