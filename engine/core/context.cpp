@@ -18,7 +18,10 @@ Context::~Context() {
   Context* previous = current_ == this ? nullptr : current_;
   bool was_current = IsCurrent(*this);
   if (!was_current) SetCurrent(this);
-  // Latest first; a slot that a teardown makes again goes in its turn.
+  // The game's shared fields first (they hold assets of the slots below)...
+  if (this != &Base())
+    for (const Bound& b : BoundList()) b.park();
+  // ...then the slots, latest first; a slot that a teardown makes again goes in its turn.
   while (!made_order_.empty()) {
     std::size_t id = made_order_.back();
     made_order_.pop_back();
@@ -31,7 +34,6 @@ Context::~Context() {
     return;
   }
   SetCurrent(was_current ? nullptr : previous);
-  // SetCurrent parked this context's bound values here: they go with it.
   parked_.clear();
 }
 

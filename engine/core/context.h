@@ -50,8 +50,9 @@ class Context {
   // A fresh context; it is not made current. Its log lines reach the base context's sinks
   // too, and it starts with the base's echo setting.
   Context();
-  // Its slots go in the reverse order of their making, while it is current (made current for
-  // the teardown when it is not). When it was current, the base context is current after it.
+  // Its bound fields and then its slots (in the reverse order of their making) go while it is
+  // current (made current for the teardown when it is not). When it was current, the base
+  // context is current after it.
   ~Context();
   Context(const Context&) = delete;
   Context& operator=(const Context&) = delete;
