@@ -105,7 +105,8 @@ class Data {
   static std::string GetTweetStr();
 
   // Every shared field back to its value at process start (EXP_MAX 0, NIMBET_EXP 3, progress
-  // cleared, prefix ""), as if in a new process: for tests and the scripted game's restart.
+  // cleared, prefix ""), as a new context starts with them: for tests that start over several
+  // times in one context.
   static void ResetForNewProcess();
 
  private:

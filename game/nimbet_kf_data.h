@@ -84,9 +84,6 @@ class NimbetKfData : public engine::Component {
   // Moves the pick box to the ray-cast layer (true) or the ignored layer (false).
   void SetPickable(bool on);
 
-  // Empties every shared slot, as in a new process.
-  static void ResetSharedSets();
-
  protected:
   bool IsMain() const { return _id == NIMBET_MAIN; }
   void Show(const Anim& a, bool clear_callback = true);

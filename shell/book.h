@@ -106,9 +106,6 @@ class Book : public engine::Component {
   // Share of forms collected, 7-100: (reached forms 1-12 + 1) / 13 x 100, truncated.
   static int Percent();
 
-  // The interstitial count back to 0, as in a new process.
-  static void ResetForNewProcess();
-
  private:
   void SetVolSprite();
   void RunQueryOf(int kind, const char* yes_method);

@@ -37,9 +37,6 @@ class KfShaderManager {
   // With unified true, slot t >> 4 of the unified list, which this runtime never fills.
   static std::shared_ptr<engine::Shader> Get(KfShaderType t, bool unified = false);
 
-  // Forgets the table so the next Get looks the shaders up again (a restart in one process).
-  static void Reset();
-
   static inline std::map<KfShaderType, std::shared_ptr<engine::Shader>> _shaderList;
   static inline std::array<std::shared_ptr<engine::Shader>, 5> _unifiedShaderList;
   static inline bool _initialized = false;

@@ -244,7 +244,7 @@ TEST_F(BookTest, InterstitialOnEverySecondVisit) {
     EXPECT_EQ(Book::interstitial_count, visit);
     Step();
   }
-  Book::ResetForNewProcess();
+  engine::OwnContext next;  // a new process counts from 0
   EXPECT_EQ(Book::interstitial_count, 0);
 }
 
