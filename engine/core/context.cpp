@@ -10,13 +10,15 @@ Context::Context() : log(std::make_shared<LogState>()) {
   log->echo = base->echo;
 }
 
-Context::Context(BaseTag) : log(std::make_shared<LogState>()) {}
+Context::Context(BaseTag) : log(std::make_shared<LogState>()) {
+  if (!current_) current_ = this;
+}
 
 Context::~Context() {
   // The slots' teardown may reach the context's other state (a cache giving back textures
   // through the renderer's registry): it runs with this context current.
-  Context* previous = current_ == this ? nullptr : current_;
-  bool was_current = IsCurrent(*this);
+  const bool was_current = IsCurrent(*this);
+  Context* previous = was_current ? nullptr : &Current();
   if (!was_current) SetCurrent(this);
   // The game's shared fields first (they hold assets of the slots below)...
   if (this != &Base())
@@ -82,13 +84,13 @@ void Context::RestoreBound() {
 void Context::SetCurrent(Context* ctx) {
   Context& from = Current();
   Context& to = ctx ? *ctx : Base();
-  current_ = ctx;
+  current_ = &to;
   if (&from == &to) return;
   from.ParkBound();
   to.RestoreBound();
 }
 
-Context::Scope::Scope(Context& ctx) : previous_(current_) {
+Context::Scope::Scope(Context& ctx) : previous_(&Current()) {
   SetCurrent(&ctx);
 }
 

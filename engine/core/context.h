@@ -1,6 +1,7 @@
 // The engine context: every piece of state a running game keeps outside its objects (clocks,
-// device queries, the log's sinks, the current world, and through typed slots the state of
-// the libraries above the core: the store, resources, input, shaders, the game's progress).
+// randomness, the log's sinks, the current world, and through typed slots the device queries
+// and the state of the libraries above the core: the store, resources, input, shaders, audio,
+// the host plug-ins, the game's progress and the shell's tables).
 //
 // The host owns one per game; making a new one is starting as a new process would. The
 // static names the game calls (Time::deltaTime(), Input::GetKey(), Device::language(), ...)
@@ -15,7 +16,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -30,17 +30,6 @@ struct TimeState {
   std::int64_t frame = 0;
   std::function<std::int64_t()> wall_clock;  // empty: the system's local clock
   std::function<double()> real_clock;        // empty: seconds since the process started
-};
-
-// Device and app queries behind Device.
-struct DeviceState {
-  std::string language = "en";
-  int platform = 2;  // RuntimePlatform::LinuxPlayer
-  int screen_width = 540;
-  int screen_height = 960;
-  int shader_level = 30;
-  std::string app_version = "1.0.0";
-  std::string data_path = ".";
 };
 
 struct LogState;
@@ -59,8 +48,9 @@ class Context {
 
   // The current context: the one made current last, or the process's base context.
   static Context& Current() {
-    Context* c = current_;
-    return c ? *c : Base();
+    if (Context* c = current_) [[likely]]
+      return *c;
+    return Base();  // the first use; from then on current_ is never null
   }
   // Makes ctx current (null: the base context). State bound with BindStatics moves with it.
   static void SetCurrent(Context* ctx);
@@ -89,7 +79,6 @@ class Context {
 
   // Core state.
   TimeState time;
-  DeviceState device;
   // Random's generator.
   std::uint64_t random[4] = {0x9E3779B97F4A7C15ull, 0xBF58476D1CE4E5B9ull, 0x94D049BB133111EBull,
                              1};
@@ -140,7 +129,7 @@ class Context {
   void ParkBound();
   void RestoreBound();
 
-  static inline Context* current_ = nullptr;
+  static inline Context* current_ = nullptr;  // null only before the base is made
   std::vector<std::shared_ptr<void>> slots_;
   std::vector<std::size_t> made_order_;        // slot ids in the order they were made
   std::vector<std::shared_ptr<void>> parked_;  // by bound group; null: live or never used

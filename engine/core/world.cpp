@@ -14,9 +14,13 @@
 namespace engine {
 namespace {
 
+// The scenes the host registered, kept in the context (each game registers its own).
+struct Scenes {
+  std::map<std::string, SceneBuilder> builders;
+};
+
 std::map<std::string, SceneBuilder>& SceneRegistry() {
-  static std::map<std::string, SceneBuilder> r;
-  return r;
+  return Context::Current().Slot<Scenes>().builders;
 }
 
 // Calls fn for obj and then its descendants, depth first. A callback may reparent or

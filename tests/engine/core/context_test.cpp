@@ -64,7 +64,10 @@ TEST(Context, EachContextHasItsOwnClocksDeviceRandomnessAndSlots) {
   EXPECT_EQ(engine::Device::language(), "pt");
   EXPECT_EQ(base.Slot<First>().name, "base");
   EXPECT_EQ(other.time.delta, 0.25f);
-  EXPECT_EQ(other.device.language, "ja");
+  {
+    Context::Scope use(other);
+    EXPECT_EQ(engine::Device::language(), "ja");
+  }
 
   // Two generators of one seed, drawn alternately, give the same sequence each.
   Context c1, c2;
