@@ -4,14 +4,21 @@
 
 namespace engine {
 
-Context::Context() : log(std::make_shared<LogState>()) {
-  const std::shared_ptr<LogState>& base = Base().log;
-  log->forward = base;
-  log->echo = base->echo;
+Context::Context() : log_(std::make_shared<LogState>()) {
+  const std::shared_ptr<LogState>& base = Base().logState();
+  log_->forward = base;
+  log_->echo = base->echo;
 }
 
-Context::Context(BaseTag) : log(std::make_shared<LogState>()) {
+// The base allocates nothing until it is used: a program that never logs finds the heap as
+// it would without it.
+Context::Context(BaseTag) {
   if (!current_) current_ = this;
+}
+
+const std::shared_ptr<LogState>& Context::logState() {
+  if (!log_) log_ = std::make_shared<LogState>();
+  return log_;
 }
 
 Context::~Context() {

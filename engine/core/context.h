@@ -68,6 +68,9 @@ class Context {
     Context* previous_;
   };
 
+  // The log's sinks (shared with the log captures attached to them).
+  const std::shared_ptr<LogState>& logState();
+
   // The context's T (a library's state), default-constructed on first use.
   template <class T>
   T& Slot() {
@@ -82,9 +85,8 @@ class Context {
   // Random's generator.
   std::uint64_t random[4] = {0x9E3779B97F4A7C15ull, 0xBF58476D1CE4E5B9ull, 0x94D049BB133111EBull,
                              1};
-  bool playing = true;            // PlayMode
-  World* world = nullptr;         // the world the static helpers act on
-  std::shared_ptr<LogState> log;  // shared with the log captures attached to it
+  bool playing = true;     // PlayMode
+  World* world = nullptr;  // the world the static helpers act on
 
   // State reached through static variables of its own (a class's public static fields that
   // the game reads and writes by name): the variables hold the current context's values, and
@@ -130,6 +132,7 @@ class Context {
   void RestoreBound();
 
   static inline Context* current_ = nullptr;  // null only before the base is made
+  std::shared_ptr<LogState> log_;
   std::vector<std::shared_ptr<void>> slots_;
   std::vector<std::size_t> made_order_;        // slot ids in the order they were made
   std::vector<std::shared_ptr<void>> parked_;  // by bound group; null: live or never used

@@ -9,7 +9,7 @@ namespace engine {
 namespace {
 
 LogState& State() {
-  return *Context::Current().log;
+  return *Context::Current().logState();
 }
 
 }  // namespace
@@ -46,7 +46,7 @@ void Log::SetEchoToStderr(bool echo) {
   State().echo = echo;
 }
 
-LogCapture::LogCapture() : state_(Context::Current().log) {
+LogCapture::LogCapture() : state_(Context::Current().logState()) {
   id_ = Log::AddSink([this](LogLevel level, std::string_view text) {
     lines_.push_back({level, std::string(text)});
   });

@@ -136,7 +136,7 @@ TEST(Context, LinesReachTheContextsOwnSinksAndTheBasesWithItsEcho) {
   std::unique_ptr<engine::LogCapture> own;
   {
     Context::Scope use(ctx);
-    EXPECT_FALSE(ctx.log->echo) << "starts with the base's setting";
+    EXPECT_FALSE(ctx.logState()->echo) << "starts with the base's setting";
     own = std::make_unique<engine::LogCapture>();
     engine::Log::Plain("in the context");
   }
