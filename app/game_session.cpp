@@ -118,10 +118,13 @@ GameSession::GameSession(const AppFlags& flags)
                kWindowBackKeyQuits && !flags.headless}) {}
 
 GameSession::~GameSession() {
+  // The teardown runs in the session's context, which then ends with it.
+  engine::Context::SetCurrent(&context());
   Finish();
 }
 
 bool GameSession::Start() {
+  engine::Context::Scope use(context());
   std::shared_ptr<engine::KeyValueStore> save = ConfigureProcess(flags_);
   if (!save) return false;
   const bool logged = !flags_.headless;
@@ -230,6 +233,7 @@ bool GameSession::OpenWindow(engine::FrameDriver::Backends&) {
 #endif
 
 std::string GameSession::Dump(const std::vector<std::string>& log_lines) {
+  engine::Context::Scope use(context());
   if (recorder_) recorder_->WriteCommand("dump");
   return DumpState(frames(), ticks(), *native_, log_lines);
 }
@@ -239,11 +243,13 @@ bool GameSession::Screenshot(const std::string& file, std::string* error) {
     *error = "only the headless game writes screenshots; a window writes screen captures";
     return false;
   }
+  engine::Context::Scope use(context());
   return headless_->Screenshot(world(), file, error);
 }
 
 void GameSession::Finish() {
   if (!started_) return;
+  engine::Context::Scope use(context());
   started_ = false;
   if (recorder_) recorder_->Finish();
   driver_.Finish();

@@ -11,6 +11,11 @@
 // refreshes and a wall clock that starts at --clock (or now) and follows the real one (a run
 // of --frames frames: one per display frame and the clock of the frames), the host activity's
 // calls logged, the back key quitting, and optionally the session recorded as a script.
+//
+// Each session has its own engine context (clocks, save, resources, progress, the shell's
+// state): a new session starts as a new process would, and two sessions may run side by side.
+// The session's context is made current when the session is made; the calls below that run
+// the game make it current for their duration.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +26,7 @@
 #include <vector>
 
 #include "app/flags.h"
+#include "engine/core/context.h"
 #include "engine/host/native_host.h"
 #include "engine/input/queued_input.h"
 #include "engine/loop/frame_driver.h"
@@ -49,12 +55,21 @@ class GameSession {
       std::function<std::shared_ptr<engine::KeyValueStore>(std::shared_ptr<engine::KeyValueStore>)>;
   void WrapSave(SaveWrapper wrap) { wrap_save_ = std::move(wrap); }
   // One display frame; false once the game is closed.
-  bool Step() { return driver_.Step(); }
+  bool Step() {
+    engine::Context::Scope use(context());
+    return driver_.Step();
+  }
   // One display frame of exactly n world frames; false once the game is closed.
-  bool RunFrames(int n) { return driver_.RunFrames(n); }
+  bool RunFrames(int n) {
+    engine::Context::Scope use(context());
+    return driver_.RunFrames(n);
+  }
   // Moves the wall clock by seconds (either way) before the next frame; a recording writes
   // it as a "clock" line.
-  void MoveClock(double seconds) { driver_.MoveClock(seconds); }
+  void MoveClock(double seconds) {
+    engine::Context::Scope use(context());
+    driver_.MoveClock(seconds);
+  }
   // One JSON line of the game's state as the scripted game's "dump" prints it, with the log
   // lines written since the previous dump; a recording gets a "dump" here, so its replay
   // prints the same line.
@@ -66,6 +81,8 @@ class GameSession {
   void Finish();
 
   engine::World& world() { return driver_.world(); }
+  // The session's engine context.
+  engine::Context& context() { return own_.context; }
   // The pointer and keys a script plays (headless).
   engine::ScriptedInput& input() { return scripted_; }
   // The host activity of this run: every call the game made on it.
@@ -78,6 +95,12 @@ class GameSession {
  private:
   bool OpenWindow(engine::FrameDriver::Backends& backends);
 
+  // Made first and current at once, gone last: everything below lives in it.
+  struct OwnContext {
+    OwnContext() { engine::Context::SetCurrent(&context); }
+    engine::Context context;
+  };
+  OwnContext own_;
   AppFlags flags_;
   engine::FrameDriver driver_;
   engine::ScriptedInput scripted_;

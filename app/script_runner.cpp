@@ -10,7 +10,6 @@
 #include "app/dump.h"
 #include "app/game_session.h"
 #include "app/main_scene.h"
-#include "app/process_state.h"
 #include "engine/core/device.h"
 #include "engine/core/number_text.h"
 #include "engine/core/quote.h"
@@ -218,10 +217,10 @@ bool ScriptRunner::Restart() {
   // The wall clock goes on; everything else starts as in a new process.
   flags_.clock_ticks = game_->ticks();
   // Killed: nothing more reaches the save file, not even what the teardown writes.
+  // The session's context goes with it: the next starts as a new process would.
   engine::Store::Current()->AbandonPending();
   engine::Store::SetCurrent(std::make_shared<engine::MemoryStore>());
   game_.reset();
-  ResetProcessState();
   return StartApp();
 }
 

@@ -20,7 +20,6 @@
 #include "anim/io/kfa_reader.h"
 #include "app/game_session.h"
 #include "app/main_scene.h"
-#include "app/process_state.h"
 #include "app/script_runner.h"
 #include "bench/game_bench_setup.h"
 #include "engine/core/log.h"
@@ -99,7 +98,6 @@ void MainScene(benchmark::State& state) {
   state.counters["cpu_ms_per_frame"] = cpu * 1e3 / frames;
   state.counters["allocs_per_frame"] = static_cast<double>(allocs) / frames;
   host.reset();
-  ResetProcessState();
 }
 
 // Ten minutes of scripted play, every food tapped in turn twice (knock down, absorb).
@@ -138,7 +136,6 @@ void ScriptedGame(benchmark::State& state) {
     last_dump = out.str();
     size_t at = last_dump.find("\"frame\":");
     frames += std::strtod(last_dump.c_str() + at + 8, nullptr);
-    ResetProcessState();
   }
   state.counters["frames_per_second"] = frames / seconds;
   state.counters["absorbed"] = static_cast<double>(

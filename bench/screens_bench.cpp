@@ -16,7 +16,6 @@
 
 #include "app/game_session.h"
 #include "app/main_scene.h"
-#include "app/process_state.h"
 #include "bench/game_bench_setup.h"
 #include "engine/core/log.h"
 #include "engine/store/store.h"
@@ -72,7 +71,6 @@ void WholeEnding(benchmark::State& state) {
     host->RunFrames(2);  // the scene's start steps
     count.Run(*host, kFrames);
     host.reset();
-    ResetProcessState();
   }
   const double frames = static_cast<double>(state.iterations()) * kFrames;
   state.counters["cpu_ms_per_frame"] = count.cpu * 1e3 / frames;
@@ -113,7 +111,6 @@ void OpenBook(benchmark::State& state) {
   state.counters["cpu_ms_per_frame"] = count.cpu * 1e3 / frames;
   state.counters["allocs_per_frame"] = static_cast<double>(count.allocs) / frames;
   host.reset();
-  ResetProcessState();
 }
 
 }  // namespace

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "app/flags.h"
-#include "app/process_state.h"
 #include "app/script_runner.h"
 #include "engine/core/log.h"
 
@@ -105,6 +104,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ScriptRunner runner(flags, out, out);
     if (runner.Run(commands) != 0) __builtin_trap();
   }
-  ResetProcessState();  // the next input starts as a new process would
   return 0;
 }

@@ -5,10 +5,14 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/context.h"
+
 // One record per process; every member is static. Init() loads the saved progress from the
 // current key-value store (engine::Store::Current()); every operation that changes progress
 // writes its keys and flushes the store before it returns, so a killed process loses nothing.
 class Data {
+  friend struct DataStatics;
+
  public:
   // Rule constants.
   static constexpr int32_t YES = 1;
@@ -101,9 +105,56 @@ class Data {
   static std::string GetTweetStr();
 
   // Every shared field back to its value at process start (EXP_MAX 0, NIMBET_EXP 3, progress
-  // cleared, prefix ""), as if in a new process: for tests and the scripted game's restart.
+  // cleared, prefix ""), as a new context starts with them: for tests that start over several
+  // times in one context.
   static void ResetForNewProcess();
 
  private:
   static inline std::string language_;  // device language as Init saw it: "ja", "pt", ...
 };
+
+// Data's shared fields live in the engine context: each game has its own progress record.
+struct DataStatics {
+  decltype(Data::EXP_MAX) EXP_MAX{};
+  decltype(Data::NIMBET_EXP) NIMBET_EXP{};
+  decltype(Data::LINK_ANDROID_JP) LINK_ANDROID_JP{};
+  decltype(Data::LINK_ANDROID_EN) LINK_ANDROID_EN{};
+  decltype(Data::LINK_ANDROID_ES) LINK_ANDROID_ES{};
+  decltype(Data::LINK_ANDROID_PT) LINK_ANDROID_PT{};
+  decltype(Data::level) level{};
+  decltype(Data::exp) exp{};
+  decltype(Data::total_exp) total_exp{};
+  decltype(Data::total_nimbet_count) total_nimbet_count{};
+  decltype(Data::game_turn) game_turn{};
+  decltype(Data::volume_off) volume_off{};
+  decltype(Data::review_no) review_no{};
+  decltype(Data::nimbet_enabled) nimbet_enabled{};
+  decltype(Data::tweet_nimbet_enabled) tweet_nimbet_enabled{};
+  decltype(Data::ending) ending{};
+  decltype(Data::amazon) amazon{};
+  decltype(Data::prefix) prefix{};
+  decltype(Data::language_) language_{};
+  static void Swap(DataStatics& s) {
+    using std::swap;
+    swap(s.EXP_MAX, Data::EXP_MAX);
+    swap(s.NIMBET_EXP, Data::NIMBET_EXP);
+    swap(s.LINK_ANDROID_JP, Data::LINK_ANDROID_JP);
+    swap(s.LINK_ANDROID_EN, Data::LINK_ANDROID_EN);
+    swap(s.LINK_ANDROID_ES, Data::LINK_ANDROID_ES);
+    swap(s.LINK_ANDROID_PT, Data::LINK_ANDROID_PT);
+    swap(s.level, Data::level);
+    swap(s.exp, Data::exp);
+    swap(s.total_exp, Data::total_exp);
+    swap(s.total_nimbet_count, Data::total_nimbet_count);
+    swap(s.game_turn, Data::game_turn);
+    swap(s.volume_off, Data::volume_off);
+    swap(s.review_no, Data::review_no);
+    swap(s.nimbet_enabled, Data::nimbet_enabled);
+    swap(s.tweet_nimbet_enabled, Data::tweet_nimbet_enabled);
+    swap(s.ending, Data::ending);
+    swap(s.amazon, Data::amazon);
+    swap(s.prefix, Data::prefix);
+    swap(s.language_, Data::language_);
+  }
+};
+inline const bool kDataStaticsBound = engine::Context::BindStatics<DataStatics>();

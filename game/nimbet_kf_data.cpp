@@ -155,9 +155,3 @@ void NimbetKfData::SetPickable(bool on) {
   if (engine::GameObject* c = cldr.get())
     c->SetLayer(on ? 0 : engine::GameObject::kIgnoreRaycastLayer);
 }
-
-void NimbetKfData::ResetSharedSets() {
-  for (Anim* slot : {&stay_1, &stay_2, &stay_3, &walk, &attack_1, &attack_2, &mix, &trans,
-                     &sub_stay_1, &sub_stay_2, &sub_stay_3, &sub_walk, &sub_down, &sub_damage})
-    slot->reset();
-}

@@ -11,6 +11,7 @@
 #include "anim/model/kf_animation.h"
 #include "anim/player/kf_sprite.h"
 #include "engine/core/component.h"
+#include "engine/core/context.h"
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
 #include "engine/math/vector.h"
@@ -83,11 +84,44 @@ class NimbetKfData : public engine::Component {
   // Moves the pick box to the ray-cast layer (true) or the ignored layer (false).
   void SetPickable(bool on);
 
-  // Empties every shared slot, as in a new process.
-  static void ResetSharedSets();
-
  protected:
   bool IsMain() const { return _id == NIMBET_MAIN; }
   void Show(const Anim& a, bool clear_callback = true);
   void SetPickBox(engine::Vector3 pos, engine::Vector3 scale);
 };
+
+// The shared animation sets live in the engine context: each game loads its own.
+struct NimbetKfDataStatics {
+  decltype(NimbetKfData::stay_1) stay_1{};
+  decltype(NimbetKfData::stay_2) stay_2{};
+  decltype(NimbetKfData::stay_3) stay_3{};
+  decltype(NimbetKfData::walk) walk{};
+  decltype(NimbetKfData::attack_1) attack_1{};
+  decltype(NimbetKfData::attack_2) attack_2{};
+  decltype(NimbetKfData::mix) mix{};
+  decltype(NimbetKfData::trans) trans{};
+  decltype(NimbetKfData::sub_stay_1) sub_stay_1{};
+  decltype(NimbetKfData::sub_stay_2) sub_stay_2{};
+  decltype(NimbetKfData::sub_stay_3) sub_stay_3{};
+  decltype(NimbetKfData::sub_walk) sub_walk{};
+  decltype(NimbetKfData::sub_down) sub_down{};
+  decltype(NimbetKfData::sub_damage) sub_damage{};
+  static void Swap(NimbetKfDataStatics& s) {
+    using std::swap;
+    swap(s.stay_1, NimbetKfData::stay_1);
+    swap(s.stay_2, NimbetKfData::stay_2);
+    swap(s.stay_3, NimbetKfData::stay_3);
+    swap(s.walk, NimbetKfData::walk);
+    swap(s.attack_1, NimbetKfData::attack_1);
+    swap(s.attack_2, NimbetKfData::attack_2);
+    swap(s.mix, NimbetKfData::mix);
+    swap(s.trans, NimbetKfData::trans);
+    swap(s.sub_stay_1, NimbetKfData::sub_stay_1);
+    swap(s.sub_stay_2, NimbetKfData::sub_stay_2);
+    swap(s.sub_stay_3, NimbetKfData::sub_stay_3);
+    swap(s.sub_walk, NimbetKfData::sub_walk);
+    swap(s.sub_down, NimbetKfData::sub_down);
+    swap(s.sub_damage, NimbetKfData::sub_damage);
+  }
+};
+inline const bool kNimbetKfDataStaticsBound = engine::Context::BindStatics<NimbetKfDataStatics>();

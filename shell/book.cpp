@@ -323,7 +323,3 @@ void Book::OnClickBack() {
   interstitial_count += 1;
   if (manager) manager->BackToMain();
 }
-
-void Book::ResetForNewProcess() {
-  interstitial_count = 0;
-}

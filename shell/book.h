@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/context.h"
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
 #include "engine/ui/text_mesh.h"
@@ -105,10 +106,17 @@ class Book : public engine::Component {
   // Share of forms collected, 7-100: (reached forms 1-12 + 1) / 13 x 100, truncated.
   static int Percent();
 
-  // The interstitial count back to 0, as in a new process.
-  static void ResetForNewProcess();
-
  private:
   void SetVolSprite();
   void RunQueryOf(int kind, const char* yes_method);
 };
+
+// The book's shared counter lives in the engine context: each game counts its own closings.
+struct BookStatics {
+  decltype(Book::interstitial_count) interstitial_count{};
+  static void Swap(BookStatics& s) {
+    using std::swap;
+    swap(s.interstitial_count, Book::interstitial_count);
+  }
+};
+inline const bool kBookStaticsBound = engine::Context::BindStatics<BookStatics>();

@@ -149,7 +149,7 @@ engine::Sequence Ending::Dimming() {
   // The light goes 1.0, 0.9, ... 0.1 in tenths of a second, then the main music fades out.
   for (int count = 0; count < 10; ++count) {
     float v = static_cast<float>(10 - count) / 10.0f;
-    engine::RenderSettings::ambientLight = engine::Color{v, v, v, 1};
+    engine::RenderSettings::ambientLight() = engine::Color{v, v, v, 1};
     co_await WaitSeconds{kDimStep};
   }
   if (m && m->game_main) m->game_main->StopBGM();
@@ -158,7 +158,7 @@ engine::Sequence Ending::Dimming() {
 
 engine::Sequence Ending::Dialogue() {
   for (const Step& s : kDialogue) {
-    if (s.ops & LIGHT_ON) engine::RenderSettings::ambientLight = engine::Color{1, 1, 1, 1};
+    if (s.ops & LIGHT_ON) engine::RenderSettings::ambientLight() = engine::Color{1, 1, 1, 1};
     if (s.ops & CREATURES_OFF)
       if (m && m->game_main && m->game_main->gm) m->game_main->gm->AllNimbetControl(false);
     if (s.ops & PANEL_ON) PanelOn();

@@ -12,6 +12,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
+#include "engine/core/context.h"
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
 #include "engine/core/sequence.h"
@@ -115,3 +116,13 @@ class Ending : public engine::Component {
   void SetSpriteAnimation(const std::string& name);
   void SetMainTouch(bool on);
 };
+
+// The shared line cursor lives in the engine context: each game has its own.
+struct EndingStatics {
+  decltype(Ending::_text_pos) _text_pos{};
+  static void Swap(EndingStatics& s) {
+    using std::swap;
+    swap(s._text_pos, Ending::_text_pos);
+  }
+};
+inline const bool kEndingStaticsBound = engine::Context::BindStatics<EndingStatics>();

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "engine/core/context.h"
 #include "engine/core/log.h"
 #include "engine/core/quote.h"
 #include "engine/core/regular_file.h"
@@ -16,9 +17,12 @@ namespace {
 // Far more than any list of links needs.
 constexpr std::size_t kMaxFileBytes = 1u << 20;
 
+struct Loaded {
+  std::optional<Links> links;
+};
+
 std::optional<Links>& Slot() {
-  static std::optional<Links> links;
-  return links;
+  return engine::Context::Current().Slot<Loaded>().links;
 }
 
 bool Known(const nlohmann::json& obj, const std::string& where,

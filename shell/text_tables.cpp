@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "engine/core/context.h"
 #include "engine/core/log.h"
 #include "engine/core/quote.h"
 #include "engine/core/regular_file.h"
@@ -20,8 +21,7 @@ struct Loaded {
 };
 
 Loaded& loaded() {
-  static Loaded l;
-  return l;
+  return engine::Context::Current().Slot<Loaded>();
 }
 
 void AddError(std::string* error, const std::string& what) {

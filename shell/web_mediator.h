@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/context.h"
 #include "engine/core/ref.h"
 #include "engine/core/sequence.h"
 
@@ -87,3 +88,15 @@ class WebMediator : public engine::Component {
   engine::Sequence DelayedMessage(std::string name, float delay);
   static void SendNow(const std::string& name);
 };
+
+// The bridge's shared fields live in the engine context: each game has its own bridge.
+struct WebMediatorStatics {
+  decltype(WebMediator::no_native) no_native{};
+  decltype(WebMediator::instance) instance{};
+  static void Swap(WebMediatorStatics& s) {
+    using std::swap;
+    swap(s.no_native, WebMediator::no_native);
+    swap(s.instance, WebMediator::instance);
+  }
+};
+inline const bool kWebMediatorStaticsBound = engine::Context::BindStatics<WebMediatorStatics>();

@@ -71,9 +71,3 @@ std::shared_ptr<engine::Shader> KfShaderManager::Get(KfShaderType t, bool unifie
   auto it = _shaderList.find(t);
   return it == _shaderList.end() ? nullptr : it->second;
 }
-
-void KfShaderManager::Reset() {
-  _shaderList.clear();
-  for (auto& s : _unifiedShaderList) s.reset();
-  _initialized = false;
-}

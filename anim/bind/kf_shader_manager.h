@@ -11,6 +11,7 @@
 
 #include "anim/model/kf_enums.h"
 #include "anim/model/kf_shader_type.h"
+#include "engine/core/context.h"
 #include "engine/render/shader.h"
 
 // A setting for unified shaders; nothing consults it.
@@ -36,10 +37,22 @@ class KfShaderManager {
   // With unified true, slot t >> 4 of the unified list, which this runtime never fills.
   static std::shared_ptr<engine::Shader> Get(KfShaderType t, bool unified = false);
 
-  // Forgets the table so the next Get looks the shaders up again (a restart in one process).
-  static void Reset();
-
   static inline std::map<KfShaderType, std::shared_ptr<engine::Shader>> _shaderList;
   static inline std::array<std::shared_ptr<engine::Shader>, 5> _unifiedShaderList;
   static inline bool _initialized = false;
 };
+
+// The shader table lives in the engine context, as the shaders it holds do.
+struct KfShaderManagerStatics {
+  decltype(KfShaderManager::_shaderList) _shaderList{};
+  decltype(KfShaderManager::_unifiedShaderList) _unifiedShaderList{};
+  decltype(KfShaderManager::_initialized) _initialized{};
+  static void Swap(KfShaderManagerStatics& s) {
+    using std::swap;
+    swap(s._shaderList, KfShaderManager::_shaderList);
+    swap(s._unifiedShaderList, KfShaderManager::_unifiedShaderList);
+    swap(s._initialized, KfShaderManager::_initialized);
+  }
+};
+inline const bool kKfShaderManagerStaticsBound =
+    engine::Context::BindStatics<KfShaderManagerStatics>();

@@ -7,6 +7,7 @@
 
 #include "anim/bind/kf_image_materials.h"
 #include "anim/io/kfa_reader.h"
+#include "engine/core/context.h"
 #include "engine/core/log.h"
 #include "engine/core/quote.h"
 #include "engine/render/texture.h"
@@ -20,9 +21,12 @@ struct SharedTexture {
   std::weak_ptr<engine::Texture> texture;
 };
 
+struct SharedTextureCache {
+  std::map<std::string, SharedTexture> textures;
+};
+
 std::map<std::string, SharedTexture>& SharedTextures() {
-  static std::map<std::string, SharedTexture> textures;
-  return textures;
+  return engine::Context::Current().Slot<SharedTextureCache>().textures;
 }
 
 // The texture of the PNG at file (or of its packed file), which must be width x height pixels:

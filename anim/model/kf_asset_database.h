@@ -7,6 +7,7 @@
 
 #include "anim/model/kf_animation.h"
 #include "engine/core/component.h"
+#include "engine/core/context.h"
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
 
@@ -42,3 +43,14 @@ class KfAssetDatabase : public engine::Component {
   // Drops every entry whose asset is gone, keeping the order of the others.
   void CleanupAnimeList();
 };
+
+// The scene's database is found again in each engine context.
+struct KfAssetDatabaseStatics {
+  decltype(KfAssetDatabase::Instance) Instance{};
+  static void Swap(KfAssetDatabaseStatics& s) {
+    using std::swap;
+    swap(s.Instance, KfAssetDatabase::Instance);
+  }
+};
+inline const bool kKfAssetDatabaseStaticsBound =
+    engine::Context::BindStatics<KfAssetDatabaseStatics>();

@@ -6,6 +6,7 @@
 #include <set>
 #include <utility>
 
+#include "engine/core/context.h"
 #include "engine/core/log.h"
 
 namespace {
@@ -69,8 +70,12 @@ bool Transcode(const std::string& from, const std::string& to, std::string_view 
   return true;
 }
 
+struct Reported {
+  std::set<std::pair<std::string, std::string>> pairs;
+};
+
 void ReportMissing(const std::string& from, const std::string& to) {
-  static std::set<std::pair<std::string, std::string>> reported;
+  auto& reported = engine::Context::Current().Slot<Reported>().pairs;
   if (reported.insert({from, to}).second) {
     engine::Log::Error("KfEncoding: no converter from " + from + " to " + to);
   }

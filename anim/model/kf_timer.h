@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "engine/core/context.h"
+
 class KfTimer {
  public:
   // Records now.
@@ -15,3 +17,13 @@ class KfTimer {
   // Seconds of real time since start, recorded by StartTimer.
   static inline float _startTime = 0;
 };
+
+// The shared start time lives in the engine context.
+struct KfTimerStatics {
+  decltype(KfTimer::_startTime) _startTime{};
+  static void Swap(KfTimerStatics& s) {
+    using std::swap;
+    swap(s._startTime, KfTimer::_startTime);
+  }
+};
+inline const bool kKfTimerStaticsBound = engine::Context::BindStatics<KfTimerStatics>();

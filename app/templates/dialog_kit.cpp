@@ -8,6 +8,7 @@
 
 #include "app/main_scene.h"
 #include "app/templates/face_fallback.h"
+#include "engine/core/context.h"
 #include "engine/render/camera.h"
 #include "engine/render/texture.h"
 #include "engine/resources/resources.h"
@@ -79,8 +80,18 @@ constexpr float kCornerRadius = 16;
 
 // A white rounded rectangle of that size in texels (one texel per virtual pixel), its edge
 // smoothed over one texel; one atlas per size, kept while a panel uses it.
+// The atlases made so far, kept in the engine context (each game draws its own).
+struct AtlasCache {
+  std::map<std::pair<int, int>, std::weak_ptr<engine::UIAtlas>> rounded;
+  std::weak_ptr<engine::UIAtlas> solid;
+};
+
+AtlasCache& Cache() {
+  return engine::Context::Current().Slot<AtlasCache>();
+}
+
 std::shared_ptr<engine::UIAtlas> RoundedAtlas(int width, int height) {
-  static std::map<std::pair<int, int>, std::weak_ptr<engine::UIAtlas>> cache;
+  auto& cache = Cache().rounded;
   auto& slot = cache[{width, height}];
   if (auto a = slot.lock()) return a;
   auto tex = std::make_shared<engine::Texture>("rounded", width, height);
@@ -120,7 +131,7 @@ std::shared_ptr<engine::UIAtlas> UiAtlas() {
 }
 
 std::shared_ptr<engine::UIAtlas> SolidAtlas() {
-  static std::weak_ptr<engine::UIAtlas> cache;
+  std::weak_ptr<engine::UIAtlas>& cache = Cache().solid;
   if (auto a = cache.lock()) return a;
   constexpr int kSide = 4;
   auto tex = std::make_shared<engine::Texture>("solid", kSide, kSide);

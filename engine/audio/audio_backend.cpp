@@ -2,17 +2,24 @@
 
 #include <utility>
 
+#include "engine/core/context.h"
+
 namespace engine {
 namespace {
 
-// Never destroyed: sources torn down during static destruction still reach a backend.
+struct CurrentBackend {
+  std::unique_ptr<AudioBackend> backend = std::make_unique<SilentAudio>();
+};
+
+// A source torn down after its context's backend went (its context ending) gets a new
+// silent one, which goes in its turn.
 std::unique_ptr<AudioBackend>& current() {
-  static auto* b = new std::unique_ptr<AudioBackend>(std::make_unique<SilentAudio>());
-  return *b;
+  return Context::Current().Slot<CurrentBackend>().backend;
 }
 
 }  // namespace
 
+// Voices are numbered across the process (a backend may outlive one context's game).
 VoiceId AudioBackend::NewVoiceId() {
   static VoiceId next = 0;
   return ++next;

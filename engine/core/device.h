@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/context.h"
+
 namespace engine {
 
 enum class RuntimePlatform { Android, IPhonePlayer, LinuxPlayer, WindowsPlayer, OSXPlayer };
@@ -46,10 +48,8 @@ class Device {
     std::string app_version = "1.0.0";
     std::string data_path = ".";
   };
-  static State& state() {
-    static State s;
-    return s;
-  }
+  // Kept in the current context.
+  static State& state() { return Context::Current().Slot<State>(); }
 };
 
 }  // namespace engine

@@ -3,23 +3,13 @@
 #include <cstdio>
 #include <utility>
 
+#include "engine/core/context.h"
+
 namespace engine {
 namespace {
 
-struct SinkEntry {
-  int id;
-  LogSink sink;
-};
-
-struct LogState {
-  std::vector<SinkEntry> sinks;
-  int next_id = 1;
-  bool echo = true;
-};
-
 LogState& State() {
-  static LogState state;
-  return state;
+  return *Context::Current().logState();
 }
 
 }  // namespace
@@ -33,8 +23,11 @@ void Log::Write(LogLevel level, std::string_view line) {
     std::fprintf(stderr, "%s%.*s\n", tag, static_cast<int>(line.size()), line.data());
   }
   // A sink may add or remove sinks; iterate over a snapshot.
-  auto sinks = s.sinks;
-  for (auto& e : sinks) e.sink(level, line);
+  for (LogState* to = &s; to; to = to->forward.get()) {
+    if (to->sinks.empty()) continue;
+    auto sinks = to->sinks;
+    for (auto& e : sinks) e.sink(level, line);
+  }
 }
 
 int Log::AddSink(LogSink sink) {
@@ -46,21 +39,22 @@ int Log::AddSink(LogSink sink) {
 
 void Log::RemoveSink(int id) {
   auto& v = State().sinks;
-  std::erase_if(v, [id](const SinkEntry& e) { return e.id == id; });
+  std::erase_if(v, [id](const LogState::Entry& e) { return e.id == id; });
 }
 
 void Log::SetEchoToStderr(bool echo) {
   State().echo = echo;
 }
 
-LogCapture::LogCapture() {
+LogCapture::LogCapture() : state_(Context::Current().logState()) {
   id_ = Log::AddSink([this](LogLevel level, std::string_view text) {
     lines_.push_back({level, std::string(text)});
   });
 }
 
 LogCapture::~LogCapture() {
-  Log::RemoveSink(id_);
+  if (auto s = state_.lock())
+    std::erase_if(s->sinks, [this](const LogState::Entry& e) { return e.id == id_; });
 }
 
 std::vector<std::string> LogCapture::texts() const {

@@ -2,18 +2,14 @@
 // behave differently outside the game read it here; the host sets it.
 #pragma once
 
+#include "engine/core/context.h"
+
 namespace engine {
 
 class PlayMode {
  public:
-  static bool isPlaying() { return playing(); }
-  static void Set(bool on) { playing() = on; }
-
- private:
-  static bool& playing() {
-    static bool on = true;
-    return on;
-  }
+  static bool isPlaying() { return Context::Current().playing; }
+  static void Set(bool on) { Context::Current().playing = on; }
 };
 
 }  // namespace engine

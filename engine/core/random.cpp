@@ -1,9 +1,11 @@
 #include "engine/core/random.h"
 
+#include "engine/core/context.h"
+
 namespace engine {
 namespace {
-// splitmix64 seeding a xoshiro256** generator: identical sequences on every platform.
-std::uint64_t g_state[4] = {0x9E3779B97F4A7C15ull, 0xBF58476D1CE4E5B9ull, 0x94D049BB133111EBull, 1};
+// splitmix64 seeding a xoshiro256** generator (its state in the context): identical sequences
+// on every platform.
 
 std::uint64_t SplitMix(std::uint64_t& x) {
   std::uint64_t z = (x += 0x9E3779B97F4A7C15ull);
@@ -17,11 +19,11 @@ std::uint64_t Rotl(std::uint64_t x, int k) {
 }  // namespace
 
 void Random::InitState(std::uint64_t seed) {
-  for (auto& s : g_state) s = SplitMix(seed);
+  for (auto& s : Context::Current().random) s = SplitMix(seed);
 }
 
 std::uint64_t Random::Next() {
-  std::uint64_t* s = g_state;
+  std::uint64_t* s = Context::Current().random;
   const std::uint64_t result = Rotl(s[1] * 5, 7) * 9;
   const std::uint64_t t = s[1] << 17;
   s[2] ^= s[0];

@@ -7,12 +7,10 @@ namespace engine {
 namespace {
 
 std::function<std::int64_t()>& WallClock() {
-  static std::function<std::int64_t()> f;
-  return f;
+  return Context::Current().time.wall_clock;
 }
 std::function<double()>& RealClock() {
-  static std::function<double()> f;
-  return f;
+  return Context::Current().time.real_clock;
 }
 const auto kProcessStart = std::chrono::steady_clock::now();
 
@@ -66,9 +64,10 @@ void Time::SetRealtimeSource(std::function<double()> now) {
 }
 
 void Time::Reset() {
-  delta_ = 0;
-  time_ = 0;
-  frame_ = 0;
+  TimeState& t = state();
+  t.delta = 0;
+  t.time = 0;
+  t.frame = 0;
 }
 
 }  // namespace engine

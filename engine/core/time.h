@@ -4,16 +4,18 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/core/context.h"
+
 namespace engine {
 
 class Time {
  public:
   // Duration of the current frame in seconds; usually 1/60.
-  static float deltaTime() { return delta_; }
+  static float deltaTime() { return state().delta; }
   // Game time: the sum of frame durations since the world started, in seconds.
-  static double time() { return time_; }
+  static double time() { return state().time; }
   // Frames run since the world started; the first frame is 1.
-  static std::int64_t frameCount() { return frame_; }
+  static std::int64_t frameCount() { return state().frame; }
   // Seconds since the process (or the headless run) started.
   static double realtimeSinceStartup();
   // Local wall-clock time: 100-ns ticks since 0001-01-01 00:00 of the local time zone.
@@ -21,13 +23,15 @@ class Time {
 
   // Host side.
   static void BeginFrame(float dt) {
-    delta_ = dt;
-    time_ += dt;
-    ++frame_;
+    TimeState& t = state();
+    t.delta = dt;
+    t.time += dt;
+    ++t.frame;
   }
   // Replaces the wall clock (headless runs and tests); an empty function restores the real one.
   static void SetWallClock(std::function<std::int64_t()> now);
   static void SetRealtimeSource(std::function<double()> now);
+  // The frame clock back to 0 (the injected clocks stay).
   static void Reset();
 
   static constexpr std::int64_t kTicksPerSecond = 10'000'000;
@@ -39,9 +43,7 @@ class Time {
                                      int second);
 
  private:
-  static inline float delta_ = 0;
-  static inline double time_ = 0;
-  static inline std::int64_t frame_ = 0;
+  static TimeState& state() { return Context::Current().time; }
 };
 
 // A wall clock that moves only when told to: the headless host's clock.

@@ -1,21 +1,26 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <map>
 
 #include "engine/core/callback_guard.h"
+#include "engine/core/context.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 
 namespace engine {
 namespace {
 
-World* g_current = nullptr;
+// The scenes the host registered, kept in the context (each game registers its own).
+struct Scenes {
+  std::map<std::string, SceneBuilder> builders;
+};
 
 std::map<std::string, SceneBuilder>& SceneRegistry() {
-  static std::map<std::string, SceneBuilder> r;
-  return r;
+  return Context::Current().Slot<Scenes>().builders;
 }
 
 // Calls fn for obj and then its descendants, depth first. A callback may reparent or
@@ -30,26 +35,30 @@ void ForEachInSubtree(GameObject* obj, const F& fn) {
 }  // namespace
 
 World::World() {
-  if (!g_current) g_current = this;
+  World*& current = Context::Current().world;
+  if (!current) current = this;
 }
 
 World::~World() {
   Clear();
-  if (g_current == this) g_current = nullptr;
+  World*& current = Context::Current().world;
+  if (current == this) current = nullptr;
 }
 
 World& World::Current() {
-  if (!g_current) {
-    static World fallback;
-    g_current = &fallback;
+  World* w = Context::Current().world;
+  if (!w) {
+    // A programmer's error: the helpers that act on the current world ran with none.
+    std::fputs("world: no current world\n", stderr);
+    std::abort();
   }
-  return *g_current;
+  return *w;
 }
 bool World::HasCurrent() {
-  return g_current != nullptr;
+  return Context::Current().world != nullptr;
 }
 void World::SetCurrent(World* world) {
-  g_current = world;
+  Context::Current().world = world;
 }
 
 // ---- creation ----

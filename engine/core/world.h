@@ -44,7 +44,9 @@ class World {
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
-  // The world the static helpers (Find, Destroy, Instantiate) act on.
+  // The world the static helpers (Find, Destroy, Instantiate) act on, in the current context:
+  // the first made there, or the one set. Asking with none stops the program (a programmer's
+  // error; HasCurrent tells first).
   static World& Current();
   static bool HasCurrent();
   static void SetCurrent(World* world);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/context.h"
 #include "engine/core/play_mode.h"
 
 namespace engine {
@@ -36,10 +37,7 @@ class Application {
     bool launch = false;
     bool quit_requested = false;
   };
-  static State& state() {
-    static State s;
-    return s;
-  }
+  static State& state() { return Context::Current().Slot<State>(); }
 };
 
 }  // namespace engine

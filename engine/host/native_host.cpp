@@ -2,15 +2,19 @@
 
 #include <utility>
 
+#include "engine/core/context.h"
 #include "engine/core/log.h"
 
 namespace engine {
 
 namespace {
 
+struct CurrentHost {
+  std::shared_ptr<NativeHost> host;
+};
+
 std::shared_ptr<NativeHost>& CurrentSlot() {
-  static std::shared_ptr<NativeHost> host;
-  return host;
+  return Context::Current().Slot<CurrentHost>().host;
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/context.h"
+
 namespace engine {
 
 class ScreenCapture {
@@ -31,10 +33,10 @@ class ScreenCapture {
   static void Reset() { pending().clear(); }
 
  private:
-  static std::vector<std::string>& pending() {
-    static std::vector<std::string> p;
-    return p;
-  }
+  struct State {
+    std::vector<std::string> pending;
+  };
+  static std::vector<std::string>& pending() { return Context::Current().Slot<State>().pending; }
 };
 
 }  // namespace engine

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/context.h"
+
 namespace engine {
 
 class SocialShare {
@@ -32,10 +34,7 @@ class SocialShare {
   struct State {
     std::vector<Record> shares;
   };
-  static State& state() {
-    static State s;
-    return s;
-  }
+  static State& state() { return Context::Current().Slot<State>(); }
 };
 
 }  // namespace engine

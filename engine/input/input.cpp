@@ -3,48 +3,51 @@
 namespace engine {
 
 bool Input::GetMouseButton(int button) {
-  return button == 0 && !taken_ && current_.pointer.held;
+  const State& s = state();
+  return button == 0 && !s.taken && s.current.pointer.held;
 }
 
 bool Input::GetMouseButtonDown(int button) {
-  return button == 0 && !taken_ && current_.pointer.down;
+  const State& s = state();
+  return button == 0 && !s.taken && s.current.pointer.down;
 }
 
 bool Input::GetMouseButtonUp(int button) {
-  return button == 0 && !taken_ && current_.pointer.up;
+  const State& s = state();
+  return button == 0 && !s.taken && s.current.pointer.up;
 }
 
 Vector3 Input::mousePosition() {
-  return {current_.pointerPosition.x, current_.pointerPosition.y, 0.0f};
+  const InputFrame& f = state().current;
+  return {f.pointerPosition.x, f.pointerPosition.y, 0.0f};
 }
 
 bool Input::GetKey(KeyCode key) {
-  return ValidKey(key) && current_.keys[static_cast<int>(key)].held;
+  return ValidKey(key) && state().current.keys[static_cast<int>(key)].held;
 }
 
 bool Input::GetKeyDown(KeyCode key) {
-  return ValidKey(key) && current_.keys[static_cast<int>(key)].down;
+  return ValidKey(key) && state().current.keys[static_cast<int>(key)].down;
 }
 
 bool Input::GetKeyUp(KeyCode key) {
-  return ValidKey(key) && current_.keys[static_cast<int>(key)].up;
+  return ValidKey(key) && state().current.keys[static_cast<int>(key)].up;
 }
 
 void Input::Sample() {
-  InputFrame previous = current_;
+  State& s = state();
+  InputFrame previous = s.current;
   InputFrame next;
   next.pointerPosition = previous.pointerPosition;
-  if (backend_) backend_->Sample(previous, next);
+  if (s.backend) s.backend->Sample(previous, next);
   // A taken press stays the UI's until the frame after its release; a new press starts free.
-  bool keep = taken_ && !previous.pointer.up && !next.pointer.down;
-  taken_ = keep;
-  current_ = next;
+  bool keep = s.taken && !previous.pointer.up && !next.pointer.down;
+  s.taken = keep;
+  s.current = next;
 }
 
 void Input::Reset() {
-  current_ = InputFrame{};
-  taken_ = false;
-  backend_ = nullptr;
+  state() = State{};
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // Sampled once per frame at step 2; the queries read that frame's state all frame long.
 #pragma once
 
+#include "engine/core/context.h"
 #include "engine/input/input_state.h"
 #include "engine/input/key_code.h"
 #include "engine/math/vector.h"
@@ -23,15 +24,15 @@ class Input {
   static bool GetKeyUp(KeyCode key);
 
   // The UI marks the pointer as its own while a press on a widget lasts (down to up).
-  static void TakePointer() { taken_ = true; }
-  static bool pointerTaken() { return taken_; }
+  static void TakePointer() { state().taken = true; }
+  static bool pointerTaken() { return state().taken; }
   // The pointer as the backend reported it, whoever took it (the UI reads this).
-  static const ButtonState& rawPointer() { return current_.pointer; }
-  static const InputFrame& frame() { return current_; }
+  static const ButtonState& rawPointer() { return state().current.pointer; }
+  static const InputFrame& frame() { return state().current; }
 
   // Host side. The backend is not owned; null means no input at all.
-  static void SetBackend(InputBackend* backend) { backend_ = backend; }
-  static InputBackend* backend() { return backend_; }
+  static void SetBackend(InputBackend* backend) { state().backend = backend; }
+  static InputBackend* backend() { return state().backend; }
   // Starts a frame: asks the backend for the new state. The taken mark carries over while the
   // pointer that the UI took stays held, and clears on the frame after it is released.
   static void Sample();
@@ -43,9 +44,12 @@ class Input {
     int k = static_cast<int>(key);
     return k > 0 && k < kKeyCodeCount;
   }
-  static inline InputBackend* backend_ = nullptr;
-  static inline InputFrame current_{};
-  static inline bool taken_ = false;
+  struct State {
+    InputBackend* backend = nullptr;
+    InputFrame current{};
+    bool taken = false;
+  };
+  static State& state() { return Context::Current().Slot<State>(); }
 };
 
 }  // namespace engine

@@ -2,14 +2,18 @@
 
 #include <algorithm>
 
+#include "engine/core/context.h"
 #include "engine/core/time.h"
 
 namespace engine {
 namespace {
 
+struct DebugLines {
+  std::vector<DebugLine> lines;
+};
+
 std::vector<DebugLine>& Lines() {
-  static std::vector<DebugLine> lines;
-  return lines;
+  return Context::Current().Slot<DebugLines>().lines;
 }
 
 }  // namespace

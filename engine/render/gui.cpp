@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "engine/core/context.h"
+
 namespace engine {
 namespace {
 
@@ -11,8 +13,7 @@ struct Overlay {
 };
 
 Overlay& overlay() {
-  static Overlay o;
-  return o;
+  return Context::Current().Slot<Overlay>();
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <mutex>
 #include <utility>
 
+#include "engine/core/context.h"
+
 namespace engine {
 namespace {
 
@@ -13,8 +15,7 @@ struct Registry {
 };
 
 Registry& registry() {
-  static Registry r;
-  return r;
+  return Context::Current().Slot<Registry>();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "engine/core/context.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
@@ -31,8 +32,7 @@ struct State {
 };
 
 State& S() {
-  static State s;
-  return s;
+  return Context::Current().Slot<State>();
 }
 
 void LogOnce(std::string_view path, const std::string& line) {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/core/context.h"
 #include "engine/core/log.h"
 #include "engine/core/quote.h"
 #include "engine/store/memory_store.h"
@@ -17,8 +18,7 @@ struct CurrentStore {
 };
 
 CurrentStore& State() {
-  static CurrentStore state;
-  return state;
+  return Context::Current().Slot<CurrentStore>();
 }
 
 }  // namespace

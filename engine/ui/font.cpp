@@ -2,6 +2,8 @@
 
 #include <ft2build.h>
 #include <sys/mman.h>
+
+#include "engine/core/context.h"
 #include FT_FREETYPE_H
 
 #include <cstdio>
@@ -27,8 +29,7 @@ struct DefaultState {
   std::shared_ptr<Font> font;
 };
 DefaultState& default_state() {
-  static DefaultState s;
-  return s;
+  return engine::Context::Current().Slot<DefaultState>();
 }
 
 // The Debian paths of the default faces.

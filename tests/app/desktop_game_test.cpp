@@ -10,7 +10,6 @@
 
 #include "app/game_session.h"
 #include "app/main_scene.h"
-#include "app/process_state.h"
 #include "app/script_runner.h"
 #include "engine/core/device.h"
 #include "engine/host/screen_capture.h"
@@ -144,7 +143,6 @@ TEST(DesktopRecording, ASessionPlayedInTheWindowReplaysHeadlessToTheSameDumps) {
   for (const char* command : {"\ntap ", "\nhold ", "\nclock +3600\n", "\nkey back\n"})
     EXPECT_NE(script.find(command), std::string::npos) << command << " in\n" << script;
 
-  ResetProcessState();
   AppFlags replay = SessionFlags("replay");
   replay.headless = true;
   std::ostringstream out, err;
@@ -161,7 +159,6 @@ TEST(DesktopRecording, ASessionPlayedInTheWindowReplaysHeadlessToTheSameDumps) {
   EXPECT_GE(absorbed["ticks"].get<std::int64_t>() - *live.clock_ticks,
             (3600 + 61) * engine::Time::kTicksPerSecond);
   EXPECT_EQ(nlohmann::json::parse(dumps[3])["shell"]["screen"], "book");
-  ResetProcessState();
 }
 
 TEST(DesktopScreen, AWindowShowsWhatTheHeadlessGameShowsAtTheSameSize) {
@@ -185,7 +182,6 @@ TEST(DesktopScreen, AWindowShowsWhatTheHeadlessGameShowsAtTheSameSize) {
     window_dump = game.Dump();
     game.Finish();
   }
-  ResetProcessState();
   AppFlags headless = SessionFlags("headless_4_3");
   headless.headless = true;
   headless.screen_width = 768;
@@ -208,5 +204,4 @@ TEST(DesktopScreen, AWindowShowsWhatTheHeadlessGameShowsAtTheSameSize) {
   for (size_t i = 0; i < shown->pixels.size(); ++i)
     if (std::abs(shown->pixels[i] - drawn->pixels[i]) > 2) ++differing;
   EXPECT_EQ(differing, 0);
-  ResetProcessState();
 }

@@ -7,7 +7,6 @@
 
 #include "anim/model/kf_animation.h"
 #include "app/game_session.h"
-#include "app/process_state.h"
 #include "app/script_runner.h"
 #include "engine/core/device.h"
 #include "engine/core/log.h"
@@ -157,16 +156,15 @@ TEST(HeadlessGame, GalleryWritesNothingOverOrThroughWhatIsThere) {
 // A scene that could not be built (here an animation's loader runs out of memory in a
 // creature's Awake) is a game that did not start, not one that runs on broken and succeeds.
 TEST(HeadlessGame, AStartWhoseSceneFailedToBuildFails) {
-  ResetProcessState();  // nothing loaded yet
   AppFlags f = TestFlags("unbuilt");
   f.asset_root = NIMBET_SCENARIO_ASSETS;
-  // Tried before the loader the host registers.
+  engine::LogCapture log;
+  GameSession game(f);
+  // In the session's own context (nothing loaded yet), tried before the loader the host
+  // registers.
   engine::Resources::RegisterLoader<KfAnimation>(
       "kfa", [](const std::string&) -> std::shared_ptr<KfAnimation> { throw std::bad_alloc(); });
-  engine::LogCapture log;
-  std::ostringstream out, err;
-  EXPECT_EQ(ScriptRunner(f, out, err).Run({}), 1);
+  EXPECT_FALSE(game.Start());
   EXPECT_TRUE(log.Contains("threw: std::bad_alloc"));
   EXPECT_EQ(log.Count("nimbet: the game did not start", engine::LogLevel::Error), 1);
-  ResetProcessState();
 }

@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/process_state.h"
-
 namespace {
 
 using Command = ScriptRunner::Command;
@@ -133,7 +131,6 @@ TEST(ScriptRun, HostileWordsAreEchoedShortAndInert) {
     ExpectInert(text, std::to_string(junk.size()));
   }
   EXPECT_EQ(timer_lines, 1);
-  ResetProcessState();
 }
 
 }  // namespace

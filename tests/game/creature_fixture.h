@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/audio/audio_source.h"
+#include "engine/core/context.h"
 #include "engine/core/device.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -63,26 +64,11 @@ class CreatureTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Log::SetEchoToStderr(false);  // missing assets are logged; keep the output clean
-    engine::World::SetCurrent(&world_);
-    engine::Time::Reset();
     engine::Random::InitState(7);
-    engine::Application::SetPlaying(true);
-    engine::Device::SetGraphicsShaderLevel(30);
     engine::Store::SetCurrent(store_);
-    engine::Resources::Reset();
-    Data::ResetForNewProcess();
-    NimbetKfData::ResetSharedSets();
     foods_.clear();
   }
-  void TearDown() override {
-    world_.Clear();
-    engine::World::SetCurrent(nullptr);
-    engine::Store::SetCurrent(nullptr);
-    engine::Resources::Reset();
-    Data::ResetForNewProcess();
-    NimbetKfData::ResetSharedSets();
-    engine::Log::SetEchoToStderr(true);
-  }
+  void TearDown() override { world_.Clear(); }
 
   // The foods' shared set, and the main creature's set for each given set number.
   static void AddFoodSet() {
@@ -182,6 +168,7 @@ class CreatureTest : public ::testing::Test {
     return -1;
   }
 
+  engine::OwnContext context_;  // the test's own, as a new process has
   engine::World world_;
   std::shared_ptr<engine::MemoryStore> store_ = std::make_shared<engine::MemoryStore>();
   engine::Camera* camera_ = nullptr;

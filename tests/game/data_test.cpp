@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/context.h"
 #include "engine/core/device.h"
 #include "engine/core/log.h"
 #include "engine/store/memory_store.h"
@@ -25,12 +26,13 @@ class DataTest : public ::testing::Test {
   void SetUp() override {
     engine::Store::SetCurrent(store);
     engine::Device::SetLanguage("ja");
-    Data::ResetForNewProcess();
   }
-  void TearDown() override {
-    engine::Store::SetCurrent(nullptr);
-    engine::Device::Reset();
-    Data::ResetForNewProcess();
+  // A new process on the same save, in the device language lang.
+  void NewProcess(const std::string& lang) {
+    context_.reset();
+    context_ = std::make_unique<engine::OwnContext>();
+    engine::Store::SetCurrent(store);
+    engine::Device::SetLanguage(lang);
   }
   // Saved values as a previous run left them (flushed).
   void Saved(const std::map<std::string, int32_t>& values) {
@@ -40,7 +42,7 @@ class DataTest : public ::testing::Test {
   // The process is killed and started again: unflushed writes are gone, Init loads.
   void Restart() {
     store->DiscardUnflushed();
-    Data::ResetForNewProcess();
+    NewProcess(engine::Device::language());
     Data::Init();
   }
   // What a new process would read for key (absent reads -1 here).
@@ -49,6 +51,7 @@ class DataTest : public ::testing::Test {
     return it == store->committed().end() ? -1 : std::get<int32_t>(it->second);
   }
 
+  std::unique_ptr<engine::OwnContext> context_ = std::make_unique<engine::OwnContext>();
   std::shared_ptr<MemoryStore> store = std::make_shared<MemoryStore>();
 };
 
@@ -90,8 +93,7 @@ TEST_F(DataTest, PrefixAndShareTextFollowTheDeviceLanguage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language);
-    engine::Device::SetLanguage(c.language);
-    Data::ResetForNewProcess();
+    NewProcess(c.language);
     Data::Init();
     EXPECT_EQ(Data::prefix, c.prefix);
     LogCapture log;
@@ -357,8 +359,10 @@ TEST_F(DataTest, DamagedValuesAreMendedWhenLoaded) {
     store = std::make_shared<MemoryStore>();
     engine::Store::SetCurrent(store);
     Saved(c.saved);
-    LogCapture log;
-    Restart();
+    store->DiscardUnflushed();
+    NewProcess(engine::Device::language());
+    LogCapture log;  // the new process's lines
+    Data::Init();
     EXPECT_TRUE(c.mended());
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.Count(std::string("data: ") + c.key + " = ", LogLevel::Warning), 1);
@@ -395,13 +399,13 @@ TEST_F(DataTest, OutOfRangeArgumentsAreRefusedAndLogged) {
   for (int32_t flag : Data::tweet_nimbet_enabled) EXPECT_EQ(flag, Data::NO);
 }
 
-TEST_F(DataTest, ResetForNewProcessRestoresTheStartValues) {
+TEST_F(DataTest, ANewProcessStartsFromTheStartValues) {
   engine::Device::SetLanguage("en");
   Saved({{"NIMBET_LEVEL", 3}, {"GAME_TURN", 5}, {"VOLUME_OFF", 1}, {"TWEET_NIMBET_ENABLED_2", 1}});
   Data::Init();
   Data::amazon = true;
   Data::SaveEndingState(ENDING::LAST);
-  Data::ResetForNewProcess();
+  NewProcess("en");
   EXPECT_EQ(Data::EXP_MAX, 0);
   EXPECT_EQ(Data::NIMBET_EXP, 3);
   EXPECT_EQ(Data::level, 0);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/context.h"
 #include "engine/core/device.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -35,9 +36,8 @@ TEST(Utils, LogAppendsTheMillisecondPartOfTheWallClock) {
 }
 
 TEST(Utils, RaycastPicksTheNearestColliderAndSkipsTheIgnoredLayer) {
+  engine::OwnContext context;  // the test's own, as a new process has
   engine::World world;
-  engine::World::SetCurrent(&world);
-  engine::Device::SetScreenSize(540, 960);
   engine::GameObject* cam_obj = world.CreateObject("Main Camera");
   cam_obj->transform().localPosition = {0, 0, -10};
   auto* cam = cam_obj->AddComponent<engine::Camera>();
@@ -54,9 +54,6 @@ TEST(Utils, RaycastPicksTheNearestColliderAndSkipsTheIgnoredLayer) {
   EXPECT_EQ(Utils::GetRaycastObj(cam, cx, cy), far);
   EXPECT_EQ(Utils::GetRaycastObj(cam, 10, 10), nullptr);  // a miss
   EXPECT_EQ(Utils::GetRaycastObj(nullptr, cx, cy), nullptr);
-  world.Clear();
-  engine::World::SetCurrent(nullptr);
-  engine::Device::Reset();
 }
 
 TEST(Utils, AlphaKeepsTheColour) {

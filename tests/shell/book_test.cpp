@@ -69,7 +69,6 @@ class BookTest : public ScreensTest {
  protected:
   void SetUp() override {
     ScreensTest::SetUp();
-    Links::Reset();
     std::filesystem::create_directories(root_ + "/config");
     WriteText(
         "config/links.json",
@@ -77,12 +76,6 @@ class BookTest : public ScreensTest {
                   "amazon": "https://example.com/a"},
                   "event": "https://example.com/event", "maker_apps": "https://example.com/apps",
                   "maker_account": "https://example.com/account"})");
-    engine::Application::Reset();
-  }
-  void TearDown() override {
-    Links::Reset();
-    engine::Application::Reset();
-    ScreensTest::TearDown();
   }
   // Opens the book over the main screen as the scene manager does.
   Book* Open(const std::vector<int>& reached, int level) {
@@ -251,7 +244,7 @@ TEST_F(BookTest, InterstitialOnEverySecondVisit) {
     EXPECT_EQ(Book::interstitial_count, visit);
     Step();
   }
-  Book::ResetForNewProcess();
+  engine::OwnContext next;  // a new process counts from 0
   EXPECT_EQ(Book::interstitial_count, 0);
 }
 

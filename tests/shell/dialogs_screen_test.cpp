@@ -15,6 +15,7 @@
 #include "app/main_scene.h"
 #include "app/templates/dialog_kit.h"
 #include "app/templates/dialog_templates.h"
+#include "engine/core/context.h"
 #include "engine/core/device.h"
 #include "engine/core/world.h"
 #include "engine/host/offscreen_renderer.h"
@@ -49,18 +50,8 @@ constexpr const char* kPaths[] = {dialog_templates::kRewardPath, dialog_template
 
 class DialogScreens : public ::testing::Test {
  protected:
-  void SetUp() override {
-    engine::Resources::Reset();
-    engine::Templates::Reset();
-    dialog_templates::Register();
-    engine::World::SetCurrent(&world);
-  }
-  void TearDown() override {
-    world.Clear();
-    engine::World::SetCurrent(nullptr);
-    engine::Device::SetScreenSize(540, 960);
-    Data::prefix.clear();
-  }
+  void SetUp() override { dialog_templates::Register(); }
+  void TearDown() override { world.Clear(); }
   // The screen opened as its opener opens it, after its start step and the root's fitting.
   GameObject* Open(const char* path) {
     GameObject* root = engine::Templates::Instantiate(path, world);
@@ -87,6 +78,7 @@ class DialogScreens : public ::testing::Test {
   // Draws the screen at path over a light field and checks its shade, panel, text and buttons.
   void RenderAndCheck(engine::OffscreenRenderer* renderer, const char* path, const char* text_path,
                       const std::vector<const char*>& buttons, bool art);
+  engine::OwnContext context;  // the test's own, as a new process has
   engine::World world;
 };
 

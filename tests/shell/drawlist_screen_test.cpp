@@ -85,7 +85,6 @@ class DrawLists : public screen_test::AppScreens, public ::testing::WithParamInt
     for (const std::string& name : KfShaderManager::AllShaderNames())
       if (!engine::Shader::Find(name))
         engine::Shader::Register(std::make_shared<engine::Shader>(name));
-    KfShaderManager::Reset();  // looked up again, whatever an earlier test left registered
     const Case& c = GetParam();
     engine::Device::SetScreenSize(c.width, c.height);
     engine::Device::SetLanguage(c.lang);

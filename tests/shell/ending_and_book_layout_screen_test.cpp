@@ -20,6 +20,7 @@
 #include "app/game_session.h"
 #include "app/main_scene.h"
 #include "app/templates/screen_templates.h"
+#include "engine/core/context.h"
 #include "engine/core/device.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"

@@ -122,7 +122,7 @@ TEST_F(EndingTest, DimmingStepsTheAmbientLight) {
                                              {3.95, 0.1f}, {7.95, 0.1f}, {8.05, 1.0f}};
   for (auto [t, v] : checks) {
     RunTo(t0, t);
-    EXPECT_NEAR(engine::RenderSettings::ambientLight.r, v, 1e-5f) << "at " << t << " s";
+    EXPECT_NEAR(engine::RenderSettings::ambientLight().r, v, 1e-5f) << "at " << t << " s";
   }
 }
 
@@ -191,7 +191,7 @@ TEST_F(EndingTest, ResumeAfterTheFinaleShowsTheTableau) {
   store_->SetInt("GAME_TURN", 3);
   store_->SetInt("NIMBET_LEVEL", 12);
   AddFinalAnimations();
-  engine::RenderSettings::ambientLight = {1, 1, 1, 1};
+  engine::RenderSettings::ambientLight() = {1, 1, 1, 1};
   double t0 = Start();
   EXPECT_EQ(Data::ending, Data::ENDING::LAST);
   EXPECT_TRUE(ending_->touch);
@@ -207,7 +207,7 @@ TEST_F(EndingTest, ResumeAfterTheFinaleShowsTheTableau) {
   RunTo(t0, 34.05);
   EXPECT_TRUE(ending_->bgm_2);
   EXPECT_EQ(Text2(), "ja20");  // the credits line
-  EXPECT_EQ(engine::RenderSettings::ambientLight.r, 1.0f);
+  EXPECT_EQ(engine::RenderSettings::ambientLight().r, 1.0f);
 }
 
 // An interrupted ending replays from its start and writes PHASE_1 again.

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/context.h"
 #include "engine/core/log.h"
 #include "engine/render/texture.h"
 #include "engine/resources/resources.h"
@@ -81,7 +82,7 @@ TEST(FifoInPlace, EveryFileTheGameReadsIsRefusedAtOnceWhenItIsAFifo) {
   const std::string png = FileText(root + "/made.png");
   std::ofstream(root + "/ui/icons.atlas.json")
       << R"({"texture": "icons.png", "sprites": {"a": [0, 0, 4, 4]}})";
-  const std::string root_before = engine::Resources::root();
+  engine::OwnContext context;  // the loaded files stay the test's own
   engine::Resources::SetRoot(root);
   const char* font_env = std::getenv("NIMBET_FONT");
   const std::optional<std::string> font_before =
@@ -133,11 +134,6 @@ TEST(FifoInPlace, EveryFileTheGameReadsIsRefusedAtOnceWhenItIsAFifo) {
     ::setenv("NIMBET_FONT", font_before->c_str(), 1);
   else
     ::unsetenv("NIMBET_FONT");
-  engine::Font::ResetDefault();
-  Links::Reset();
-  TextTables::ResetForNewProcess();
-  engine::Resources::Reset();
-  engine::Resources::SetRoot(root_before);
   std::filesystem::remove_all(root);
 }
 

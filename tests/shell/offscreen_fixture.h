@@ -13,9 +13,11 @@
 
 namespace screen_test {
 
-// Absent when no OpenGL 3.3 context can be made here.
+// Absent when no OpenGL 3.3 context can be made here. Its shaders are registered in the
+// current engine context (each test has its own).
 inline engine::OffscreenRenderer* SharedRenderer() {
   static engine::OffscreenRenderer* r = engine::OffscreenRenderer::Create().release();
+  if (r) r->renderer().RegisterShaders();
   return r;
 }
 

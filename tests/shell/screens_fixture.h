@@ -15,6 +15,7 @@
 #include "anim/player/kf_sprite.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/context.h"
 #include "engine/core/device.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -85,18 +86,8 @@ class ScreensTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Log::SetEchoToStderr(false);
-    engine::World::SetCurrent(&world_);
-    engine::Time::Reset();
     engine::Store::SetCurrent(store_);
-    engine::Resources::Reset();
-    engine::Templates::Reset();
     engine::Device::SetLanguage("ja");
-    Data::ResetForNewProcess();
-    TextTables::ResetForNewProcess();
-    Ending::ResetForNewProcess();
-    Book::ResetForNewProcess();
-    WebMediator::ResetForNewProcess();
-    engine::RenderSettings::ambientLight = {1, 1, 1, 1};
     root_ = OwnTempDir(std::string("screens_test_") +
                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(root_);
@@ -117,17 +108,8 @@ class ScreensTest : public ::testing::Test {
   }
   void TearDown() override {
     world_.Clear();
-    engine::World::SetCurrent(nullptr);
-    engine::Store::SetCurrent(nullptr);
-    engine::Resources::Reset();
-    engine::Templates::Reset();
-    TextTables::ResetForNewProcess();
-    WebMediator::ResetForNewProcess();
-    Data::ResetForNewProcess();
-    engine::RenderSettings::ambientLight = {1, 1, 1, 1};
     std::error_code ec;
     std::filesystem::remove_all(root_, ec);
-    engine::Log::SetEchoToStderr(true);
   }
 
   void WriteText(const std::string& rel, const std::string& text) {
@@ -222,6 +204,7 @@ class ScreensTest : public ::testing::Test {
     while (engine::Time::time() - since < t - 1e-9) world_.RunFrame(kDt);
   }
 
+  engine::OwnContext context_;  // the test's own, as a new process has
   engine::World world_;
   std::shared_ptr<engine::MemoryStore> store_ = std::make_shared<engine::MemoryStore>();
   std::string root_;

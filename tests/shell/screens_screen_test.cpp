@@ -17,6 +17,7 @@
 #include "app/main_scene.h"
 #include "app/templates/dialog_kit.h"
 #include "app/templates/screen_templates.h"
+#include "engine/core/context.h"
 #include "engine/core/device.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -112,27 +113,10 @@ class EndingAndBookScreens : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Log::SetEchoToStderr(false);
-    engine::Resources::Reset();
-    engine::Templates::Reset();
     RegisterScreenTemplates();
-    engine::World::SetCurrent(&world);
     engine::Store::SetCurrent(std::make_shared<engine::MemoryStore>());
-    engine::Time::Reset();
-    Data::ResetForNewProcess();
-    TextTables::ResetForNewProcess();
-    Ending::ResetForNewProcess();
-    Book::ResetForNewProcess();
   }
-  void TearDown() override {
-    world.Clear();
-    engine::World::SetCurrent(nullptr);
-    engine::Store::SetCurrent(nullptr);
-    engine::Device::SetScreenSize(540, 960);
-    engine::Resources::Reset();
-    Data::ResetForNewProcess();
-    TextTables::ResetForNewProcess();
-    engine::Log::SetEchoToStderr(true);
-  }
+  void TearDown() override { world.Clear(); }
   void UseTexts(const std::string& root) {
     engine::Resources::SetRoot(root);
     TextTables::ResetForNewProcess();
@@ -224,6 +208,7 @@ class EndingAndBookScreens : public ::testing::Test {
     EXPECT_GE(buttons, 4) << where;
   }
 
+  engine::OwnContext context;  // the test's own, as a new process has
   engine::World world;
 };
 

@@ -16,6 +16,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/context.h"
 #include "engine/core/device.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -47,36 +48,15 @@ class ShellFixture : public ::testing::Test {
           (std::string("shell_") + info->test_suite_name() + "_" + info->name());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "assets" / "config");
-    engine::Device::Reset();
     engine::Device::SetPersistentDataPath(dir.string());
-    engine::Resources::Reset();
     engine::Resources::SetRoot((dir / "assets").string());
-    engine::Templates::Reset();
     engine::Templates::Register(WebMediator::WebMediatorPath, WebMediator::BuildTemplate);
     engine::Store::SetCurrent(std::make_shared<engine::MemoryStore>());
-    engine::ScreenCapture::Reset();
-    engine::SocialShare::Reset();
-    engine::Application::Reset();
-    Data::ResetForNewProcess();
-    WebMediator::ResetForNewProcess();
-    Links::Reset();
     host = std::make_shared<engine::RecordingNativeHost>();
     engine::NativeHost::SetCurrent(host);
-    engine::Time::Reset();
     engine::Time::SetWallClock([this] { return ticks; });
-    engine::World::SetCurrent(&world);
   }
-  void TearDown() override {
-    world.Clear();
-    engine::World::SetCurrent(nullptr);
-    engine::Time::SetWallClock({});
-    engine::NativeHost::SetCurrent(nullptr);
-    engine::Store::SetCurrent(nullptr);
-    engine::Device::Reset();
-    Data::ResetForNewProcess();
-    WebMediator::ResetForNewProcess();
-    Links::Reset();
-  }
+  void TearDown() override { world.Clear(); }
 
   void WriteAsset(const std::string& rel, const std::string& text) {
     std::ofstream(dir / "assets" / rel, std::ios::binary) << text;
@@ -149,6 +129,7 @@ class ShellFixture : public ::testing::Test {
   std::filesystem::path dir;
   std::int64_t ticks = engine::Time::TicksFromCivil(2026, 12, 24, 12, 0, 0);
   bool drop_captures = false;
+  engine::OwnContext context;  // the test's own, as a new process has
   engine::World world;
   std::shared_ptr<engine::RecordingNativeHost> host;
   engine::LogCapture log;

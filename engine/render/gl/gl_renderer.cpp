@@ -259,7 +259,7 @@ void GlRenderer::UseProgram(const GlProgram& p, const Material& m, const Matrix4
   gl::UniformMatrix4fv(p.mvp, 1, GL_FALSE, mvp.m.data());
   gl::Uniform1i(p.texture, 0);
   gl::Uniform4f(p.materialColor, m.color.r, m.color.g, m.color.b, m.color.a);
-  const Color& amb = RenderSettings::ambientLight;
+  const Color& amb = RenderSettings::ambientLight();
   gl::Uniform4f(p.ambient, amb.r, amb.g, amb.b, amb.a);
   gl::Uniform4f(p.tint, tint.r, tint.g, tint.b, tint.a);
   gl::Uniform1i(p.coverage, coverage ? 1 : 0);

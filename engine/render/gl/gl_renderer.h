@@ -43,6 +43,9 @@ class GlRenderer : public RenderBackend {
   // Draws one triangle out of sight and waits for it, so the driver has set up its drawing
   // state (hosts do it at start, where the driver's own allocations are expected).
   void WarmUp();
+  // Registers the built shaders (by name) in the current engine context, as Init did in the
+  // context current then: a renderer that serves one context after another.
+  void RegisterShaders() { programs_.RegisterShaders(); }
   // "4.5 (Core Profile) Mesa ..." and the like; empty before Init.
   const std::string& glVersion() const { return version_; }
 

@@ -163,7 +163,7 @@ void DrawListRecorder::Render(World& world) {
   list_.Build(world);
   std::string out = "screen " + std::to_string(Device::screenWidth()) + "x" +
                     std::to_string(Device::screenHeight()) + " ambient " +
-                    ColorText(RenderSettings::ambientLight) + "\n";
+                    ColorText(RenderSettings::ambientLight()) + "\n";
   int call = 0;
   for (const CameraPass& pass : list_.passes()) {
     const Camera& cam = *pass.camera;

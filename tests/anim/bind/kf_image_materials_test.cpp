@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "anim/bind/kf_shader_manager.h"
+#include "engine/core/context.h"
 #include "engine/render/material.h"
 
 namespace {
 
 TEST(KfImageMaterials, OnePerSerialOfTheTwentyFivePlainTypes) {
-  engine::Shader::ClearRegistry();
-  KfShaderManager::Reset();
+  engine::OwnContext context;  // a shader table of the test's own
   engine::Shader::Register(std::make_shared<engine::Shader>("Kf/MulColorMulAlpha"));
   KfImageFile f;
   f.path = "g_1.png";
@@ -25,8 +25,6 @@ TEST(KfImageMaterials, OnePerSerialOfTheTwentyFivePlainTypes) {
   EXPECT_EQ(mul->shader->name(), "Kf/MulColorMulAlpha");
   EXPECT_FALSE(f.GetMaterial(KfShaderType::AddColor)->shader) << "not registered";
   EXPECT_NE(f.materials[0], f.materials[1]);
-  engine::Shader::ClearRegistry();
-  KfShaderManager::Reset();
 }
 
 }  // namespace

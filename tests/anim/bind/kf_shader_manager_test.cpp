@@ -2,24 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/context.h"
 #include "engine/core/log.h"
 
 namespace {
 
 class KfShaderManagerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    engine::Shader::ClearRegistry();
-    KfShaderManager::Reset();
-  }
-  void TearDown() override {
-    engine::Shader::ClearRegistry();
-    KfShaderManager::Reset();
-  }
   static void RegisterAll() {
     for (const std::string& name : KfShaderManager::AllShaderNames())
       engine::Shader::Register(std::make_shared<engine::Shader>(name));
   }
+  engine::OwnContext context_;  // a shader table of the test's own
 };
 
 TEST_F(KfShaderManagerTest, TypesAndSerials) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/context.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
@@ -9,20 +10,13 @@ namespace {
 
 class KfAssetDatabaseTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    KfAssetDatabase::Instance.reset();
-    engine::World::SetCurrent(&world);
-  }
-  void TearDown() override {
-    world.Clear();
-    KfAssetDatabase::Instance.reset();
-    engine::World::SetCurrent(nullptr);
-  }
+  void TearDown() override { world.Clear(); }
   static std::shared_ptr<KfAnimation> Anim(const char* name) {
     auto a = std::make_shared<KfAnimation>();
     a->name = name;
     return a;
   }
+  engine::OwnContext context;  // the test's own, as a new process has
   engine::World world;
 };
 

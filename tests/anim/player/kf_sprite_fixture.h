@@ -7,6 +7,7 @@
 #include <string>
 
 #include "anim/player/kf_sprite.h"
+#include "engine/core/context.h"
 #include "engine/core/device.h"
 #include "engine/core/log.h"
 #include "engine/core/play_mode.h"
@@ -18,17 +19,7 @@ namespace kf_test {
 
 class SpriteTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    engine::World::SetCurrent(&world_);
-    engine::Time::Reset();
-    engine::PlayMode::Set(true);
-    engine::Device::SetGraphicsShaderLevel(30);
-  }
-  void TearDown() override {
-    world_.Clear();
-    engine::World::SetCurrent(nullptr);
-    engine::PlayMode::Set(true);
-  }
+  void TearDown() override { world_.Clear(); }
 
   // A new sprite object (mesh holder, renderer, sprite) playing anim.
   KfSprite* MakeSprite(std::shared_ptr<const KfAnimation> anim, const std::string& name = "s") {
@@ -44,6 +35,7 @@ class SpriteTest : public ::testing::Test {
     s.UpdateAlways();
   }
 
+  engine::OwnContext context_;  // the test's own, as a new process has
   engine::World world_;
 };
 

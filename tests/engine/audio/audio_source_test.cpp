@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/context.h"
 #include "engine/core/time.h"
 
 namespace engine {
@@ -15,20 +16,16 @@ std::shared_ptr<AudioClip> ClipOf(float seconds, int rate = 1000) {
 class AudioSourceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Time::Reset();
     auto b = std::make_unique<SilentAudio>();
     silent = b.get();
     Audio::SetBackend(std::move(b));
     source = std::make_shared<AudioSource>();
   }
-  void TearDown() override {
-    source.reset();
-    Audio::Reset();
-    Time::Reset();
-  }
+  void TearDown() override { source.reset(); }
   void Frames(int n, float dt = 0.1f) {
     for (int i = 0; i < n; ++i) Time::BeginFrame(dt);
   }
+  engine::OwnContext context;  // a clock and an audio backend of the test's own
   SilentAudio* silent = nullptr;
   std::shared_ptr<AudioSource> source;
 };

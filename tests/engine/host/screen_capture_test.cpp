@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/context.h"
 #include "engine/core/device.h"
 
 namespace engine {
@@ -14,8 +15,8 @@ TEST(ScreenCapture, AFreeNamePassesOverCapturesOnDiskAndWaiting) {
   const auto dir = std::filesystem::path(::testing::TempDir()) / "screen_capture_free_name";
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
+  OwnContext context;  // the test's own, as a new process has
   Device::SetPersistentDataPath(dir.string());
-  ScreenCapture::Reset();
   EXPECT_EQ(ScreenCapture::FreeFileName("638.png"), "638.png");
   // Anything of the name counts: a picture, a link that points nowhere, a capture not yet
   // written.
@@ -23,8 +24,6 @@ TEST(ScreenCapture, AFreeNamePassesOverCapturesOnDiskAndWaiting) {
   std::filesystem::create_symlink(dir / "nowhere", dir / "638_1.png");
   ASSERT_TRUE(ScreenCapture::CaptureScreenshot("638_2.png"));
   EXPECT_EQ(ScreenCapture::FreeFileName("638.png"), "638_3.png");
-  ScreenCapture::Reset();
-  Device::Reset();
 }
 
 }  // namespace

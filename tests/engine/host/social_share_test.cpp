@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/core/context.h"
 #include "engine/core/device.h"
 #include "engine/core/log.h"
 #include "engine/core/quote.h"
@@ -59,14 +60,9 @@ class SocialShareTest : public ::testing::Test {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     Device::SetPersistentDataPath(dir.string());
-    SocialShare::Reset();
     Time::SetWallClock([] { return std::int64_t{638000000000000000}; });
   }
-  void TearDown() override {
-    Time::SetWallClock({});
-    Device::Reset();
-    SocialShare::Reset();
-  }
+  engine::OwnContext context_;  // the test's own, as a new process has
   std::filesystem::path dir;
 };
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/core/context.h"
 #include "engine/core/device.h"
 #include "engine/host/application.h"
 #include "engine/host/screen_capture.h"
@@ -39,7 +40,6 @@ class WindowScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    Application::Reset();
     std::unique_ptr<WindowScreen> screen = WindowScreen::Open({});
     if (!screen) GTEST_SKIP() << "no window with an OpenGL 3.3 context here";
     InputBackend* input = &screen->input();
@@ -48,14 +48,10 @@ class WindowScreenTest : public ::testing::Test {
     cam->AddComponent<Camera>()->backgroundColor = {0, 1, 0, 1};
     probe = driver.world().CreateObject("probe")->AddComponent<Probe>();
   }
-  void TearDown() override {
-    driver.Finish();
-    Application::Reset();
-    Input::Reset();
-    Device::SetScreenSize(540, 960);
-  }
+  void TearDown() override { driver.Finish(); }
   static void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
 
+  engine::OwnContext context_;  // the test's own, as a new process has
   FrameDriver driver{{}};
   Probe* probe = nullptr;
 };
@@ -113,7 +109,7 @@ TEST_F(WindowScreenTest, ClosingTheWindowQuits) {
 // height holds, at its pixels, between bars, and the pointer lands on the game's pixels.
 TEST(WindowScreenShape, KeepsTheNearestShapeAtTheWindowsPixels) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  Application::Reset();
+  engine::OwnContext context;  // the test's own, as a new process has
   WindowScreen::Options o;
   o.window.width = 800;
   o.window.height = 600;
@@ -141,9 +137,6 @@ TEST(WindowScreenShape, KeepsTheNearestShapeAtTheWindowsPixels) {
   ASSERT_TRUE(driver.Step());
   EXPECT_EQ(probe->down_at, Vector3(10, 589, 0));
   driver.Finish();
-  Application::Reset();
-  Input::Reset();
-  Device::SetScreenSize(540, 960);
 }
 
 TEST(WindowScreenShape, AWindowOutsideTheShapesGetsTheNearestCentred) {

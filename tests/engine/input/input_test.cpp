@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/context.h"
 #include "engine/input/queued_input.h"
 
 namespace engine {
@@ -9,11 +10,8 @@ namespace {
 
 class InputTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Input::Reset();
-    Input::SetBackend(&script);
-  }
-  void TearDown() override { Input::Reset(); }
+  void SetUp() override { Input::SetBackend(&script); }
+  engine::OwnContext context;  // input of the test's own
   ScriptedInput script;
 };
 

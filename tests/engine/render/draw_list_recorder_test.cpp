@@ -42,7 +42,7 @@ class DrawListRecorderTest : public ::testing::Test {
     DebugDraw::Clear();
     GUI::BeginFrame();
     Device::SetScreenSize(100, 200);
-    RenderSettings::ambientLight = {1, 1, 1, 1};
+    RenderSettings::ambientLight() = {1, 1, 1, 1};
     world.SetHooks(&hooks);
     // 20 pixels a world unit: the camera shows 10 units high, centred on the origin.
     Camera* cam = world.CreateObject("cam")->AddComponent<Camera>();
@@ -119,11 +119,11 @@ TEST_F(DrawListRecorderTest, WritesEachDrawCallInDrawingOrderWithWhereAndWhatItS
   world.RunFrame(1 / 60.0f);
   EXPECT_NE(recorder.text().find("debug lines 0"), std::string::npos);
   // A light dimmed for a scene shows in the frame's head.
-  RenderSettings::ambientLight = {0.3f, 0.3f, 0.3f, 1};
+  RenderSettings::ambientLight() = {0.3f, 0.3f, 0.3f, 1};
   world.RunFrame(1 / 60.0f);
   EXPECT_EQ(recorder.text().substr(0, recorder.text().find('\n')),
             "screen 100x200 ambient 0.3,0.3,0.3,1");
-  RenderSettings::ambientLight = {1, 1, 1, 1};
+  RenderSettings::ambientLight() = {1, 1, 1, 1};
 }
 
 }  // namespace

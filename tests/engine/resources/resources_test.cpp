@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/context.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
@@ -28,7 +29,6 @@ class ResourcesTest : public ::testing::Test {
     root_ = fs::temp_directory_path() / ("nimbet_res_" + std::to_string(::getpid()));
     fs::create_directories(root_ / "se");
     std::ofstream(root_ / "se" / "jump.txt") << "boing";
-    Resources::Reset();
     Resources::SetRoot(root_.string());
     Resources::RegisterLoader<TextAsset>("txt", [this](const std::string& file) {
       ++loads_;
@@ -38,10 +38,8 @@ class ResourcesTest : public ::testing::Test {
       return a;
     });
   }
-  void TearDown() override {
-    Resources::Reset();
-    fs::remove_all(root_);
-  }
+  void TearDown() override { fs::remove_all(root_); }
+  engine::OwnContext context_;  // a resource cache of the test's own
   fs::path root_;
   int loads_ = 0;
 };

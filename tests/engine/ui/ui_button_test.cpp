@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/context.h"
 #include "engine/core/device.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -28,7 +29,6 @@ class UIButtonTest : public ::testing::Test, public FrameHooks {
  protected:
   void SetUp() override {
     Device::SetScreenSize(100, 100);
-    Input::Reset();
     Input::SetBackend(&script);
     world.SetHooks(this);
     GameObject* cam = world.CreateObject("UI Camera");
@@ -36,10 +36,6 @@ class UIButtonTest : public ::testing::Test, public FrameHooks {
     cam->AddComponent<Camera>()->orthographicSize = 1;  // 50 pixels per unit
     cam->AddComponent<UICamera>();
     field = world.CreateObject("field")->AddComponent<Field>();
-  }
-  void TearDown() override {
-    Input::Reset();
-    Device::SetScreenSize(540, 960);
   }
   void SampleInput() override {
     Input::Sample();
@@ -61,6 +57,7 @@ class UIButtonTest : public ::testing::Test, public FrameHooks {
     world.RunFrame(1.0f / 60);
   }
 
+  engine::OwnContext context;  // the test's own, as a new process has
   World world;
   ScriptedInput script;
   Field* field = nullptr;

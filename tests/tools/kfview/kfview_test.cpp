@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "anim/bind/kfa_loader.h"
+#include "engine/core/context.h"
 #include "engine/core/device.h"
 #include "engine/host/application.h"
 #include "engine/input/input.h"
@@ -48,14 +49,12 @@ class KfViewTest : public ::testing::Test {
     std::string message;
     ASSERT_EQ(RunKfImport(dir + "/move.kfanim.json", dir + "/move.kfa", &message), 0) << message;
   }
-  void TearDown() override {
-    std::filesystem::remove_all(dir);
-    engine::Device::SetScreenSize(540, 960);
-  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
   int View(std::vector<std::string> args, std::string* message) {
     args.insert(args.begin(), dir + "/move.kfa");
     return RunKfView(args, message);
   }
+  engine::OwnContext context_;  // the test's own, as a new process has
   std::string dir;
 };
 
@@ -188,7 +187,6 @@ TEST_F(KfViewTest, KeysDriveTheSprite) {
   Hooks hooks;
   world.SetHooks(&hooks);
   engine::ScriptedInput keys;
-  engine::Input::Reset();
   engine::Input::SetBackend(&keys);
   KfViewScene scene = BuildKfViewScene(world, asset, {0, 0, 0, 1}, false);
   KfSprite& s = *scene.sprite;
@@ -219,9 +217,7 @@ TEST_F(KfViewTest, KeysDriveTheSprite) {
   EXPECT_FLOAT_EQ(s.Speed, 0.75f);
   EXPECT_EQ(KfViewControls::StatusText(s).rfind("frame ", 0), 0u);
   EXPECT_NE(KfViewControls::StatusText(s).find("Reverse  x0.75  paused  H  V"), std::string::npos);
-  engine::Input::Reset();
   world.SetHooks(nullptr);
-  engine::World::SetCurrent(nullptr);
 }
 
 }  // namespace

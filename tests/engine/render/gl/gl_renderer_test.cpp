@@ -100,9 +100,9 @@ TEST_F(GlRendererTest, MaterialColourMultipliesOnlyInMulMatColAndAmbientDims) {
   EXPECT_TRUE(Near(At(16, 32), {0.8f, 0.8f, 0.8f, 1}));
   EXPECT_TRUE(Near(At(48, 32), {0.4f, 0.2f, 0.8f, 1}));
 
-  RenderSettings::ambientLight = {0.5f, 0.5f, 0.5f, 1};
+  RenderSettings::ambientLight() = {0.5f, 0.5f, 0.5f, 1};
   Draw();
-  RenderSettings::ambientLight = {1, 1, 1, 1};
+  RenderSettings::ambientLight() = {1, 1, 1, 1};
   EXPECT_TRUE(Near(At(16, 32), {0.4f, 0.4f, 0.4f, 1}));
 }
 
@@ -120,9 +120,9 @@ TEST_F(GlRendererTest, ARenderersTintMultipliesItsColourUnderEveryShader) {
     EXPECT_TRUE(Near(At(16, 32), {0.4f, 0.4f, 0.4f, 1}));
     EXPECT_TRUE(Near(At(48, 32), {0.8f, 0.8f, 0.8f, 1}));
     if (std::string(shader).starts_with("Kf/")) {
-      RenderSettings::ambientLight = {0.5f, 0.5f, 0.5f, 1};
+      RenderSettings::ambientLight() = {0.5f, 0.5f, 0.5f, 1};
       Draw();
-      RenderSettings::ambientLight = {1, 1, 1, 1};
+      RenderSettings::ambientLight() = {1, 1, 1, 1};
       EXPECT_TRUE(Near(At(16, 32), {0.2f, 0.2f, 0.2f, 1}));
     }
     world.DestroyImmediate(&dimmed->gameObject());
