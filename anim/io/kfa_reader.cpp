@@ -9,6 +9,7 @@
 
 #include "anim/io/kfa_bytes.h"
 #include "anim/io/kfa_format.h"
+#include "anim/io/kfa_value_arena.h"
 #include "anim/io/kfa_values.h"
 #include "anim/model/kf_key_attr_desc.h"
 #include "anim/model/kf_part_res.h"
@@ -96,16 +97,25 @@ bool ReadPlainStep(KfaByteReader& r, const IntBounds& b, uint32_t& prev, T& v) {
   return false;
 }
 
+// The arena of the animation being read, and the pointers that share its ownership.
+struct ValueStore {
+  std::shared_ptr<KfaValueArena> arena = std::make_shared<KfaValueArena>();
+  template <class T>
+  std::shared_ptr<T> Share(T* v) const {
+    return std::shared_ptr<T>(arena, v);
+  }
+};
+
 template <class Key>
-void ReadKeys(KfaByteReader& r, KfKeyAttr attr, std::vector<Key>& keys) {
+void ReadKeys(KfaByteReader& r, KfKeyAttr attr, const ValueStore& store, std::vector<Key>& keys) {
   using T = typename Key::ValueKind;
   const uint32_t n = r.VarCount(kMinKeyBytes, kKfaMaxKeyTime + 1u, "key");
   if (!r.ok()) return;
   keys.resize(n);
-  // The value objects of structured keys share one block.
-  std::shared_ptr<T[]> block;
+  // The value objects of structured keys lie side by side in the arena.
+  T* block = nullptr;
   if constexpr (!Key::kIsPlain) {
-    if (n > 0) block = std::make_shared<T[]>(n);
+    if (n > 0) block = store.arena->Make<T>(n);
   }
   const IntBounds bounds(attr);
   static const T kNone{};
@@ -138,7 +148,7 @@ void ReadKeys(KfaByteReader& r, KfKeyAttr attr, std::vector<Key>& keys) {
       if (!ReadPlainStep(r, bounds, prev_bits, k.Value)) return;
     } else {
       KfaReadObject(r, i == 0 ? kNone : block[i - 1], block[i], bounds.hi);
-      k.Value = std::shared_ptr<T>(block, &block[i]);
+      k.Value = store.Share(&block[i]);
     }
     if (!r.ok()) return;
   }
@@ -277,10 +287,10 @@ void ReadPlainSlots(KfaByteReader& r, KfKeyAttr attr, size_t key_count, std::vec
 
 // Structured frames: the count of objects of their own, then Key, KeyObject, Repeat and Own
 // runs. A frame that holds a value shows the object of the key its run names, or the next
-// object of its own; these share one block.
+// object of its own; these lie side by side in the arena.
 template <class Key, class Slot>
-void ReadObjectSlots(KfaByteReader& r, KfKeyAttr attr, const std::vector<Key>& keys,
-                     std::vector<Slot>& slots) {
+void ReadObjectSlots(KfaByteReader& r, KfKeyAttr attr, const ValueStore& store,
+                     const std::vector<Key>& keys, std::vector<Slot>& slots) {
   using T = typename Slot::ValueKind;
   const size_t n = slots.size();
   const size_t own_at = r.offset();
@@ -291,8 +301,7 @@ void ReadObjectSlots(KfaByteReader& r, KfKeyAttr attr, const std::vector<Key>& k
                          std::to_string(n) + " frames");
     return;
   }
-  std::shared_ptr<T[]> block;
-  if (own > 0) block = std::make_shared<T[]>(own);
+  T* block = own > 0 ? store.arena->Make<T>(own) : nullptr;
   const int32_t bound = IntBoundOf(attr);
   static const T kNone{};
   const T* prev = &kNone;
@@ -328,7 +337,7 @@ void ReadObjectSlots(KfaByteReader& r, KfKeyAttr attr, const std::vector<Key>& k
           v = block[used];
         }
         run[j]._RefKeyIndex = -1;
-        run[j]._Value = std::shared_ptr<T>(block, &v);
+        run[j]._Value = store.Share(&v);
       }
       used += head.length;
     }
@@ -341,9 +350,10 @@ void ReadObjectSlots(KfaByteReader& r, KfKeyAttr attr, const std::vector<Key>& k
 
 template <class Key, class Slot>
 void ReadTrack(KfaByteReader& r, KfKeyAttr attr, bool flagged, int32_t frame_num,
-               uint64_t& frame_values, std::vector<Key>& keys, std::vector<Slot>& slots) {
+               const ValueStore& store, uint64_t& frame_values, std::vector<Key>& keys,
+               std::vector<Slot>& slots) {
   size_t at = r.offset();
-  ReadKeys(r, attr, keys);
+  ReadKeys(r, attr, store, keys);
   if (r.ok() && flagged != !keys.empty()) r.FailAt(at, "attribute flag does not match its keys");
   at = r.offset();
   const uint32_t n = r.Varint();
@@ -365,7 +375,7 @@ void ReadTrack(KfaByteReader& r, KfKeyAttr attr, bool flagged, int32_t frame_num
   if constexpr (Slot::kIsPlain) {
     ReadPlainSlots(r, attr, keys.size(), slots);
   } else {
-    ReadObjectSlots(r, attr, keys, slots);
+    ReadObjectSlots(r, attr, store, keys, slots);
   }
 }
 
@@ -452,7 +462,8 @@ void ReadPartHead(KfaByteReader& r, KfPartRes& part, const PartContext& c) {
     r.FailAt(geometry_at, "drawn part without texture coordinates");
 }
 
-void ReadPart(KfaByteReader& r, KfPartRes& part, const PartContext& c, uint64_t& frame_values) {
+void ReadPart(KfaByteReader& r, KfPartRes& part, const PartContext& c, const ValueStore& store,
+              uint64_t& frame_values) {
   ReadPartHead(r, part, c);
   const size_t mask_at = r.offset();
   const uint32_t present = r.Varint();
@@ -471,7 +482,7 @@ void ReadPart(KfaByteReader& r, KfPartRes& part, const PartContext& c, uint64_t&
     const auto attr = static_cast<KfKeyAttr>(a);
     const bool flagged = part.HasAttrFlags(KfFlagOf(attr));
     part.VisitAttr(attr, [&](auto& keys, auto& slots) {
-      ReadTrack(r, attr, flagged, c.frame_num, frame_values, keys, slots);
+      ReadTrack(r, attr, flagged, c.frame_num, store, frame_values, keys, slots);
     });
   }
 }
@@ -510,11 +521,12 @@ void ReadAnimation(KfaByteReader& r, const std::shared_ptr<KfAnimation>& anim,
   PartContext c{0, static_cast<int32_t>(n), static_cast<int32_t>(anim->ImageList.size()),
                 anim->EndFrame + 1};
   uint64_t frame_values = 0;
+  const ValueStore store;
   anim->PartList.reserve(n);
   for (uint32_t i = 0; i < n && r.ok(); ++i) {
     auto part = std::make_shared<KfPartRes>();
     c.index = static_cast<int32_t>(i);
-    ReadPart(r, *part, c, frame_values);
+    ReadPart(r, *part, c, store, frame_values);
     part->AnimeRes = anim;
     if (part->SrcObjId < c.image_count) part->imageFile = anim->ImageList[part->SrcObjId];
     anim->PartList.push_back(std::move(part));
