@@ -1,5 +1,6 @@
 #include "anim/io/kfa_reader.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -97,13 +98,27 @@ bool ReadPlainStep(KfaByteReader& r, const IntBounds& b, uint32_t& prev, T& v) {
   return false;
 }
 
-// The arena of the animation being read, and the pointers that share its ownership.
-struct ValueStore {
-  std::shared_ptr<KfaValueArena> arena = std::make_shared<KfaValueArena>();
-  template <class T>
-  std::shared_ptr<T> Share(T* v) const {
-    return std::shared_ptr<T>(arena, v);
+// The arena of the animation being read, and the pointers that share its ownership. Neighbour
+// frames take turns among a few owners of the arena, each holding it: the counts of one owner
+// change one after another, so frames that all counted on one would wait on each other as
+// they are made and freed.
+class ValueStore {
+ public:
+  ValueStore() {
+    for (auto& owner : owners_)
+      owner = std::shared_ptr<void>(arena.get(), [keep = arena](void*) {});
   }
+  // The i-th pointer of a run.
+  template <class T>
+  std::shared_ptr<T> Share(T* v, size_t i) const {
+    return std::shared_ptr<T>(owners_[i % kOwners], v);
+  }
+
+  const std::shared_ptr<KfaValueArena> arena = std::make_shared<KfaValueArena>();
+
+ private:
+  static constexpr size_t kOwners = 4;
+  std::array<std::shared_ptr<void>, kOwners> owners_;
 };
 
 template <class Key>
@@ -148,7 +163,7 @@ void ReadKeys(KfaByteReader& r, KfKeyAttr attr, const ValueStore& store, std::ve
       if (!ReadPlainStep(r, bounds, prev_bits, k.Value)) return;
     } else {
       KfaReadObject(r, i == 0 ? kNone : block[i - 1], block[i], bounds.hi);
-      k.Value = store.Share(&block[i]);
+      k.Value = store.Share(&block[i], i);
     }
     if (!r.ok()) return;
   }
@@ -319,7 +334,7 @@ void ReadObjectSlots(KfaByteReader& r, KfKeyAttr attr, const ValueStore& store,
           run[j]._RefKeyIndex = static_cast<int32_t>(k);
         } else {
           run[j]._RefKeyIndex = -1;
-          run[j]._Value = keys[k].Value;
+          run[j]._Value = store.Share(keys[k].Value.get(), i + j);
         }
       }
     } else {
@@ -337,7 +352,7 @@ void ReadObjectSlots(KfaByteReader& r, KfKeyAttr attr, const ValueStore& store,
           v = block[used];
         }
         run[j]._RefKeyIndex = -1;
-        run[j]._Value = store.Share(&v);
+        run[j]._Value = store.Share(&v, i + j);
       }
       used += head.length;
     }

@@ -16,7 +16,8 @@ class KfaValueArena {
   KfaValueArena(const KfaValueArena&) = delete;
   KfaValueArena& operator=(const KfaValueArena&) = delete;
   ~KfaValueArena() {
-    for (auto run = runs_.rbegin(); run != runs_.rend(); ++run) run->destroy(run->first, run->count);
+    for (auto run = runs_.rbegin(); run != runs_.rend(); ++run)
+      run->destroy(run->first, run->count);
     for (void* block : blocks_) ::operator delete(block);
   }
 
