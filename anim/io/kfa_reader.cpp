@@ -626,6 +626,8 @@ std::shared_ptr<KfAnimation> ReadKfaFile(const std::string& path, const KfaReadO
     error = "file of " + std::to_string(size) + " bytes is too large at byte 0";
   } else {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
+    // Read straight into the bytes, not through the stream's buffer.
+    if (f) std::setvbuf(f.get(), nullptr, _IONBF, 0);
     bytes.reset(new uint8_t[static_cast<size_t>(size)]);
     if (!f || std::fread(bytes.get(), 1, static_cast<size_t>(size), f.get()) != size)
       error = "cannot read the file";
