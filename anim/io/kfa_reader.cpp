@@ -88,13 +88,18 @@ struct IntBounds {
 
 // A plain value written as an svarint change from prev; prev becomes its bits.
 template <class T>
-bool ReadPlainStep(KfaByteReader& r, const IntBounds& b, uint32_t& prev, T& v) {
+[[gnu::cold, gnu::noinline]] void FailPlain(KfaByteReader& r, size_t at, uint32_t bits) {
+  r.FailAt(at, PlainFault(bits, T{}));
+}
+
+template <class T>
+inline bool ReadPlainStep(KfaByteReader& r, const IntBounds& b, uint32_t& prev, T& v) {
   const size_t at = r.offset();
   const uint32_t bits = prev + static_cast<uint32_t>(r.SVarint());
   if (!r.ok()) return false;
   prev = bits;
   if (PlainOf(bits, b.lo, b.hi, v)) return true;
-  r.FailAt(at, PlainFault(bits, v));
+  FailPlain<T>(r, at, bits);
   return false;
 }
 
@@ -175,28 +180,35 @@ struct RunHead {
   size_t length;
 };
 
-bool ReadRunHead(KfaByteReader& r, size_t left, RunHead& head) {
+// The faults of a run head and a key index, kept out of the way of the readers that meet none.
+[[gnu::cold, gnu::noinline]] void FailRunHead(KfaByteReader& r, size_t at, size_t length) {
+  r.FailAt(at, length == 0 ? std::string("empty run")
+                           : "run of " + std::to_string(length) + " frames past the value array");
+}
+[[gnu::cold, gnu::noinline]] void FailKeyIndex(KfaByteReader& r, size_t at, uint32_t k) {
+  r.FailAt(at, "key index " + std::to_string(k) + " out of range");
+}
+
+inline bool ReadRunHead(KfaByteReader& r, size_t left, RunHead& head) {
   const size_t at = r.offset();
   const uint32_t h = r.Varint();
   if (!r.ok()) return false;
   head.kind = static_cast<KfaRun>(h & 3);
   head.length = h >> 2;
   if (head.length == 0 || head.length > left) {
-    r.FailAt(at, head.length == 0
-                     ? std::string("empty run")
-                     : "run of " + std::to_string(head.length) + " frames past the value array");
+    FailRunHead(r, at, head.length);
     return false;
   }
   return true;
 }
 
 // A key index below key_count.
-bool ReadKeyIndex(KfaByteReader& r, size_t key_count, uint32_t& k) {
+inline bool ReadKeyIndex(KfaByteReader& r, size_t key_count, uint32_t& k) {
   const size_t at = r.offset();
   k = r.Varint();
   if (!r.ok()) return false;
   if (k < key_count) return true;
-  r.FailAt(at, "key index " + std::to_string(k) + " out of range");
+  FailKeyIndex(r, at, k);
   return false;
 }
 
