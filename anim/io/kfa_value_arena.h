@@ -25,7 +25,7 @@ class KfaValueArena {
   template <class T>
   T* Make(size_t n) {
     static_assert(alignof(T) <= alignof(std::max_align_t));
-    runs_.reserve(runs_.size() + 1);
+    Grow(runs_);
     T* first = static_cast<T*>(Allocate(n * sizeof(T)));
     std::uninitialized_value_construct_n(first, n);
     runs_.push_back({first, n, &DestroyRun<T>});
@@ -41,7 +41,7 @@ class KfaValueArena {
   void* Allocate(size_t bytes) {
     bytes = (bytes + kAlign - 1) & ~(kAlign - 1);
     if (bytes > left_) {
-      blocks_.reserve(blocks_.size() + 1);
+      Grow(blocks_);
       if (bytes > kBlockBytes / 4) {
         void* own = ::operator new(bytes);
         blocks_.push_back(own);
@@ -56,6 +56,13 @@ class KfaValueArena {
     next_ += bytes;
     left_ -= bytes;
     return p;
+  }
+
+  // Room for one more entry made before the entry's object or block, so that adding the entry
+  // cannot fail once they are made.
+  template <class V>
+  static void Grow(V& v) {
+    if (v.size() == v.capacity()) v.reserve(2 * v.size() + 16);
   }
 
   template <class T>
