@@ -27,7 +27,9 @@ class KfaValueArena {
     static_assert(alignof(T) <= alignof(std::max_align_t));
     Grow(runs_);
     T* first = static_cast<T*>(Allocate(n * sizeof(T)));
-    std::uninitialized_value_construct_n(first, n);
+    // Copies of one default object: the copy is inline where the default constructor may not be.
+    static const T kDefault{};
+    std::uninitialized_fill_n(first, n, kDefault);
     runs_.push_back({first, n, &DestroyRun<T>});
     return first;
   }
