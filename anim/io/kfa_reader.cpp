@@ -1,5 +1,6 @@
 #include "anim/io/kfa_reader.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +10,7 @@
 
 #include "anim/io/kfa_bytes.h"
 #include "anim/io/kfa_format.h"
+#include "anim/io/kfa_value_arena.h"
 #include "anim/io/kfa_values.h"
 #include "anim/model/kf_key_attr_desc.h"
 #include "anim/model/kf_part_res.h"
@@ -86,26 +88,54 @@ struct IntBounds {
 
 // A plain value written as an svarint change from prev; prev becomes its bits.
 template <class T>
-bool ReadPlainStep(KfaByteReader& r, const IntBounds& b, uint32_t& prev, T& v) {
+[[gnu::cold, gnu::noinline]] void FailPlain(KfaByteReader& r, size_t at, uint32_t bits) {
+  r.FailAt(at, PlainFault(bits, T{}));
+}
+
+template <class T>
+inline bool ReadPlainStep(KfaByteReader& r, const IntBounds& b, uint32_t& prev, T& v) {
   const size_t at = r.offset();
   const uint32_t bits = prev + static_cast<uint32_t>(r.SVarint());
   if (!r.ok()) return false;
   prev = bits;
   if (PlainOf(bits, b.lo, b.hi, v)) return true;
-  r.FailAt(at, PlainFault(bits, v));
+  FailPlain<T>(r, at, bits);
   return false;
 }
 
+// The arena of the animation being read, and the pointers that share its ownership. Neighbour
+// frames take turns among a few owners of the arena, each holding it: the counts of one owner
+// change one after another, so frames that all counted on one would wait on each other as
+// they are made and freed.
+class ValueStore {
+ public:
+  ValueStore() {
+    for (auto& owner : owners_)
+      owner = std::shared_ptr<void>(arena.get(), [keep = arena](void*) {});
+  }
+  // The i-th pointer of a run.
+  template <class T>
+  std::shared_ptr<T> Share(T* v, size_t i) const {
+    return std::shared_ptr<T>(owners_[i % kOwners], v);
+  }
+
+  const std::shared_ptr<KfaValueArena> arena = std::make_shared<KfaValueArena>();
+
+ private:
+  static constexpr size_t kOwners = 4;
+  std::array<std::shared_ptr<void>, kOwners> owners_;
+};
+
 template <class Key>
-void ReadKeys(KfaByteReader& r, KfKeyAttr attr, std::vector<Key>& keys) {
+void ReadKeys(KfaByteReader& r, KfKeyAttr attr, const ValueStore& store, std::vector<Key>& keys) {
   using T = typename Key::ValueKind;
   const uint32_t n = r.VarCount(kMinKeyBytes, kKfaMaxKeyTime + 1u, "key");
   if (!r.ok()) return;
   keys.resize(n);
-  // The value objects of structured keys share one block.
-  std::shared_ptr<T[]> block;
+  // The value objects of structured keys lie side by side in the arena.
+  T* block = nullptr;
   if constexpr (!Key::kIsPlain) {
-    if (n > 0) block = std::make_shared<T[]>(n);
+    if (n > 0) block = store.arena->Make<T>(n);
   }
   const IntBounds bounds(attr);
   static const T kNone{};
@@ -138,7 +168,7 @@ void ReadKeys(KfaByteReader& r, KfKeyAttr attr, std::vector<Key>& keys) {
       if (!ReadPlainStep(r, bounds, prev_bits, k.Value)) return;
     } else {
       KfaReadObject(r, i == 0 ? kNone : block[i - 1], block[i], bounds.hi);
-      k.Value = std::shared_ptr<T>(block, &block[i]);
+      k.Value = store.Share(&block[i], i);
     }
     if (!r.ok()) return;
   }
@@ -150,28 +180,35 @@ struct RunHead {
   size_t length;
 };
 
-bool ReadRunHead(KfaByteReader& r, size_t left, RunHead& head) {
+// The faults of a run head and a key index, kept out of the way of the readers that meet none.
+[[gnu::cold, gnu::noinline]] void FailRunHead(KfaByteReader& r, size_t at, size_t length) {
+  r.FailAt(at, length == 0 ? std::string("empty run")
+                           : "run of " + std::to_string(length) + " frames past the value array");
+}
+[[gnu::cold, gnu::noinline]] void FailKeyIndex(KfaByteReader& r, size_t at, uint32_t k) {
+  r.FailAt(at, "key index " + std::to_string(k) + " out of range");
+}
+
+inline bool ReadRunHead(KfaByteReader& r, size_t left, RunHead& head) {
   const size_t at = r.offset();
   const uint32_t h = r.Varint();
   if (!r.ok()) return false;
   head.kind = static_cast<KfaRun>(h & 3);
   head.length = h >> 2;
   if (head.length == 0 || head.length > left) {
-    r.FailAt(at, head.length == 0
-                     ? std::string("empty run")
-                     : "run of " + std::to_string(head.length) + " frames past the value array");
+    FailRunHead(r, at, head.length);
     return false;
   }
   return true;
 }
 
 // A key index below key_count.
-bool ReadKeyIndex(KfaByteReader& r, size_t key_count, uint32_t& k) {
+inline bool ReadKeyIndex(KfaByteReader& r, size_t key_count, uint32_t& k) {
   const size_t at = r.offset();
   k = r.Varint();
   if (!r.ok()) return false;
   if (k < key_count) return true;
-  r.FailAt(at, "key index " + std::to_string(k) + " out of range");
+  FailKeyIndex(r, at, k);
   return false;
 }
 
@@ -277,10 +314,10 @@ void ReadPlainSlots(KfaByteReader& r, KfKeyAttr attr, size_t key_count, std::vec
 
 // Structured frames: the count of objects of their own, then Key, KeyObject, Repeat and Own
 // runs. A frame that holds a value shows the object of the key its run names, or the next
-// object of its own; these share one block.
+// object of its own; these lie side by side in the arena.
 template <class Key, class Slot>
-void ReadObjectSlots(KfaByteReader& r, KfKeyAttr attr, const std::vector<Key>& keys,
-                     std::vector<Slot>& slots) {
+void ReadObjectSlots(KfaByteReader& r, KfKeyAttr attr, const ValueStore& store,
+                     const std::vector<Key>& keys, std::vector<Slot>& slots) {
   using T = typename Slot::ValueKind;
   const size_t n = slots.size();
   const size_t own_at = r.offset();
@@ -291,8 +328,7 @@ void ReadObjectSlots(KfaByteReader& r, KfKeyAttr attr, const std::vector<Key>& k
                          std::to_string(n) + " frames");
     return;
   }
-  std::shared_ptr<T[]> block;
-  if (own > 0) block = std::make_shared<T[]>(own);
+  T* block = own > 0 ? store.arena->Make<T>(own) : nullptr;
   const int32_t bound = IntBoundOf(attr);
   static const T kNone{};
   const T* prev = &kNone;
@@ -310,7 +346,7 @@ void ReadObjectSlots(KfaByteReader& r, KfKeyAttr attr, const std::vector<Key>& k
           run[j]._RefKeyIndex = static_cast<int32_t>(k);
         } else {
           run[j]._RefKeyIndex = -1;
-          run[j]._Value = keys[k].Value;
+          run[j]._Value = store.Share(keys[k].Value.get(), i + j);
         }
       }
     } else {
@@ -328,7 +364,7 @@ void ReadObjectSlots(KfaByteReader& r, KfKeyAttr attr, const std::vector<Key>& k
           v = block[used];
         }
         run[j]._RefKeyIndex = -1;
-        run[j]._Value = std::shared_ptr<T>(block, &v);
+        run[j]._Value = store.Share(&v, i + j);
       }
       used += head.length;
     }
@@ -341,9 +377,10 @@ void ReadObjectSlots(KfaByteReader& r, KfKeyAttr attr, const std::vector<Key>& k
 
 template <class Key, class Slot>
 void ReadTrack(KfaByteReader& r, KfKeyAttr attr, bool flagged, int32_t frame_num,
-               uint64_t& frame_values, std::vector<Key>& keys, std::vector<Slot>& slots) {
+               const ValueStore& store, uint64_t& frame_values, std::vector<Key>& keys,
+               std::vector<Slot>& slots) {
   size_t at = r.offset();
-  ReadKeys(r, attr, keys);
+  ReadKeys(r, attr, store, keys);
   if (r.ok() && flagged != !keys.empty()) r.FailAt(at, "attribute flag does not match its keys");
   at = r.offset();
   const uint32_t n = r.Varint();
@@ -365,7 +402,7 @@ void ReadTrack(KfaByteReader& r, KfKeyAttr attr, bool flagged, int32_t frame_num
   if constexpr (Slot::kIsPlain) {
     ReadPlainSlots(r, attr, keys.size(), slots);
   } else {
-    ReadObjectSlots(r, attr, keys, slots);
+    ReadObjectSlots(r, attr, store, keys, slots);
   }
 }
 
@@ -452,7 +489,8 @@ void ReadPartHead(KfaByteReader& r, KfPartRes& part, const PartContext& c) {
     r.FailAt(geometry_at, "drawn part without texture coordinates");
 }
 
-void ReadPart(KfaByteReader& r, KfPartRes& part, const PartContext& c, uint64_t& frame_values) {
+void ReadPart(KfaByteReader& r, KfPartRes& part, const PartContext& c, const ValueStore& store,
+              uint64_t& frame_values) {
   ReadPartHead(r, part, c);
   const size_t mask_at = r.offset();
   const uint32_t present = r.Varint();
@@ -471,7 +509,7 @@ void ReadPart(KfaByteReader& r, KfPartRes& part, const PartContext& c, uint64_t&
     const auto attr = static_cast<KfKeyAttr>(a);
     const bool flagged = part.HasAttrFlags(KfFlagOf(attr));
     part.VisitAttr(attr, [&](auto& keys, auto& slots) {
-      ReadTrack(r, attr, flagged, c.frame_num, frame_values, keys, slots);
+      ReadTrack(r, attr, flagged, c.frame_num, store, frame_values, keys, slots);
     });
   }
 }
@@ -510,11 +548,12 @@ void ReadAnimation(KfaByteReader& r, const std::shared_ptr<KfAnimation>& anim,
   PartContext c{0, static_cast<int32_t>(n), static_cast<int32_t>(anim->ImageList.size()),
                 anim->EndFrame + 1};
   uint64_t frame_values = 0;
+  const ValueStore store;
   anim->PartList.reserve(n);
   for (uint32_t i = 0; i < n && r.ok(); ++i) {
     auto part = std::make_shared<KfPartRes>();
     c.index = static_cast<int32_t>(i);
-    ReadPart(r, *part, c, frame_values);
+    ReadPart(r, *part, c, store, frame_values);
     part->AnimeRes = anim;
     if (part->SrcObjId < c.image_count) part->imageFile = anim->ImageList[part->SrcObjId];
     anim->PartList.push_back(std::move(part));
@@ -599,6 +638,8 @@ std::shared_ptr<KfAnimation> ReadKfaFile(const std::string& path, const KfaReadO
     error = "file of " + std::to_string(size) + " bytes is too large at byte 0";
   } else {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
+    // Read straight into the bytes, not through the stream's buffer.
+    if (f) std::setvbuf(f.get(), nullptr, _IONBF, 0);
     bytes.reset(new uint8_t[static_cast<size_t>(size)]);
     if (!f || std::fread(bytes.get(), 1, static_cast<size_t>(size), f.get()) != size)
       error = "cannot read the file";

@@ -368,6 +368,29 @@ uint32_t LoadNarrow(const uint8_t* p, uint32_t width) {
   return v;
 }
 
+// The corners of v from their changes at p, W bytes each (X then Y of every corner), on prev's
+// corners (zero past them), checked in one sweep; false when one is outside [lo, hi], for the
+// caller to go over them again for the first one.
+template <uint32_t W>
+bool DecodeCorners(const uint8_t* p, const KfVertexKeyValue& prev, KfVertexKeyValue& v, int32_t lo,
+                   int32_t hi) {
+  const size_t n = v.Vertices.size();
+  const size_t kept = std::min(n, prev.Vertices.size());
+  bool inside = true;
+  for (size_t c = 0; c < n; ++c, p += 2 * W) {
+    const uint32_t wasX = c < kept ? static_cast<uint32_t>(prev.Vertices[c].X) : 0;
+    const uint32_t wasY = c < kept ? static_cast<uint32_t>(prev.Vertices[c].Y) : 0;
+    const auto x =
+        static_cast<int32_t>(wasX + static_cast<uint32_t>(KfaUnZigZag(LoadNarrow(p, W))));
+    const auto y =
+        static_cast<int32_t>(wasY + static_cast<uint32_t>(KfaUnZigZag(LoadNarrow(p + W, W))));
+    inside &= x >= lo && x <= hi && y >= lo && y <= hi;
+    KfPoint& point = v.Vertices[c];
+    point.X = x;
+    point.Y = y;
+  }
+  return inside;
+}
 }  // namespace
 
 // A colour blend: u8 1 when target, operation and colour count are those of prev, else u8 0 and
@@ -524,6 +547,22 @@ void KfaReadObject(KfaByteReader& r, const KfVertexKeyValue& prev, KfVertexKeyVa
   if (!p) return;
   v.Vertices.resize(n);
   const int32_t lo = int_bound == kKfaAnyInt ? INT32_MIN : -int_bound;
+  bool inside = false;
+  switch (width) {
+    case 1:
+      inside = DecodeCorners<1>(p, prev, v, lo, int_bound);
+      break;
+    case 2:
+      inside = DecodeCorners<2>(p, prev, v, lo, int_bound);
+      break;
+    case 3:
+      inside = DecodeCorners<3>(p, prev, v, lo, int_bound);
+      break;
+    default:
+      inside = DecodeCorners<4>(p, prev, v, lo, int_bound);
+      break;
+  }
+  if (inside) return;
   for (size_t i = 0; i < 2 * size_t{n}; ++i) {
     const uint32_t d = static_cast<uint32_t>(KfaUnZigZag(LoadNarrow(p + i * width, width)));
     const auto c = static_cast<int32_t>(static_cast<uint32_t>(CoordOf(prev, i)) + d);
@@ -531,7 +570,5 @@ void KfaReadObject(KfaByteReader& r, const KfVertexKeyValue& prev, KfVertexKeyVa
       r.FailAt(base + i * width, "point " + std::to_string(c) + " out of range");
       return;
     }
-    KfPoint& point = v.Vertices[i / 2];
-    (i % 2 == 0 ? point.X : point.Y) = c;
   }
 }

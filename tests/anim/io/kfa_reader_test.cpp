@@ -124,6 +124,28 @@ TEST(KfaReader, RoundTripKeepsEveryRecordAndTheSharing) {
   EXPECT_EQ(read->Tracks()->Part(1)->source(), &body);
 }
 
+// A loaded asset's value objects share one arena: whoever holds one of them, a key's or a
+// frame's, keeps it (and the others) valid after the asset itself is gone.
+TEST(KfaReader, HeldValueObjectsOutliveTheAsset) {
+  std::string error;
+  auto read = DecodeKfa(Encode(*kfa_test::MakeAnimation()), &error);
+  ASSERT_TRUE(read) << error;
+  const KfPartRes& body = *read->PartList[1];
+  ASSERT_EQ(body.VertexValues[3]._RefKeyIndex, -1);
+  const KfObject key = std::get<KfObject>(body.VertexKeys[0].ObjectValue());
+  const std::shared_ptr<KfVertexKeyValue> frame = body.VertexValues[3]._Value;
+  const std::shared_ptr<KfColorBlendKeyValue> blend = body.PartsColKeys.back().Value;
+  ASSERT_TRUE(key && frame && blend);
+  const std::string key_text = key->ToString(), frame_text = frame->ToString(),
+                    blend_text = blend->ToString();
+  std::weak_ptr<KfAnimation> gone = read;
+  read.reset();
+  ASSERT_TRUE(gone.expired());
+  EXPECT_EQ(key->ToString(), key_text);
+  EXPECT_EQ(frame->ToString(), frame_text);
+  EXPECT_EQ(blend->ToString(), blend_text);
+}
+
 // Every kind of run and the ends of each value's range: repeated values, changes of every
 // width and across the whole range of the bits, flags, structured values that repeat, show a
 // key's object, change their target or spill past their inline records, and curves that
