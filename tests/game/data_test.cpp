@@ -28,7 +28,7 @@ class DataTest : public ::testing::Test {
     engine::Device::SetLanguage("ja");
   }
   // A new process on the same save, in the device language lang.
-  void NewProcess(const std::string& lang) {
+  void NewProcess(std::string lang) {  // a copy: the old context that may hold it goes first
     context_.reset();
     context_ = std::make_unique<engine::OwnContext>();
     engine::Store::SetCurrent(store);
