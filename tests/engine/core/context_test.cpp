@@ -159,7 +159,9 @@ TEST(ContextDeathTest, TheCurrentWorldWithNoneIsAProgrammersError) {
   Context ctx;
   Context::Scope use(ctx);
   EXPECT_FALSE(engine::World::HasCurrent());
+#if GTEST_HAS_DEATH_TEST
   EXPECT_DEATH(engine::World::Current(), "no current world");
+#endif  // a build that cannot fork (the web's) checks the rest
   engine::World w;
   EXPECT_EQ(&engine::World::Current(), &w) << "the first world made in the context";
 }
