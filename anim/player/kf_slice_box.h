@@ -67,27 +67,74 @@ inline void MakeSliceBox(KfSliceBox& box, const engine::Vector3* v) {
   MakeSliceBox(box, xs, ys, zs);
 }
 
+namespace kf_slice_box {
+
+// A box being folded, in the order its slices come.
+struct Fold {
+  F4 xy;
+  float zlo, zhi;
+  bool unordered;
+};
+
+[[gnu::always_inline]] inline Fold Start(const KfSliceBox& b) {
+  Fold f;
+  std::memcpy(&f.xy, b.xy, sizeof f.xy);
+  f.zlo = b.z[0];
+  f.zhi = b.z[1];
+  f.unordered = b.sum != b.sum;
+  return f;
+}
+
+// f with a later slice's box (or a later run's fold) taken in: on a tie the later wins.
+[[gnu::always_inline]] inline void Take(Fold& f, F4 xy, float zlo, float zhi, bool unordered) {
+  f.xy = __builtin_shufflevector(Lower(f.xy, xy), Higher(f.xy, xy), 0, 1, 6, 7);
+  f.zlo = f.zlo < zlo ? f.zlo : zlo;
+  f.zhi = f.zhi > zhi ? f.zhi : zhi;
+  f.unordered |= unordered;
+}
+
+[[gnu::always_inline]] inline void Take(Fold& f, const KfSliceBox& b) {
+  F4 xy;
+  std::memcpy(&xy, b.xy, sizeof xy);
+  Take(f, xy, b.z[0], b.z[1], b.sum != b.sum);
+}
+
+}  // namespace kf_slice_box
+
 // The box of all the slices in order into lo and hi; false (lo and hi unset) when there are
-// none or one is unordered.
+// none or one is unordered. Taking the smaller (or larger) with the later winning ties is
+// associative, so the slices fold in four runs that follow each other, side by side (four
+// chains of dependent steps instead of one), and the runs' folds then join in order.
 inline bool FoldSliceBoxes(std::span<const KfSliceBox> boxes, engine::Vector3& lo,
                            engine::Vector3& hi) {
-  using kf_slice_box::F4;
-  if (boxes.empty()) return false;
-  F4 xy;
-  std::memcpy(&xy, boxes[0].xy, sizeof xy);
-  float zlo = boxes[0].z[0], zhi = boxes[0].z[1];
-  bool unordered = false;
-  for (const KfSliceBox& b : boxes) {
-    F4 next;
-    std::memcpy(&next, b.xy, sizeof next);
-    xy = __builtin_shufflevector(kf_slice_box::Lower(xy, next), kf_slice_box::Higher(xy, next), 0,
-                                 1, 6, 7);
-    zlo = zlo < b.z[0] ? zlo : b.z[0];
-    zhi = zhi > b.z[1] ? zhi : b.z[1];
-    unordered |= b.sum != b.sum;
+  using kf_slice_box::Fold;
+  using kf_slice_box::Start;
+  using kf_slice_box::Take;
+  const size_t n = boxes.size();
+  if (n == 0) return false;
+  const size_t q = n / 4;
+  Fold f;
+  if (q < 2) {
+    f = Start(boxes[0]);
+    for (size_t i = 1; i < n; ++i) Take(f, boxes[i]);
+  } else {
+    const KfSliceBox* b0 = boxes.data();
+    const KfSliceBox *b1 = b0 + q, *b2 = b1 + q, *b3 = b2 + q;
+    Fold f1 = Start(*b1), f2 = Start(*b2), f3 = Start(*b3);
+    f = Start(*b0);
+    for (size_t i = 1; i < q; ++i) {
+      Take(f, b0[i]);
+      Take(f1, b1[i]);
+      Take(f2, b2[i]);
+      Take(f3, b3[i]);
+    }
+    for (size_t i = q; i < n - 3 * q; ++i) Take(f3, b3[i]);  // the last run takes what is left
+    Take(f, f1.xy, f1.zlo, f1.zhi, f1.unordered);
+    Take(f, f2.xy, f2.zlo, f2.zhi, f2.unordered);
+    Take(f, f3.xy, f3.zlo, f3.zhi, f3.unordered);
   }
-  if (unordered) return false;
-  lo = engine::Vector3{xy[0], xy[1], zlo};
-  hi = engine::Vector3{xy[2], xy[3], zhi};
+  if (f.unordered) return false;
+  lo = engine::Vector3{f.xy[0], f.xy[1], f.zlo};
+  hi = engine::Vector3{f.xy[2], f.xy[3], f.zhi};
   return true;
 }
