@@ -31,9 +31,25 @@ using F4 = float __attribute__((vector_size(16)));
 
 }  // namespace kf_slice_box
 
-// The box of four corners given lane by lane (x, y and z of corners 0..3).
+// The depth of four corners, z[0..3] in order: its smallest and largest (among equal ones the
+// last), the smallest not a number when one z is not. A part's corners keep their z through
+// the per-frame transform, so a part makes it once with its corners.
+inline void MakeDepthBox(const float* z, float* depth) {
+  float lo = z[0], hi = z[0];
+  bool unordered = false;
+  for (int i = 0; i < 4; ++i) {
+    lo = lo < z[i] ? lo : z[i];
+    hi = hi > z[i] ? hi : z[i];
+    unordered |= z[i] != z[i];
+  }
+  depth[0] = unordered ? __builtin_nanf("") : lo;
+  depth[1] = hi;
+}
+
+// The box of four corners given lane by lane (x and y of corners 0..3) with the depth box of
+// their z (MakeDepthBox).
 [[gnu::always_inline]] inline void MakeSliceBox(KfSliceBox& box, kf_slice_box::F4 xs,
-                                                kf_slice_box::F4 ys, kf_slice_box::F4 zs) {
+                                                kf_slice_box::F4 ys, const float* depth) {
   using kf_slice_box::F4;
   using kf_slice_box::Higher;
   using kf_slice_box::Lower;
@@ -45,15 +61,22 @@ using F4 = float __attribute__((vector_size(16)));
   const F4 second = __builtin_shufflevector(lo, hi, 1, 3, 5, 7);  // of corners 2 and 3
   const F4 xy = __builtin_shufflevector(Lower(first, second), Higher(first, second), 0, 1, 6, 7);
   std::memcpy(box.xy, &xy, sizeof xy);
-  const F4 zodd = __builtin_shufflevector(zs, zs, 1, 1, 3, 3);  // z1 z1 z3 z3
-  const F4 zlo = Lower(zs, zodd), zhi = Higher(zs, zodd);       // lanes 0 and 2: pairs 01 and 23
-  box.z[0] = zlo[0] < zlo[2] ? zlo[0] : zlo[2];
-  box.z[1] = zhi[0] > zhi[2] ? zhi[0] : zhi[2];
+  box.z[0] = depth[0];
+  box.z[1] = depth[1];
   // Not a number when any coordinate is one (or when infinities meet, which costs only a scan).
-  F4 sum = xs + ys + zs;
+  F4 sum = xs + ys;
   sum += __builtin_shufflevector(sum, sum, 2, 3, 0, 1);
   sum += __builtin_shufflevector(sum, sum, 1, 0, 3, 2);
-  box.sum = sum[0];
+  box.sum = sum[0] + depth[0];
+}
+
+// The box of four corners given lane by lane (x, y and z of corners 0..3).
+inline void MakeSliceBox(KfSliceBox& box, kf_slice_box::F4 xs, kf_slice_box::F4 ys,
+                         kf_slice_box::F4 zs) {
+  float z[4], depth[2];
+  std::memcpy(z, &zs, sizeof z);
+  MakeDepthBox(z, depth);
+  MakeSliceBox(box, xs, ys, depth);
 }
 
 // The box of four vertices as they stand.
