@@ -11,9 +11,11 @@
 #include "engine/math/vector.h"
 
 struct KfSliceBox {
-  float xy[4] = {0, 0, 0, 0};  // smallest x, smallest y, largest x, largest y
-  float z[2] = {0, 0};         // smallest z, largest z
-  float sum = 0;               // of every coordinate: not a number when one was not
+  // The smallest x, y and z, and the largest (the fourth lane repeats z), so that boxes fold
+  // lane by lane.
+  float lo[4] = {0, 0, 0, 0};
+  float hi[4] = {0, 0, 0, 0};
+  float sum = 0;  // not a number when a coordinate was not
 };
 
 namespace kf_slice_box {
@@ -59,10 +61,11 @@ inline void MakeDepthBox(const float* z, float* depth) {
   const F4 lo = Lower(even, odd), hi = Higher(even, odd);
   const F4 first = __builtin_shufflevector(lo, hi, 0, 2, 4, 6);   // of corners 0 and 1
   const F4 second = __builtin_shufflevector(lo, hi, 1, 3, 5, 7);  // of corners 2 and 3
-  const F4 xy = __builtin_shufflevector(Lower(first, second), Higher(first, second), 0, 1, 6, 7);
-  std::memcpy(box.xy, &xy, sizeof xy);
-  box.z[0] = depth[0];
-  box.z[1] = depth[1];
+  const F4 z = {depth[0], depth[1], depth[0], depth[1]};
+  const F4 lower = __builtin_shufflevector(Lower(first, second), z, 0, 1, 4, 4);
+  const F4 higher = __builtin_shufflevector(Higher(first, second), z, 2, 3, 5, 5);
+  std::memcpy(box.lo, &lower, sizeof lower);
+  std::memcpy(box.hi, &higher, sizeof higher);
   // Not a number when any coordinate is one (or when infinities meet, which costs only a scan).
   F4 sum = xs + ys;
   sum += __builtin_shufflevector(sum, sum, 2, 3, 0, 1);
@@ -94,40 +97,38 @@ namespace kf_slice_box {
 
 // A box being folded, in the order its slices come.
 struct Fold {
-  F4 xy;
-  float zlo, zhi;
-  bool unordered;
+  F4 lo, hi;
+  float sum;
 };
 
 [[gnu::always_inline]] inline Fold Start(const KfSliceBox& b) {
   Fold f;
-  std::memcpy(&f.xy, b.xy, sizeof f.xy);
-  f.zlo = b.z[0];
-  f.zhi = b.z[1];
-  f.unordered = b.sum != b.sum;
+  std::memcpy(&f.lo, b.lo, sizeof f.lo);
+  std::memcpy(&f.hi, b.hi, sizeof f.hi);
+  f.sum = b.sum;
   return f;
 }
 
-// f with a later slice's box (or a later run's fold) taken in: on a tie the later wins.
-[[gnu::always_inline]] inline void Take(Fold& f, F4 xy, float zlo, float zhi, bool unordered) {
-  f.xy = __builtin_shufflevector(Lower(f.xy, xy), Higher(f.xy, xy), 0, 1, 6, 7);
-  f.zlo = f.zlo < zlo ? f.zlo : zlo;
-  f.zhi = f.zhi > zhi ? f.zhi : zhi;
-  f.unordered |= unordered;
+// f with a later slice's box (or a later run's fold) taken in: on a tie the later wins. The
+// sums add up to not a number when one is (or when infinities of both signs meet, which
+// costs only a scan).
+[[gnu::always_inline]] inline void Take(Fold& f, const Fold& later) {
+  f.lo = Lower(f.lo, later.lo);
+  f.hi = Higher(f.hi, later.hi);
+  f.sum += later.sum;
 }
 
 [[gnu::always_inline]] inline void Take(Fold& f, const KfSliceBox& b) {
-  F4 xy;
-  std::memcpy(&xy, b.xy, sizeof xy);
-  Take(f, xy, b.z[0], b.z[1], b.sum != b.sum);
+  Take(f, Start(b));
 }
 
 }  // namespace kf_slice_box
 
 // The box of all the slices in order into lo and hi; false (lo and hi unset) when there are
-// none or one is unordered. Taking the smaller (or larger) with the later winning ties is
-// associative, so the slices fold in four runs that follow each other, side by side (four
-// chains of dependent steps instead of one), and the runs' folds then join in order.
+// none or the fold is undecided (a value not a number, or infinities of both signs). Taking
+// the smaller (or larger) with the later winning ties is associative, so the slices fold in
+// four runs that follow each other, side by side (four chains of dependent steps instead of
+// one), and the runs' folds then join in order.
 inline bool FoldSliceBoxes(std::span<const KfSliceBox> boxes, engine::Vector3& lo,
                            engine::Vector3& hi) {
   using kf_slice_box::Fold;
@@ -152,12 +153,12 @@ inline bool FoldSliceBoxes(std::span<const KfSliceBox> boxes, engine::Vector3& l
       Take(f3, b3[i]);
     }
     for (size_t i = q; i < n - 3 * q; ++i) Take(f3, b3[i]);  // the last run takes what is left
-    Take(f, f1.xy, f1.zlo, f1.zhi, f1.unordered);
-    Take(f, f2.xy, f2.zlo, f2.zhi, f2.unordered);
-    Take(f, f3.xy, f3.zlo, f3.zhi, f3.unordered);
+    Take(f, f1);
+    Take(f, f2);
+    Take(f, f3);
   }
-  if (f.unordered) return false;
-  lo = engine::Vector3{f.xy[0], f.xy[1], f.zlo};
-  hi = engine::Vector3{f.xy[2], f.xy[3], f.zhi};
+  if (f.sum != f.sum) return false;
+  lo = engine::Vector3{f.lo[0], f.lo[1], f.lo[2]};
+  hi = engine::Vector3{f.hi[0], f.hi[1], f.hi[2]};
   return true;
 }

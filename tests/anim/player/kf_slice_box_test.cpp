@@ -77,6 +77,17 @@ TEST(KfSliceBox, FoldsAsAScanInOrder) {
       {"infinities of the other sign",
        {{-inf, 0, 0}, {1, -inf, 0}, {0, 1, -inf}, {-2, 3, 0}},
        true},
+      // Undecided, so a scan decides: infinities of both signs in different slices.
+      {"infinities of both signs across slices",
+       {{inf, 0, 0},
+        {1, 1, 0},
+        {2, 2, 0},
+        {3, 3, 0},
+        {0, -inf, 0},
+        {1, 1, 0},
+        {2, 2, 0},
+        {3, 3, 0}},
+       false},
       {"not a number", {{0, 0, 0}, {nan, 1, 0}, {1, 1, 0}, {2, 2, 0}}, false},
       {"not a number in depth, second slice",
        {{0, 0, 0}, {1, 1, 0}, {2, 2, 0}, {3, 3, 0}, {0, 0, nan}, {1, 1, 0}, {2, 2, 0}, {3, 3, 0}},
@@ -122,10 +133,10 @@ TEST(KfSliceBox, TheBoxMadeFromLanesIsTheBoxOfThePoints) {
   MakeSliceBox(lanes, xs, ys, zs);
   const Vector3 v[4] = {{3, 1, 0}, {-0.0f, 2, -0.0f}, {0, -0.0f, 0}, {-5, 0, -0.0f}};
   MakeSliceBox(points, v);
-  EXPECT_EQ(std::memcmp(&lanes.xy, &points.xy, sizeof lanes.xy), 0);
-  EXPECT_EQ(std::memcmp(&lanes.z, &points.z, sizeof lanes.z), 0);
-  EXPECT_EQ(lanes.z[1], 0.0f);
-  EXPECT_TRUE(std::signbit(lanes.z[1]));  // the last zero of the four is -0
+  EXPECT_EQ(std::memcmp(&lanes.lo, &points.lo, sizeof lanes.lo), 0);
+  EXPECT_EQ(std::memcmp(&lanes.hi, &points.hi, sizeof lanes.hi), 0);
+  EXPECT_EQ(lanes.hi[2], 0.0f);
+  EXPECT_TRUE(std::signbit(lanes.hi[2]));  // the last zero of the four is -0
 }
 
 namespace kf_test {
