@@ -116,7 +116,7 @@ bool SameBits(const T& a, const T& b) {
   std::memcpy(corner, &out0, sizeof out0);
   std::memcpy(corner + 4, &out1, sizeof out1);
   std::memcpy(corner + 8, &out2, sizeof out2);
-  MakeSliceBox(out.boxes[static_cast<size_t>(h.vIndex) / 4], xs, ys, z);
+  MakeSliceBox(out.boxes[static_cast<size_t>(h.vIndex) / 4], xs, ys, h.cornerDepth);
   out.boxesChanged = true;
   // The normals of a flat quad follow only the turning of its triangles, which a matrix keeps
   // or reverses by the sign of its determinant: they need recomputing when that sign changes
@@ -774,6 +774,7 @@ void KfPart::SetCorners(const std::array<Vector3, 4>& corners) {
     _h->corners.y[i] = corners[i].y;
     _h->corners.z[i] = corners[i].z;
   }
+  MakeDepthBox(_h->corners.z, _h->cornerDepth);
 }
 
 void KfPart::SyncTransform() {

@@ -64,8 +64,12 @@ struct alignas(64) KfPartHot {
   uint32_t matrixSerial = 0;
   uint32_t composedParentSerial = 0;
   uint32_t composedSpriteSerial = 0;
+  // The corners' depth box (MakeDepthBox), made with them: the transform keeps z.
+  float cornerDepth[2] = {0, 0};
   // The corners in part space by axis, for the per-frame transform.
   struct alignas(16) CornerAxes {
     float x[4] = {}, y[4] = {}, z[4] = {};
   } corners;
 };
+
+static_assert(sizeof(KfPartHot) == 192, "a part's record keeps to three cache lines");

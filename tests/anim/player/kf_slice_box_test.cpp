@@ -77,20 +77,50 @@ TEST(KfSliceBox, FoldsAsAScanInOrder) {
       {"infinities of the other sign",
        {{-inf, 0, 0}, {1, -inf, 0}, {0, 1, -inf}, {-2, 3, 0}},
        true},
+      // Undecided, so a scan decides: infinities of both signs in different slices.
+      {"infinities of both signs across slices",
+       {{inf, 0, 0},
+        {1, 1, 0},
+        {2, 2, 0},
+        {3, 3, 0},
+        {0, -inf, 0},
+        {1, 1, 0},
+        {2, 2, 0},
+        {3, 3, 0}},
+       false},
       {"not a number", {{0, 0, 0}, {nan, 1, 0}, {1, 1, 0}, {2, 2, 0}}, false},
       {"not a number in depth, second slice",
        {{0, 0, 0}, {1, 1, 0}, {2, 2, 0}, {3, 3, 0}, {0, 0, nan}, {1, 1, 0}, {2, 2, 0}, {3, 3, 0}},
        false},
   };
-  for (const Case& c : cases) {
+  // Many slices fold in runs side by side: ties between runs, and runs that do not divide
+  // evenly, still give the scan's result.
+  std::vector<Case> many;
+  for (const size_t slices : {8u, 11u, 13u, 23u}) {
+    Case c{"many slices, zeros of both signs and equal ends", {}, true};
+    for (size_t i = 0; i < slices * 4; ++i) {
+      const float zero = (i * 7 + slices) % 3 == 0 ? -0.0f : 0.0f;
+      const float end = i % 5 == 0 ? 4.0f : zero;
+      c.vertices.push_back({zero, (i * 3) % 4 == 1 ? -4.0f : zero, end});
+    }
+    many.push_back(c);
+    Case n = c;
+    n.name = "many slices, not a number in the last run";
+    n.vertices[slices * 4 - 2].y = nan;
+    n.ordered = false;
+    many.push_back(n);
+  }
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  all.insert(all.end(), many.begin(), many.end());
+  for (const Case& c : all) {
     std::vector<KfSliceBox> boxes(c.vertices.size() / 4);
     for (size_t i = 0; i < boxes.size(); ++i) MakeSliceBox(boxes[i], &c.vertices[i * 4]);
     Vector3 lo, hi, want_lo, want_hi;
     ASSERT_EQ(FoldSliceBoxes(boxes, lo, hi), c.ordered) << c.name;
     if (!c.ordered) continue;
     Scan(c.vertices, want_lo, want_hi);
-    EXPECT_TRUE(SameBits(lo, want_lo)) << c.name << ": smallest";
-    EXPECT_TRUE(SameBits(hi, want_hi)) << c.name << ": largest";
+    EXPECT_TRUE(SameBits(lo, want_lo)) << c.name << " (" << boxes.size() << "): smallest";
+    EXPECT_TRUE(SameBits(hi, want_hi)) << c.name << " (" << boxes.size() << "): largest";
   }
   Vector3 lo, hi;
   EXPECT_FALSE(FoldSliceBoxes({}, lo, hi));
@@ -103,10 +133,10 @@ TEST(KfSliceBox, TheBoxMadeFromLanesIsTheBoxOfThePoints) {
   MakeSliceBox(lanes, xs, ys, zs);
   const Vector3 v[4] = {{3, 1, 0}, {-0.0f, 2, -0.0f}, {0, -0.0f, 0}, {-5, 0, -0.0f}};
   MakeSliceBox(points, v);
-  EXPECT_EQ(std::memcmp(&lanes.xy, &points.xy, sizeof lanes.xy), 0);
-  EXPECT_EQ(std::memcmp(&lanes.z, &points.z, sizeof lanes.z), 0);
-  EXPECT_EQ(lanes.z[1], 0.0f);
-  EXPECT_TRUE(std::signbit(lanes.z[1]));  // the last zero of the four is -0
+  EXPECT_EQ(std::memcmp(&lanes.lo, &points.lo, sizeof lanes.lo), 0);
+  EXPECT_EQ(std::memcmp(&lanes.hi, &points.hi, sizeof lanes.hi), 0);
+  EXPECT_EQ(lanes.hi[2], 0.0f);
+  EXPECT_TRUE(std::signbit(lanes.hi[2]));  // the last zero of the four is -0
 }
 
 namespace kf_test {
