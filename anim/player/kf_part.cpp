@@ -420,9 +420,30 @@ void KfPart::Update(KfPartOutput& out, bool initialize) {
     RepeatStep(out, initialize);
     return;
   }
+  // A pose that stays often shows the same values frame after frame from other records.
+  const KfFrameValues* shown = _h->shownValues;
+  const bool fromRecords = v != &_scratchFrame && !initialize;
+  if (fromRecords && shown && serial == _h->shownSerial && !out.uvChanged &&
+      StepRepeats(f, row, *v, c, o) && !s.StepsWhole(KfSprite::PartKey())) {
+    _h->shownValues = v;
+    _shownColor = c;
+    _shownOffsets = o;
+    // The step's announcements; its matrix follows a parent that moved.
+    const uint8_t bits = _h->stepBits;
+    if (bits & kRepeatVert) out.vertChanged = true;
+    if (bits & kRepeatColor) out.colorChanged = true;
+    if (out.vertChanged) {
+      UpdateMatrix(out);
+      if (_hasTransform) SyncTransform();
+    }
+    if (bits & kEventKeys) FireListenedKeys();
+    return;
+  }
   // A step from evaluated values (or the one made while building) is never repeated.
-  _h->shownValues = v != &_scratchFrame && !initialize ? v : nullptr;
+  _h->shownValues = fromRecords ? v : nullptr;
   _h->shownSerial = serial;
+  _shownColor = c;
+  _shownOffsets = o;
 
   if (v->prio != _h->priority) {
     _h->priority = v->prio;
@@ -433,7 +454,7 @@ void KfPart::Update(KfPartOutput& out, bool initialize) {
   // scale, rotation, position, image and origin offsets, corners, flips, UVs, matrix.
 
   if (hasColor) UpdateColorBlend(c, out);
-  if (_hasTransparency) UpdateOpacity(f, *v, out);
+  if (_hasTransparency) UpdateOpacity(f, row, *v, out);
   if (_movingPose && (_isRoot || !s.FlipsImageOnly(KfSprite::PartKey()))) {
     MovePose(*v, out);
     if (!initialize && (_h->stepBits & kEventKeys)) FireListenedKeys();
@@ -467,6 +488,60 @@ void KfPart::Update(KfPartOutput& out, bool initialize) {
     if (_hasTransform) SyncTransform();
   }
   if (!initialize && (_h->stepBits & kEventKeys)) FireListenedKeys();
+}
+
+[[gnu::always_inline]] inline bool KfPart::StepRepeats(int32_t f, const KfFrameRow& row,
+                                                       const KfFrameValues& v,
+                                                       const KfColorFrame* c,
+                                                       const KfOffsetFrame* o) const {
+  const KfFrameValues& shown = *_h->shownValues;
+  // Values compared as they are written, a value unequal to itself (which a step would write
+  // again) aside.
+  if (std::memcmp(&v, &shown, sizeof v) != 0) return false;
+  // A moving pose is written anew each step, and keyed corners are read at the frame.
+  if (_movingPose || KfAny(_keyed & KfKeyAttrFlags::Vertex)) return false;
+  // A colour record is made from its blend key alone.
+  if (c != _shownColor && (!c || !_shownColor || c->value != _shownColor->value)) return false;
+  if (o != _shownOffsets) {
+    if (!o || !_shownOffsets) return false;
+    const KfOffsetFrame& a = *o;
+    const KfOffsetFrame& b = *_shownOffsets;
+    if (a.imgOfsX != b.imgOfsX || a.imgOfsY != b.imgOfsY || a.imgOfsW != b.imgOfsW ||
+        a.imgOfsH != b.imgOfsH || a.originOfsX != b.originOfsX || a.originOfsY != b.originOfsY)
+      return false;
+  }
+  // The scale, angle and opacity the step would compare (so a value unequal to itself, which
+  // the step writes again, steps whole): a flip carried in the scale's sign, or an angle turned
+  // back under a parent that turned, is written again.
+  if (KfAny(_keyed & KfKeyAttrFlags::Scale) &&
+      (v.scaleX != _h->scale.x || v.scaleY != _h->scale.y || _h->scale.z != 1))
+    return false;
+  if (KfAny(_keyed & KfKeyAttrFlags::Angle)) {
+    const KfSprite& s = *_mgr;
+    const bool negate = _parent && (_parent->_h->turnsBack != (s.hFlip != s.vFlip));
+    if ((negate ? -v.halfSin : v.halfSin) != _h->quaternion.z || v.halfCos != _h->quaternion.w)
+      return false;
+  }
+  if (_hasTransparency && OpacityAt(f, row, v) != _h->alpha) return false;
+  // What else the step takes from the parent but its matrix (which UpdateMatrix follows): its
+  // visibility. A parent whose picture flipped set uvChanged, which steps whole.
+  return !(_parent && _type == KfPartType::Normal && !_isRoot && !_parent->_isRoot &&
+           !(v.flags & KfFrameValues::kBeforeFirstHide) && (_inherit & kFollowsHide) &&
+           _parent->_h->visible != _h->visible);
+}
+
+[[gnu::always_inline]] inline float KfPart::OpacityAt(int32_t f, const KfFrameRow& row,
+                                                      const KfFrameValues& v) const {
+  float a = v.trans;
+  if (!_parent || !(_inherit & kInheritsTrans)) return a;
+  const KfPartHot& P = *_parent->_h;
+  if (P.hasMaterial) return a * P.alpha;
+  // The parent's own opacity key at f: its record in the row of frame f when it has one.
+  const KfPart& parent = *_parent;
+  if (row.records.values && row.index == f && parent._track &&
+      parent._takenRes == parent._res.get())
+    return a * row.records.values[parent._valueColumn].trans;
+  return a * parent.KeyTrans(f);
 }
 
 [[gnu::always_inline]] inline void KfPart::RepeatStep(KfPartOutput& out, bool initialize) {
@@ -531,12 +606,10 @@ void KfPart::FireListenedKeys() {
   }
 }
 
-[[gnu::always_inline]] inline void KfPart::UpdateOpacity(int32_t f, const KfFrameValues& v,
+[[gnu::always_inline]] inline void KfPart::UpdateOpacity(int32_t f, const KfFrameRow& row,
+                                                         const KfFrameValues& v,
                                                          KfPartOutput& out) {
-  float a = v.trans;
-  const bool inherits = _inherit & kInheritsTrans;
-  if (_parent && inherits)
-    a *= _parent->_h->hasMaterial ? _parent->_h->alpha : _parent->KeyTrans(f);
+  const float a = OpacityAt(f, row, v);
   if (a != _h->alpha) WriteAlpha(a, out);
 }
 

@@ -213,6 +213,14 @@ class KfPart : public KfPartQuad {
   bool HasSlice() const { return _vIndex >= 0; }
   // The announcements and key events of a step that changes nothing.
   void RepeatStep(KfPartOutput& out, bool initialize);
+  // Whether a step of a part whose pose stays, from records v, c and o at frame f, would change
+  // nothing: they hold what the records last shown held, and nothing the step reads from the
+  // parent or the part changed since (then the step is RepeatStep).
+  bool StepRepeats(int32_t f, const KfFrameRow& row, const KfFrameValues& v, const KfColorFrame* c,
+                   const KfOffsetFrame* o) const;
+  // The opacity a step at frame f (from row, when it is that frame's) gives from v: v's own,
+  // times the parent's when inherited.
+  float OpacityAt(int32_t f, const KfFrameRow& row, const KfFrameValues& v) const;
   // Every part of the sprite takes a whole step next time: something outside the records
   // changed a part.
   void Touched();
@@ -224,7 +232,7 @@ class KfPart : public KfPartQuad {
   static void BlendStep(KfPart& part, KfPartHot& h, const KfColorFrame* c, KfPartOutput& out);
   // Chooses whether and how the sprite's loop steps the part (its record's lane bits).
   void PlanLane();
-  void UpdateOpacity(int32_t f, const KfFrameValues& v, KfPartOutput& out);
+  void UpdateOpacity(int32_t f, const KfFrameRow& row, const KfFrameValues& v, KfPartOutput& out);
   void UpdateRotation(const KfFrameValues& v, KfPartOutput& out);
   // The rotation of v's angle, turned back where a parent or the sprite mirrors; false when
   // the rotation stays.
@@ -266,6 +274,9 @@ class KfPart : public KfPartQuad {
   KfColorFrame _scratchColor;
   KfOffsetFrame _scratchOffsets;
   int32_t _triCount = 0;  // 6 once the triangles are made, else 0
+  // The colour and offset records shown with the record _h->shownValues (none without).
+  const KfColorFrame* _shownColor = nullptr;
+  const KfOffsetFrame* _shownOffsets = nullptr;
 
  public:
   // The state kept in the part's record under the part's own names, for the game, the tools

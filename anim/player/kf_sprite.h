@@ -203,12 +203,14 @@ class KfSprite : public engine::Component, private KfPlayClock {
 
   // ---- The parts' own steps, for the tests that hold the loop's steps against them ----
   // Only KfPartStepsOnly (defined by such a test) makes the key: with it, every part takes its
-  // own step (KfPart::Update) and none is stepped on the lane.
+  // own step (KfPart::Update) and none is stepped on the lane, nor cut short because its
+  // records hold what the ones shown last held.
   class PartStepsKey {
     friend struct KfPartStepsOnly;
     PartStepsKey() = default;
   };
   void StepPartsThemselves(PartStepsKey) { _partStepsOnly = true; }
+  bool StepsWhole(PartKey) const { return _partStepsOnly; }
 
  private:
   void EnsureMeshComponent();

@@ -45,6 +45,15 @@ const Matrix4x4& Transform::WorldMatrix() const {
   world_dirty_ = false;
 }
 
+const Matrix4x4& Transform::InverseWorldMatrix() const {
+  const Matrix4x4& w = WorldMatrix();
+  if (inverse_stamp_ != stamp_) {
+    inverse_ = w.Inverse();
+    inverse_stamp_ = stamp_;
+  }
+  return inverse_;
+}
+
 Vector3 Transform::position() const {
   const Transform* p = parent();
   return p ? p->WorldMatrix().MultiplyPoint3x4(localPosition) : localPosition;

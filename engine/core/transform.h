@@ -39,7 +39,8 @@ class Transform {
   // Kept from call to call: made again only when a local value, the parent or the parent's
   // own matrix has changed since (the same product as making it from scratch).
   Matrix4x4 localToWorldMatrix() const { return WorldMatrix(); }
-  Matrix4x4 worldToLocalMatrix() const { return WorldMatrix().Inverse(); }
+  // The inverse is kept beside the world matrix, made again when the world matrix was.
+  Matrix4x4 worldToLocalMatrix() const { return InverseWorldMatrix(); }
   Vector3 TransformPoint(Vector3 local) const { return WorldMatrix().MultiplyPoint3x4(local); }
   Vector3 InverseTransformPoint(Vector3 world) const {
     return worldToLocalMatrix().MultiplyPoint3x4(world);
@@ -68,6 +69,8 @@ class Transform {
   // from: the local values (bit for bit), the parent and the parent's stamp; a change of
   // parent marks the matrix out of date at once.
   const Matrix4x4& WorldMatrix() const;
+  // The inverse of the world matrix, kept under the stamp it was made at.
+  const Matrix4x4& InverseWorldMatrix() const;
   // Makes the kept matrix anew under parent p (whose own is up to date).
   void Remake(const Transform* p, std::uint64_t parent_stamp) const;
   GameObject* owner_;
@@ -85,6 +88,8 @@ class Transform {
   // Moves with every new world matrix; 0 until the first. A child made under an older stamp
   // of its parent is out of date.
   mutable std::uint64_t stamp_ = 0;
+  mutable Matrix4x4 inverse_;
+  mutable std::uint64_t inverse_stamp_ = 0;  // the stamp inverse_ was made at; 0 for none
   mutable bool world_dirty_ = true;
 };
 

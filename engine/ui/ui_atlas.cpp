@@ -1,5 +1,6 @@
 #include "engine/ui/ui_atlas.h"
 
+#include <atomic>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -15,10 +16,16 @@ std::shared_ptr<Shader> UiShader() {
   return s ? s : std::make_shared<Shader>("UI/Default");
 }
 
+// Stamps are never given twice in a process.
+uint64_t NextStamp() {
+  static std::atomic<uint64_t> next{0};
+  return ++next;
+}
+
 }  // namespace
 
 UIAtlas::UIAtlas(std::string name, std::shared_ptr<Texture> texture)
-    : name_(std::move(name)), texture_(std::move(texture)) {
+    : name_(std::move(name)), texture_(std::move(texture)), stamp_(NextStamp()) {
   material_ = std::make_shared<Material>(UiShader(), texture_);
   material_->name = name_;
 }
@@ -33,6 +40,7 @@ bool UIAtlas::AddSprite(const std::string& name, Rect px) {
   float fw = static_cast<float>(w), fh = static_cast<float>(h);
   Rect uv(px.x / fw, 1.0f - px.yMax() / fh, px.width / fw, px.height / fh);
   sprites_[name] = UIAtlasSprite{px, uv};
+  stamp_ = NextStamp();
   return true;
 }
 

@@ -4,6 +4,7 @@
 //     "sprites": { "b_yes": [x, y, width, height], ... } }   (pixels, origin top-left)
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,6 +35,9 @@ class UIAtlas {
   // The sprite of that name, or nullptr.
   const UIAtlasSprite* GetSprite(const std::string& name) const;
   const std::map<std::string, UIAtlasSprite>& sprites() const { return sprites_; }
+  // Differs between any two atlases and changes whenever a sprite is added or replaced: a
+  // sprite looked up under the same stamp is still the one of its name.
+  uint64_t stamp() const { return stamp_; }
 
   const std::string& name() const { return name_; }
   const std::shared_ptr<Texture>& texture() const { return texture_; }
@@ -45,6 +49,7 @@ class UIAtlas {
   std::shared_ptr<Texture> texture_;
   std::shared_ptr<Material> material_;
   std::map<std::string, UIAtlasSprite> sprites_;
+  uint64_t stamp_;
 };
 
 }  // namespace engine

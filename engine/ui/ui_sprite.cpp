@@ -8,12 +8,23 @@ namespace engine {
 
 UISprite::UISprite() : mesh_("ui sprite") {}
 
+const UIAtlasSprite* UISprite::Sprite() const {
+  const UIAtlas* a = atlas.get();
+  if (!a) return nullptr;
+  if (lookup_stamp_ != a->stamp() || lookup_name_ != spriteName) {
+    lookup_sprite_ = a->GetSprite(spriteName);
+    lookup_stamp_ = a->stamp();
+    lookup_name_ = spriteName;
+  }
+  return lookup_sprite_;
+}
+
 bool UISprite::hasSprite() const {
-  return atlas && atlas->GetSprite(spriteName);
+  return Sprite() != nullptr;
 }
 
 Vector2 UISprite::size() const {
-  const UIAtlasSprite* s = atlas ? atlas->GetSprite(spriteName) : nullptr;
+  const UIAtlasSprite* s = Sprite();
   return {width > 0 ? width : (s ? s->pixels.width : 0),
           height > 0 ? height : (s ? s->pixels.height : 0)};
 }
@@ -40,7 +51,7 @@ void UISprite::Rebuild() const {
   built_size_ = sz;
   built_pivot_ = pivot;
 
-  const UIAtlasSprite* s = atlas ? atlas->GetSprite(spriteName) : nullptr;
+  const UIAtlasSprite* s = Sprite();
   if (!s) {
     mesh_.Clear();
     if (atlas && !spriteName.empty() && warned_name_ != spriteName) {

@@ -3,6 +3,7 @@
 // The widget is its own renderer; the mesh is rebuilt when drawn after a change.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -40,6 +41,11 @@ class UISprite : public Renderer {
 
  private:
   void Rebuild() const;
+  // The atlas's sprite of spriteName, looked up again only when the name or the atlas changed.
+  const UIAtlasSprite* Sprite() const;
+  mutable uint64_t lookup_stamp_ = 0;  // no atlas has stamp 0
+  mutable std::string lookup_name_;
+  mutable const UIAtlasSprite* lookup_sprite_ = nullptr;
   mutable Mesh mesh_;
   mutable const UIAtlas* built_atlas_ = nullptr;
   mutable std::string built_name_;

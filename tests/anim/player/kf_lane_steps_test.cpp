@@ -349,12 +349,65 @@ std::shared_ptr<KfAnimation> Inheritance(bool imageOnly) {
   return b.Build();
 }
 
+// Parts whose records stay the same over runs of frames (still poses, a hide or an opacity
+// that changes once) under parents that move, turn, flip, hide and fade meanwhile: under a
+// moving parent, a Null parent and a still parent that hides, and beside the root. A step
+// from records like the last ones shown must still follow what it takes from the parent.
+std::shared_ptr<KfAnimation> StillUnderMoving(bool imageOnly) {
+  AnimBuilder b(30, 39, imageOnly ? "still under moving, image flips" : "still under moving");
+  const int moving = b.AddPart("moving", KfPartType::Normal, 0);
+  b.Key<KfIntKeyFrame>(moving, A::PosX, 0, 0).Key<KfIntKeyFrame>(moving, A::PosX, 39, 30);
+  b.Key<KfFloatKeyFrame>(moving, A::Angle, 0, 0.0f)
+      .Key<KfFloatKeyFrame>(moving, A::Angle, 39, 90.0f);
+  b.Key<KfFloatKeyFrame>(moving, A::ScaleX, 0, 1.0f)
+      .Key<KfFloatKeyFrame>(moving, A::ScaleX, 39, 2.0f);
+  b.Key<KfFloatKeyFrame>(moving, A::Trans, 0, 1.0f)
+      .Key<KfFloatKeyFrame>(moving, A::Trans, 39, 0.2f);
+  b.Key<KfBoolKeyFrame>(moving, A::FlipH, 0, false).Key<KfBoolKeyFrame>(moving, A::FlipH, 8, true);
+  b.Key<KfBoolKeyFrame>(moving, A::FlipH, 30, false);
+  b.Key<KfBoolKeyFrame>(moving, A::FlipV, 0, false).Key<KfBoolKeyFrame>(moving, A::FlipV, 17, true);
+  b.Key<KfBoolKeyFrame>(moving, A::Hide, 10, true).Key<KfBoolKeyFrame>(moving, A::Hide, 14, false);
+  const int null = b.AddPart("null", KfPartType::Null, 0);
+  b.Key<KfFloatKeyFrame>(null, A::Trans, 0, 0.25f).Key<KfFloatKeyFrame>(null, A::Trans, 39, 1.0f);
+  b.Key<KfIntKeyFrame>(null, A::PosY, 0, 0).Key<KfIntKeyFrame>(null, A::PosY, 39, 12);
+  const int hiding = b.AddPart("hiding", KfPartType::Normal, 0);
+  b.Key<KfIntKeyFrame>(hiding, A::PosX, 0, 5);
+  b.Key<KfBoolKeyFrame>(hiding, A::Hide, 6, true).Key<KfBoolKeyFrame>(hiding, A::Hide, 21, false);
+  b.Key<KfFloatKeyFrame>(hiding, A::Trans, 0, 0.5f);
+  const int parents[4] = {moving, null, hiding, 0};
+  for (int i = 0; i < 32; ++i) {
+    const int p = b.AddPart("s" + std::to_string(i), KfPartType::Normal, parents[i % 4]);
+    b.Key<KfIntKeyFrame>(p, A::PosX, 0, i).Key<KfIntKeyFrame>(p, A::PosY, 0, -i);
+    if (i % 3 == 0) b.Key<KfFloatKeyFrame>(p, A::ScaleX, 0, -1.5f);
+    if (i % 5 == 1) b.Key<KfFloatKeyFrame>(p, A::Angle, 0, 30.0f);
+    if (i % 2 == 0) b.Key<KfFloatKeyFrame>(p, A::Trans, 0, 0.5f);
+    if (i % 7 == 3)
+      b.Key<KfFloatKeyFrame>(p, A::Trans, 0, 1.0f).Key<KfFloatKeyFrame>(p, A::Trans, 20, 0.5f);
+    if (i % 6 == 5) b.Key<KfBoolKeyFrame>(p, A::FlipH, 0, true);
+    if (i % 9 == 4)
+      b.Key<KfBoolKeyFrame>(p, A::Hide, 26, true).Key<KfBoolKeyFrame>(p, A::Hide, 33, false);
+    if (i % 8 == 6)
+      b.Key<KfColorBlendKeyFrame>(
+          p, A::PartsCol, 12,
+          Blend(KfColorBlendTarget::Overall, KfColorBlendOperation::Mix, {255, 0, 0, 128}));
+    b.Inherit(p, A::Trans, (i / 4) % 2 != 0, 1);
+    b.Inherit(p, A::ScaleX, (i / 8) % 2 != 0, 1);
+    b.Inherit(p, A::FlipH, (i / 4) % 2 == 0, 1);
+    b.Inherit(p, A::FlipV, (i / 16) % 2 != 0, 1);
+    b.Inherit(p, A::Hide, (i / 2) % 2 != 0, (i / 2) % 2 != 0 ? 1.0f : 0.0f);
+  }
+  b.Anim().hvFlipForImageOnly = imageOnly;
+  return b.Build();
+}
+
 TEST_F(KfLaneStepsTest, FixturesBuiltHereDrawTheSameOnTheLane) {
   size_t onLane = 0;
   const auto plain = Inheritance(false), imageFlips = Inheritance(true);
   onLane += Compare(plain, "inheritance", imageFlips);
   onLane += Compare(imageFlips, "inheritance, image flips", plain);
   EXPECT_GT(onLane, 20u) << "the fixture's moving parts should step on the lane";
+  Compare(StillUnderMoving(false), "still under moving");
+  Compare(StillUnderMoving(true), "still under moving, image flips");
 }
 
 TEST_F(KfLaneStepsTest, ScenarioFixturesDrawTheSameOnTheLane) {

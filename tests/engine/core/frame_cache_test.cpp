@@ -67,6 +67,8 @@ void ExpectAsFresh(const Tree& t, const std::string& step) {
   for (GameObject* o : t.all()) {
     const Transform& tr = o->transform();
     ExpectSameBits(tr.localToWorldMatrix(), FreshWorld(tr), step + ": " + o->name());
+    ExpectSameBits(tr.worldToLocalMatrix(), FreshWorld(tr).Inverse(),
+                   step + ": inverse of " + o->name());
     const Vector3 p = tr.position();
     const Vector3 q = tr.parent() ? FreshWorld(*tr.parent()).MultiplyPoint3x4(tr.localPosition)
                                   : tr.localPosition;

@@ -114,6 +114,31 @@ TEST_F(UIAtlasTest, SpriteWidgetDrawsItsSpriteTinted) {
   EXPECT_EQ(log.Count("missing", LogLevel::Warning), 1);
 }
 
+// The widget keeps the sprite it looked up, but follows a change of name, a sprite added or
+// replaced on its atlas, and another atlas.
+TEST_F(UIAtlasTest, SpriteWidgetFollowsItsAtlasAndName) {
+  auto atlas = std::make_shared<UIAtlas>("a", std::make_shared<Texture>("t", 64, 32));
+  World world;
+  auto* s = world.CreateObject("icon")->AddComponent<UISprite>();
+  s->atlas = atlas;
+  s->spriteName = "late";
+  EXPECT_FALSE(s->hasSprite());
+  ASSERT_TRUE(atlas->AddSprite("late", Rect(0, 0, 16, 8)));
+  EXPECT_TRUE(s->hasSprite()) << "a sprite added after the first look-up is found";
+  EXPECT_EQ(s->size(), Vector2(16, 8));
+  ASSERT_TRUE(atlas->AddSprite("late", Rect(0, 0, 20, 10)));
+  EXPECT_EQ(s->size(), Vector2(20, 10)) << "a replaced sprite is drawn at its new size";
+  ASSERT_TRUE(atlas->AddSprite("other", Rect(0, 0, 4, 2)));
+  s->spriteName = "other";
+  EXPECT_EQ(s->size(), Vector2(4, 2));
+  auto second = std::make_shared<UIAtlas>("b", std::make_shared<Texture>("t", 64, 32));
+  ASSERT_TRUE(second->AddSprite("other", Rect(0, 0, 6, 6)));
+  s->atlas = second;
+  EXPECT_EQ(s->size(), Vector2(6, 6));
+  s->atlas = nullptr;
+  EXPECT_FALSE(s->hasSprite());
+}
+
 }  // namespace
 }  // namespace engine
 
