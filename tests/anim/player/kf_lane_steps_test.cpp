@@ -413,7 +413,7 @@ TEST_F(KfLaneStepsTest, FixturesBuiltHereDrawTheSameOnTheLane) {
 TEST_F(KfLaneStepsTest, ScenarioFixturesDrawTheSameOnTheLane) {
   size_t files = 0;
   // Their sprites are roots alone: they check the loop around the lane.
-  CompareFolder(std::filesystem::path(NIMBET_BUILD_DIR) / "tests/scenarios/assets", &files);
+  CompareFolder(std::filesystem::path(NIMBET_SCENARIO_ASSETS), &files);
   EXPECT_GT(files, 0u);
 }
 
