@@ -364,10 +364,24 @@ void KfPart::TakeResource() {
 void KfPart::PlanLane() {
   KfPartHot& h = *_h;
   h.lane = 0;
+  const bool tracked = _track && _takenRes == _res.get();
+  if (_isRoot) {
+    // Its step is then the moving pose's: the sprite's flips, the key's angle and position,
+    // the matrix alone (the parent is read from the resource: the part may not have it yet).
+    // A still one repeats the values it showed, compared as Update compares them.
+    if (!tracked || _broken || _index != 0 || _res->ParentId >= 0 || _hasCorners ||
+        _hasTransparency || _hasTransform || (h.stepBits & kEventKeys))
+      return;
+    if (_movingPose)
+      h.lane = KfPartHot::kLaneRoot | KfPartHot::kLaneRootMoves |
+               (KfAny(_keyed & KfKeyAttrFlags::PartsCol) ? KfPartHot::kLaneColor : 0);
+    else if (h.colorColumn < 0 && _offsetColumn < 0 && !KfAny(_keyed & KfKeyAttrFlags::Vertex))
+      h.lane = KfPartHot::kLaneRoot;
+    return;
+  }
   // The sprite's loop steps a part whose pose moves from its records, with a mesh slice and
   // corners, under a parent, with nothing to call or keep in step; the rest of its path is
   // fixed by its resource and settings until it takes a resource or a scene node again.
-  const bool tracked = _track && _takenRes == _res.get();
   if (!tracked || !_movingPose || _broken || _isRoot || _type != KfPartType::Normal ||
       !_hasCorners || !HasSlice() || _hasTransform || !_parent || (h.stepBits & kEventKeys))
     return;
@@ -828,12 +842,66 @@ void KfPart::UpdateUVs(bool imageOnly, KfPartOutput& out) {
   return h.stepBits;
 }
 
+[[gnu::always_inline]] inline uint8_t KfPart::StepRootLane(KfSprite& s, KfPart& root, KfPartHot& h,
+                                                           const KfFrameRow& row, bool mirrors,
+                                                           KfPartOutput& out) {
+  const KfFrameValues& v = row.records.values[h.valueColumn];
+  const uint32_t serial = s.ComposeSerial(KfSprite::PartKey());
+  if (&v == h.shownValues && serial == h.shownSerial) {
+    root.Update(out, false);
+    return root.RepeatBits();
+  }
+  if (!(h.lane & KfPartHot::kLaneRootMoves)) {
+    // A still root showing the values it showed under the same serial: the announcements,
+    // and the matrix when the sprite's serial moved (StepRepeats and its caller in Update).
+    const KfFrameValues* shown = h.shownValues;
+    const KfKeyAttrFlags keyed = root._keyed;
+    if (shown && serial == h.shownSerial && !root._shownColor && !root._shownOffsets &&
+        std::memcmp(&v, shown, sizeof v) == 0 &&
+        (!KfAny(keyed & KfKeyAttrFlags::Scale) ||
+         (v.scaleX == h.scale.x && v.scaleY == h.scale.y && h.scale.z == 1)) &&
+        (!KfAny(keyed & KfKeyAttrFlags::Angle) ||
+         (v.halfSin == h.quaternion.z && v.halfCos == h.quaternion.w))) {
+      h.shownValues = &v;
+      const uint8_t bits = h.stepBits;
+      if (bits & kRepeatVert) out.vertChanged = true;
+      if (bits & kRepeatColor) out.colorChanged = true;
+      if (out.vertChanged) root.UpdateMatrix(out);
+      return bits;
+    }
+    root.Update(out, false);
+    return root.RepeatBits();
+  }
+  // The steps of Update for the root whose pose moves, in its order.
+  h.shownValues = &v;
+  h.shownSerial = serial;
+  if (v.prio != h.priority) {
+    h.priority = v.prio;
+    out.prioChanged = true;
+  }
+  h.visible = !(v.flags & KfFrameValues::kHide);
+  if (h.lane & KfPartHot::kLaneColor)
+    BlendStep(root, h, h.colorColumn >= 0 ? row.records.colors + h.colorColumn : nullptr, out);
+  FlipScale(h, v, s.hFlip, s.vFlip);
+  TurnHot(h, nullptr, mirrors, v);
+  h.pos = root.KeyPosition(v);
+  out.vertChanged = true;
+  Vector3 p, sc;
+  MatrixInputsHot(h, nullptr, serial, 0, p, sc);
+  ComposeHot(h, nullptr, p, sc, false, out);
+  return h.stepBits;
+}
+
 size_t KfPart::StepLanes(KfSprite& s, const std::unique_ptr<KfPart>* parts, KfPartHot* hot,
                          size_t i, size_t n, const KfFrameRow& row, KfPartOutput& out,
                          uint8_t& bits) {
   // Nothing a part on the lane does calls out or moves the frame: the row holds for the run.
   const bool mirrors = s.hFlip != s.vFlip;
   uint8_t b = bits;
+  if (i == 0 && (hot[0].lane & KfPartHot::kLaneRoot)) {
+    b |= StepRootLane(s, *parts[0], hot[0], row, mirrors, out);
+    ++i;
+  }
   for (; i < n && (hot[i].lane & KfPartHot::kLane) && !out.uvChanged; ++i)
     b |= StepLane(s, parts, hot, i, row, mirrors, out);
   bits = b;

@@ -145,9 +145,12 @@ class KfPart : public KfPartQuad {
   // (parts: the sprite's parts; mirrors: the sprite's flips mirror it.)
   static uint8_t StepLane(KfSprite& s, const std::unique_ptr<KfPart>* parts, KfPartHot* hot,
                           size_t i, const KfFrameRow& row, bool mirrors, KfPartOutput& out);
-  // Steps parts i, i + 1, ... of s (of n) on the lane from row, while they are on it and the
-  // texture coordinates are not due anew; ors their RepeatBits into bits. Gives the index of
-  // the first part it did not step.
+  // The step of Update for the root on the lane (hot lane has kLaneRoot), from its record.
+  static uint8_t StepRootLane(KfSprite& s, KfPart& root, KfPartHot& h, const KfFrameRow& row,
+                              bool mirrors, KfPartOutput& out);
+  // Steps parts i, i + 1, ... of s (of n) on the lane from row (the root first when i is 0), while
+  // they are on it and the texture coordinates are not due anew; ors their RepeatBits into bits.
+  // Gives the index of the first part it did not step.
   static size_t StepLanes(KfSprite& s, const std::unique_ptr<KfPart>* parts, KfPartHot* hot,
                           size_t i, size_t n, const KfFrameRow& row, KfPartOutput& out,
                           uint8_t& bits);

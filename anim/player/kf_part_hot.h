@@ -30,6 +30,11 @@ struct alignas(64) KfPartHot {
     kLaneFollowsHide = 16,   // shows and hides with its (non-root) parent
     kLaneOwnScaleX = 32,     // keeps its own size on x (does not inherit the parent's scale)
     kLaneOwnScaleY = 64,
+    // The root steps from its record too, with no parent, corners, scene node or key
+    // listeners (KfPart::StepRootLane): kLaneRootMoves when its pose moves (kLaneColor then
+    // says it keys a blend), else it keys no blend nor offsets and mostly repeats its values.
+    kLaneRoot = 128,
+    kLaneRootMoves = kLaneOpacity,  // read only with kLaneRoot
   };
   uint8_t lane = 0;
 

@@ -420,7 +420,8 @@ void KfSprite::StepParts(uint32_t generation) {
   KfPartHot* hot = _hot.data();
   for (size_t i = 0; i < n && generation == _buildGeneration;) {
     const KfFrameRow& now = FrameShown();
-    if (lanes && (hot[i].lane & KfPartHot::kLane) && now.records.values && !_out.uvChanged) {
+    if (lanes && (hot[i].lane & (KfPartHot::kLane | KfPartHot::kLaneRoot)) && now.records.values &&
+        !_out.uvChanged) {
       i = KfPart::StepLanes(*this, _parts.data(), hot, i, n, now, _out, bits);
       continue;
     }

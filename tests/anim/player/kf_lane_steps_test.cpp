@@ -251,6 +251,8 @@ class KfLaneStepsTest : public kf_test::SpriteTest {
         if (n == 1)
           for (const auto& p : sprites[1]->GetParts())
             if (p->Hot().lane & KfPartHot::kLane) ++onLane;
+        if (n == 1 && (sprites[1]->GetParts().front()->Hot().lane & KfPartHot::kLaneRoot))
+          ++rootsOnLane_;
         const std::string diff = Difference(*sprites[0], *sprites[1]);
         if (!diff.empty()) {
           ADD_FAILURE() << diff << " differs after step " << n;
@@ -265,6 +267,8 @@ class KfLaneStepsTest : public kf_test::SpriteTest {
     }
     return onLane;
   }
+
+  size_t rootsOnLane_ = 0;  // the plays whose root stepped on the lane
 
   // Every .kfa file under dir, played as above; gives the parts stepped on the lane.
   size_t CompareFolder(const std::filesystem::path& dir, size_t* files) {
@@ -398,6 +402,53 @@ std::shared_ptr<KfAnimation> StillUnderMoving(bool imageOnly) {
   }
   b.Anim().hvFlipForImageOnly = imageOnly;
   return b.Build();
+}
+
+// A root that keys its pose, priority, blend and hide (moving), or keys a still pose and a
+// hide that changes once, above parts that move, inherit its scale and opacity or keep their
+// own, and a grandchild that follows its parent's hide.
+std::shared_ptr<KfAnimation> KeyedRoot(bool moving) {
+  AnimBuilder b(30, 29, moving ? "moving root" : "still root");
+  const int root = 0;
+  if (moving) {
+    b.Key<KfIntKeyFrame>(root, A::PosX, 0, 3).Key<KfIntKeyFrame>(root, A::PosX, 29, -20);
+    b.Key<KfIntKeyFrame>(root, A::PosY, 0, 0).Key<KfIntKeyFrame>(root, A::PosY, 29, 9);
+    b.Key<KfFloatKeyFrame>(root, A::Angle, 0, 0.0f)
+        .Key<KfFloatKeyFrame>(root, A::Angle, 29, -60.0f);
+    b.Key<KfFloatKeyFrame>(root, A::ScaleY, 0, 1.0f)
+        .Key<KfFloatKeyFrame>(root, A::ScaleY, 29, -0.5f);
+    b.Key<KfIntKeyFrame>(root, A::Prio, 0, 0).Key<KfIntKeyFrame>(root, A::Prio, 15, 4);
+    b.Key<KfColorBlendKeyFrame>(
+        root, A::PartsCol, 5,
+        Blend(KfColorBlendTarget::Overall, KfColorBlendOperation::Mix, {0, 255, 0, 200}));
+  } else {
+    b.Key<KfIntKeyFrame>(root, A::PosY, 0, 7);
+    b.Key<KfFloatKeyFrame>(root, A::ScaleX, 0, 1.5f);
+    b.Key<KfFloatKeyFrame>(root, A::Angle, 0, 25.0f);
+  }
+  b.Key<KfBoolKeyFrame>(root, A::Hide, 9, true).Key<KfBoolKeyFrame>(root, A::Hide, 12, false);
+  int last = root;
+  for (int i = 0; i < 6; ++i) {
+    const int p = b.AddPart("c" + std::to_string(i), KfPartType::Normal, i < 4 ? root : last);
+    b.Key<KfIntKeyFrame>(p, A::PosX, 0, i).Key<KfIntKeyFrame>(p, A::PosX, 29, 10 - i);
+    b.Key<KfFloatKeyFrame>(p, A::Angle, 0, 5.0f * i);
+    b.Key<KfFloatKeyFrame>(p, A::Trans, 0, 1.0f).Key<KfFloatKeyFrame>(p, A::Trans, 29, 0.4f);
+    b.Inherit(p, A::Trans, i % 2 == 0, 1);
+    b.Inherit(p, A::ScaleX, i % 3 != 0, 1);
+    b.Inherit(p, A::ScaleY, i % 3 != 1, 1);
+    b.Inherit(p, A::Hide, i >= 4, i >= 4 ? 1.0f : 0.0f);
+    if (i == 3) last = p;
+  }
+  return b.Build();
+}
+
+TEST_F(KfLaneStepsTest, KeyedRootsDrawTheSameOnTheLane) {
+  for (const bool moving : {true, false}) {
+    rootsOnLane_ = 0;
+    const size_t onLane = Compare(KeyedRoot(moving), moving ? "moving root" : "still root");
+    EXPECT_GT(rootsOnLane_, 0u) << "the keyed root should step on the lane";
+    EXPECT_GT(onLane, 0u);
+  }
 }
 
 TEST_F(KfLaneStepsTest, FixturesBuiltHereDrawTheSameOnTheLane) {
