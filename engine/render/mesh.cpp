@@ -114,6 +114,15 @@ bool Mesh::SetTriangles(std::span<const int> indices, int submesh) {
   return true;
 }
 
+void Mesh::ListFilledSubMeshes() const {
+  filled_.clear();
+  for (int i = 0; i < submesh_count_; ++i) {
+    const std::vector<int>& tris = submeshes_[static_cast<std::size_t>(i)].indices;
+    if (!tris.empty()) filled_.push_back({i, static_cast<int>(tris.size() / 3)});
+  }
+  filled_version_ = triangles_version_;
+}
+
 const std::vector<int>& Mesh::EmptyIndices() {
   static const std::vector<int> empty;
   return empty;

@@ -15,12 +15,12 @@ void NullRenderer::Render(World& world) {
     for (const RenderItem& item : list_.items(pass)) {
       ++s.renderers;
       const auto& materials = item.renderer->sharedMaterials();
-      for (int i = 0; i < item.mesh->subMeshCount(); ++i) {
-        const auto& tris = item.mesh->GetTriangles(i);
-        if (tris.empty() || static_cast<std::size_t>(i) >= materials.size() || !materials[i])
-          continue;
+      // Only sub-meshes with triangles draw, each with the material at its place.
+      for (const Mesh::FilledSubMesh& f : item.mesh->filledSubMeshes()) {
+        const auto i = static_cast<std::size_t>(f.submesh);
+        if (i >= materials.size() || !materials[i]) continue;
         ++s.drawCalls;
-        s.triangles += static_cast<int>(tris.size() / 3);
+        s.triangles += f.triangles;
       }
     }
   }
