@@ -1,5 +1,6 @@
 #include "engine/render/mesh.h"
 
+#include <atomic>
 #include <string>
 
 #include "engine/core/log.h"
@@ -112,6 +113,11 @@ bool Mesh::SetTriangles(std::span<const int> indices, int submesh) {
   s.maxIndex = max_index;
   ++triangles_version_;
   return true;
+}
+
+std::uint64_t Mesh::NextSerial() {
+  static std::atomic<std::uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 void Mesh::ListFilledSubMeshes() const {

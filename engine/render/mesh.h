@@ -23,6 +23,9 @@ class Mesh {
 
   std::string name;
 
+  // Unique among the process's meshes and never given again; the first is 1.
+  std::uint64_t serial() const { return serial_; }
+
   // Positions in the owner's local space. A new count resizes the other non-empty arrays to
   // match (new entries zero, colours white) and drops sub-meshes that index past the end,
   // with a warning. The bounds follow at their next read. Same-count writes reuse the storage.
@@ -139,7 +142,9 @@ class Mesh {
   static const std::vector<int>& EmptyIndices();
   void ComputeBounds() const;
   void ListFilledSubMeshes() const;
+  static std::uint64_t NextSerial();
 
+  const std::uint64_t serial_ = NextSerial();
   std::vector<Vector3> vertices_;
   std::vector<Vector2> uv_;
   std::vector<Vector2> uv2_;

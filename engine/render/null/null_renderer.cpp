@@ -14,14 +14,9 @@ void NullRenderer::Render(World& world) {
     ++s.cameras;
     for (const RenderItem& item : list_.items(pass)) {
       ++s.renderers;
-      const auto& materials = item.renderer->sharedMaterials();
-      // Only sub-meshes with triangles draw, each with the material at its place.
-      for (const Mesh::FilledSubMesh& f : item.mesh->filledSubMeshes()) {
-        const auto i = static_cast<std::size_t>(f.submesh);
-        if (i >= materials.size() || !materials[i]) continue;
-        ++s.drawCalls;
-        s.triangles += f.triangles;
-      }
+      const Renderer::DrawCount c = item.renderer->CountDraws(*item.mesh);
+      s.drawCalls += c.drawCalls;
+      s.triangles += c.triangles;
     }
   }
   s.debugLines = static_cast<int>(DebugDraw::lines().size());
