@@ -1,5 +1,6 @@
 #include "engine/render/mesh.h"
 
+#include <atomic>
 #include <string>
 
 #include "engine/core/log.h"
@@ -112,6 +113,20 @@ bool Mesh::SetTriangles(std::span<const int> indices, int submesh) {
   s.maxIndex = max_index;
   ++triangles_version_;
   return true;
+}
+
+std::uint64_t Mesh::NextSerial() {
+  static std::atomic<std::uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+void Mesh::ListFilledSubMeshes() const {
+  filled_.clear();
+  for (int i = 0; i < submesh_count_; ++i) {
+    const std::vector<int>& tris = submeshes_[static_cast<std::size_t>(i)].indices;
+    if (!tris.empty()) filled_.push_back({i, static_cast<int>(tris.size() / 3)});
+  }
+  filled_version_ = triangles_version_;
 }
 
 const std::vector<int>& Mesh::EmptyIndices() {

@@ -23,6 +23,9 @@ class Mesh {
 
   std::string name;
 
+  // Unique among the process's meshes and never given again; the first is 1.
+  std::uint64_t serial() const { return serial_; }
+
   // Positions in the owner's local space. A new count resizes the other non-empty arrays to
   // match (new entries zero, colours white) and drops sub-meshes that index past the end,
   // with a warning. The bounds follow at their next read. Same-count writes reuse the storage.
@@ -85,6 +88,16 @@ class Mesh {
   }
   // Sum of the sub-meshes' index counts.
   int indexCount() const;
+  // The sub-meshes that hold triangles, in order, each with its triangle count; listed again
+  // on the first read after the triangles or the sub-mesh count changed.
+  struct FilledSubMesh {
+    int submesh;
+    int triangles;
+  };
+  std::span<const FilledSubMesh> filledSubMeshes() const {
+    if (filled_version_ != triangles_version_) ListFilledSubMeshes();
+    return filled_;
+  }
 
   // Local-space box around every vertex; centre 0 and size 0 without vertices. Recomputed
   // on the first read after the vertices changed, so per-frame vertex writes cost nothing
@@ -128,7 +141,10 @@ class Mesh {
   void MatchVertexCount();
   static const std::vector<int>& EmptyIndices();
   void ComputeBounds() const;
+  void ListFilledSubMeshes() const;
+  static std::uint64_t NextSerial();
 
+  const std::uint64_t serial_ = NextSerial();
   std::vector<Vector3> vertices_;
   std::vector<Vector2> uv_;
   std::vector<Vector2> uv2_;
@@ -136,6 +152,9 @@ class Mesh {
   std::vector<Vector3> normals_;
   std::vector<SubMesh> submeshes_;  // the first submesh_count_ are in use
   int submesh_count_ = 0;
+  mutable std::vector<FilledSubMesh> filled_;
+  // The triangles version filled_ was listed at; a new mesh has no sub-meshes at version 0.
+  mutable std::uint64_t filled_version_ = 0;
   mutable Bounds bounds_;
   mutable bool bounds_dirty_ = false;
   std::uint64_t vertices_version_ = 0;

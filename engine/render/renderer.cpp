@@ -23,6 +23,24 @@ void Renderer::SetSharedMaterials(std::span<const std::shared_ptr<Material>> mat
   ++materials_version_;
 }
 
+Renderer::DrawCount Renderer::CountDraws(const Mesh& mesh) const {
+  if (counted_mesh_ != mesh.serial() || counted_triangles_ != mesh.trianglesVersion() ||
+      counted_materials_ != materials_version_) {
+    DrawCount c;
+    for (const Mesh::FilledSubMesh& f : mesh.filledSubMeshes()) {
+      const auto i = static_cast<std::size_t>(f.submesh);
+      if (i >= materials_.size() || !materials_[i]) continue;
+      ++c.drawCalls;
+      c.triangles += f.triangles;
+    }
+    counted_ = c;
+    counted_mesh_ = mesh.serial();
+    counted_triangles_ = mesh.trianglesVersion();
+    counted_materials_ = materials_version_;
+  }
+  return counted_;
+}
+
 std::shared_ptr<Material> Renderer::sharedMaterial() const {
   return materials_.empty() ? nullptr : materials_.front();
 }

@@ -49,12 +49,25 @@ class Renderer : public Component {
   // World-space box around the drawn mesh; with no mesh, size 0 at the object's position.
   Bounds bounds() const;
 
+  // The draws mesh would make with this renderer's materials (a sub-mesh with triangles and
+  // a material at its place) and their triangles, for a backend that only counts. Kept until
+  // the mesh, its triangles or the materials change.
+  struct DrawCount {
+    int drawCalls = 0;
+    int triangles = 0;
+  };
+  DrawCount CountDraws(const Mesh& mesh) const;
+
   // The world's renderers in registration order.
   static const ComponentRegistry<Renderer>& registry(const World& world);
 
  private:
   std::vector<std::shared_ptr<Material>> materials_;
   std::uint64_t materials_version_ = 0;
+  mutable DrawCount counted_;
+  mutable std::uint64_t counted_mesh_ = 0;  // the mesh's serial; 0 for none yet
+  mutable std::uint64_t counted_triangles_ = 0;
+  mutable std::uint64_t counted_materials_ = 0;
 };
 
 // World-space axis-aligned box around a local box moved by an affine matrix.

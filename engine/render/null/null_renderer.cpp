@@ -14,14 +14,9 @@ void NullRenderer::Render(World& world) {
     ++s.cameras;
     for (const RenderItem& item : list_.items(pass)) {
       ++s.renderers;
-      const auto& materials = item.renderer->sharedMaterials();
-      for (int i = 0; i < item.mesh->subMeshCount(); ++i) {
-        const auto& tris = item.mesh->GetTriangles(i);
-        if (tris.empty() || static_cast<std::size_t>(i) >= materials.size() || !materials[i])
-          continue;
-        ++s.drawCalls;
-        s.triangles += static_cast<int>(tris.size() / 3);
-      }
+      const Renderer::DrawCount c = item.renderer->CountDraws(*item.mesh);
+      s.drawCalls += c.drawCalls;
+      s.triangles += c.triangles;
     }
   }
   s.debugLines = static_cast<int>(DebugDraw::lines().size());

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -341,4 +342,41 @@ TEST(Mesh, SubMeshesDroppedAndRegrownComeBackEmpty) {
   EXPECT_EQ(m.indexCount(), 12);
   const std::array<int, 6> third = QuadTris(2);
   EXPECT_EQ(m.GetTriangles(2), (std::vector<int>(third.begin(), third.end())));
+}
+
+// The list of sub-meshes with triangles follows every change that can fill or empty one.
+TEST(Mesh, FilledSubMeshesFollowEveryTriangleChange) {
+  using Filled = std::vector<std::pair<int, int>>;
+  auto filled = [](const Mesh& m) {
+    Filled out;
+    for (const Mesh::FilledSubMesh& f : m.filledSubMeshes())
+      out.emplace_back(f.submesh, f.triangles);
+    return out;
+  };
+  Mesh m;
+  EXPECT_TRUE(filled(m).empty()) << "a new mesh has none";
+  m.SetVertices(Quads(3));
+  m.SetSubMeshCount(4);
+  EXPECT_TRUE(filled(m).empty());
+  m.SetTriangles(QuadTris(0), 1);
+  m.SetTriangles(QuadTris(2), 3);
+  EXPECT_EQ(filled(m), (Filled{{1, 2}, {3, 2}}));
+  m.SetTriangles({}, 1);
+  EXPECT_EQ(filled(m), (Filled{{3, 2}})) << "emptied by new triangles";
+  m.SetSubMeshCount(3);
+  EXPECT_TRUE(filled(m).empty()) << "dropped with the sub-mesh";
+  m.SetTriangles(QuadTris(2), 2);
+  m.SetTriangles(QuadTris(0), 0);
+  EXPECT_EQ(filled(m), (Filled{{0, 2}, {2, 2}}));
+  {
+    LogCapture log;
+    m.SetVertices(Quads(1));
+  }
+  EXPECT_EQ(filled(m), (Filled{{0, 2}})) << "dropped past the new vertex count";
+  m.Clear();
+  EXPECT_TRUE(filled(m).empty());
+  m.Reset(8, 2);
+  EXPECT_TRUE(filled(m).empty());
+  m.SetTriangles(QuadTris(1), 1);
+  EXPECT_EQ(filled(m), (Filled{{1, 2}}));
 }

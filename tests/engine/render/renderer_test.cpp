@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -12,6 +13,7 @@ using engine::Mesh;
 using engine::MeshFilter;
 using engine::MeshRenderer;
 using engine::Quaternion;
+using engine::Renderer;
 using engine::Vector3;
 using engine::World;
 
@@ -61,6 +63,43 @@ TEST(MeshRenderer, MaterialListsAreRewrittenInPlace) {
   EXPECT_EQ(renderer->sharedMaterial(), b);
   renderer->SetSharedMaterial(a);
   EXPECT_EQ(renderer->sharedMaterials().size(), 1u);
+}
+
+// The kept count follows each change of the mesh, its triangles and the materials, and a
+// second mesh whose triangles version matches the first one's.
+TEST(MeshRenderer, DrawCountsFollowMeshTrianglesAndMaterials) {
+  World world;
+  auto* renderer = world.CreateObject("o")->AddComponent<MeshRenderer>();
+  auto count = [&](const Mesh& m) {
+    Renderer::DrawCount c = renderer->CountDraws(m);
+    return std::pair{c.drawCalls, c.triangles};
+  };
+  auto make = [](int quads) {
+    auto m = std::make_unique<Mesh>();
+    std::vector<Vector3> v(8);
+    m->SetVertices(v);
+    m->SetSubMeshCount(3);
+    const std::vector<int> quad{0, 1, 2, 0, 2, 3}, two{0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+    m->SetTriangles(quads == 1 ? quad : two, 0);
+    m->SetTriangles(quad, 2);
+    return m;
+  };
+  auto a = make(1);
+  auto b = make(2);
+  ASSERT_EQ(a->trianglesVersion(), b->trianglesVersion());
+  EXPECT_EQ(count(*a), std::pair(0, 0)) << "no materials";
+  auto mat = std::make_shared<Material>();
+  std::vector<std::shared_ptr<Material>> list{mat, mat, nullptr};
+  renderer->SetSharedMaterials(list);
+  EXPECT_EQ(count(*a), std::pair(1, 2)) << "sub-mesh 1 is empty and 2 has no material";
+  EXPECT_EQ(count(*b), std::pair(1, 4)) << "another mesh at the same triangles version";
+  list[2] = mat;
+  renderer->SetSharedMaterials(list);
+  EXPECT_EQ(count(*b), std::pair(2, 6));
+  b->SetTriangles(std::vector<int>{}, 0);
+  EXPECT_EQ(count(*b), std::pair(1, 2));
+  renderer->SetSharedMaterial(mat);
+  EXPECT_EQ(count(*b), std::pair(0, 0)) << "one material, for the empty sub-mesh 0";
 }
 
 TEST(ComponentRegistry, EachWorldKeepsItsOwnAndClearingEmptiesIt) {
