@@ -142,7 +142,11 @@ const kSample = `
   // gauge's text changes.
   const gaugeBefore = s.dump.gauge && s.dump.gauge.text;
   let gauge = gaugeBefore, taps = 0, soundAfter = '';
-  for (let i = 0; i < 120 && gauge === gaugeBefore; ++i) {
+  // The budget is the game's own time (its frames), not the machine's: a slow machine draws
+  // fewer frames in a second, and the main creature needs its frames to reach a food.
+  const startFrame = s.dump.frame, startWall = Date.now();
+  for (let i = 0; gauge === gaugeBefore && (i < 120 || s.dump.frame - startFrame < 1800) &&
+       Date.now() - startWall < 150000; ++i) {
     const food = s.dump.foods.find((f) => f.pickable && f.pick_box && f.state !== 'DOWN');
     if (food) {
       const [x0, y0, x1, y1] = food.pick_box;
